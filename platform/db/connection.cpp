@@ -1,0 +1,161 @@
+#include "platform/db/connection.h"
+
+#include "platform/cp1250.h"
+
+#include <errmsg.h>
+#include <mysql.h>
+
+namespace db {
+
+namespace {
+
+// Statements are written for these rules whatever the server's default: double quotes are
+// string literals, GROUP BY is not checked, CHAR values lose trailing blanks, and values that
+// do not fit a column are refused instead of cut.
+constexpr const char *kSessionSetup =
+    "SET SESSION sql_mode='STRICT_TRANS_TABLES,STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
+    "NO_ENGINE_SUBSTITUTION'";
+
+}  // namespace
+
+DbError::DbError(const QString &message, unsigned code)
+    : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
+{
+}
+
+Connection::Connection(ConnectionSettings settings) : m_settings(std::move(settings)) {}
+
+Connection::~Connection() { disconnect(); }
+
+void Connection::setSettings(const ConnectionSettings &settings)
+{
+    disconnect();
+    m_settings = settings;
+}
+
+void Connection::setDatabase(const QString &name)
+{
+    if (name != m_settings.database) {
+        disconnect();
+        m_settings.database = name;
+    }
+}
+
+void Connection::setUser(const QString &name)
+{
+    if (name != m_settings.user) {
+        disconnect();
+        m_settings.user = name;
+    }
+}
+
+void Connection::connect()
+{
+    if (m_mysql)
+        return;
+    MYSQL *my = mysql_init(nullptr);
+    if (!my)
+        throw DbError(QStringLiteral("Nedostatek paměti pro připojení k databázi."));
+    mysql_options(my, MYSQL_SET_CHARSET_NAME, "cp1250");
+    if (m_settings.compress)
+        mysql_options(my, MYSQL_OPT_COMPRESS, nullptr);
+    unsigned timeout = 15;
+    mysql_options(my, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    const QByteArray host = m_settings.host.toUtf8();
+    const QByteArray user = encode(m_settings.user);
+    const QByteArray pass = encode(m_settings.password);
+    const QByteArray dbname = encode(m_settings.database);
+    const QByteArray sock = m_settings.unixSocket.toUtf8();
+    const unsigned long flags = CLIENT_FOUND_ROWS | CLIENT_MULTI_RESULTS;
+    if (!mysql_real_connect(my, sock.isEmpty() ? host.constData() : nullptr, user.constData(),
+                            pass.constData(), dbname.isEmpty() ? nullptr : dbname.constData(),
+                            m_settings.port, sock.isEmpty() ? nullptr : sock.constData(), flags)) {
+        const QString msg = QString::fromUtf8(mysql_error(my));
+        const unsigned code = mysql_errno(my);
+        mysql_close(my);
+        throw DbError(QStringLiteral("Nelze se připojit k databázi %1: %2").arg(m_settings.database, msg), code);
+    }
+    m_mysql = my;
+    if (mysql_query(m_mysql, kSessionSetup) != 0)
+        raise();
+}
+
+void Connection::disconnect()
+{
+    if (m_mysql) {
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+    }
+}
+
+MYSQL *Connection::handle()
+{
+    connect();
+    return m_mysql;
+}
+
+QByteArray Connection::encode(const QString &text)
+{
+    QString bad;
+    auto bytes = platform::toCp1250(text, &bad);
+    if (!bytes)
+        throw DbError(QStringLiteral("Text obsahuje znaky, které nelze uložit (kódování Windows-1250): %1").arg(bad));
+    return *bytes;
+}
+
+QString Connection::decode(const QByteArray &bytes) { return platform::fromCp1250(bytes); }
+
+QString Connection::quote(const QString &value)
+{
+    const QByteArray raw = encode(value);
+    QByteArray out(raw.size() * 2 + 1, Qt::Uninitialized);
+    const unsigned long n = mysql_real_escape_string(handle(), out.data(), raw.constData(), raw.size());
+    out.truncate(int(n));
+    return QLatin1Char('\'') + decode(out) + QLatin1Char('\'');
+}
+
+QString Connection::quoteList(const QStringList &values)
+{
+    QStringList quoted;
+    quoted.reserve(values.size());
+    for (const QString &v : values)
+        quoted << quote(v);
+    return quoted.join(QLatin1Char(','));
+}
+
+quint64 Connection::exec(const QString &sql)
+{
+    const QByteArray raw = encode(sql);
+    MYSQL *my = handle();
+    if (mysql_real_query(my, raw.constData(), raw.size()) != 0)
+        raise();
+    quint64 affected = 0;
+    // A CALL may hand back result sets; read them all off.
+    do {
+        if (MYSQL_RES *res = mysql_store_result(my))
+            mysql_free_result(res);
+        else if (mysql_field_count(my) == 0)
+            affected += mysql_affected_rows(my) == quint64(-1) ? 0 : mysql_affected_rows(my);
+        else
+            raise();
+    } while (mysql_next_result(my) == 0);
+    if (mysql_errno(my) != 0)
+        raise();
+    return affected;
+}
+
+quint64 Connection::lastInsertId() { return mysql_insert_id(handle()); }
+
+void Connection::raise(const QString &context)
+{
+    const unsigned code = m_mysql ? mysql_errno(m_mysql) : 0;
+    QString msg = m_mysql ? decode(QByteArray(mysql_error(m_mysql))) : QStringLiteral("Není spojení s databází.");
+    if (!context.isEmpty())
+        msg = context + QStringLiteral(": ") + msg;
+    // A lost connection is opened again on the next use.
+    if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST)
+        disconnect();
+    throw DbError(msg, code);
+}
+
+}  // namespace db

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+struct st_mysql;
+
+namespace db {
+
+// A database or SQL failure; what() carries the message as UTF-8.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &message, unsigned code = 0);
+    QString message() const { return m_message; }
+    unsigned code() const { return m_code; }
+
+private:
+    QString m_message;
+    unsigned m_code;
+};
+
+struct ConnectionSettings {
+    QString host = QStringLiteral("127.0.0.1");
+    unsigned port = 0;          // 0: the client library's default
+    QString database;
+    QString user;
+    QString password;
+    QString unixSocket;         // set only by tools and tests
+    bool compress = true;
+};
+
+// One MySQL connection in Windows-1250; connects on first use.
+class Connection {
+public:
+    explicit Connection(ConnectionSettings settings = {});
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    const ConnectionSettings &settings() const { return m_settings; }
+    // Changing where to connect drops an open connection.
+    void setSettings(const ConnectionSettings &settings);
+    void setDatabase(const QString &name);
+    void setUser(const QString &name);
+
+    bool isConnected() const { return m_mysql != nullptr; }
+    void connect();
+    void disconnect();
+    st_mysql *handle();   // connects on demand
+
+    // The one way values go into SQL text: 'text' with every special character escaped.
+    QString quote(const QString &value);
+    // 'a','b','c' for an IN list; empty input gives the empty text.
+    QString quoteList(const QStringList &values);
+
+    // Text for the server; refuses characters Windows-1250 cannot hold.
+    static QByteArray encode(const QString &text);
+    static QString decode(const QByteArray &bytes);
+
+    // Runs a statement that returns no rows; gives the number of rows it matched.
+    quint64 exec(const QString &sql);
+    quint64 lastInsertId();
+
+    // Raises the server's last error as DbError.
+    [[noreturn]] void raise(const QString &context = {});
+
+private:
+    ConnectionSettings m_settings;
+    st_mysql *m_mysql = nullptr;
+};
+
+}  // namespace db

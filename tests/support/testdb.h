@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace testsupport {
+
+// Where the test server listens (scripts/db sets the environment).
+db::ConnectionSettings adminSettings();
+
+// Text of a file under the source tree.
+QString sourceFile(const QString &relative);
+
+// A database of its own for one test, made from sql/ and dropped afterwards, with a user
+// named like the database (the program's convention) and the given password.
+class TestDatabase {
+public:
+    enum Schema { School, Online };
+    explicit TestDatabase(Schema schema = School, const QString &password = QStringLiteral("839063"));
+    ~TestDatabase();
+
+    QString name() const { return m_name; }
+    // How the program would reach it: over TCP as the user of the same name.
+    db::ConnectionSettings settings() const;
+    db::Connection &admin() { return *m_admin; }
+    // Runs SQL text (several statements) as the administrator inside this database.
+    void run(const QString &sql);
+
+private:
+    QString m_name;
+    QString m_password;
+    std::unique_ptr<db::Connection> m_admin;
+};
+
+// A fresh school database and a connection to it.
+class SchoolDbTest : public ::testing::Test {
+protected:
+    SchoolDbTest() : conn(school.settings()) {}
+    TestDatabase school;
+    db::Connection conn;
+};
+
+}  // namespace testsupport
