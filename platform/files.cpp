@@ -1,0 +1,101 @@
+#include "platform/files.h"
+
+#include "platform/cp1250.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace platform {
+
+FileError::FileError(const QString &message) : std::runtime_error(message.toStdString()) {}
+
+bool copyFileKeepDate(const QString &from, const QString &to)
+{
+    const QFileInfo source(from);
+    if (!source.isFile())
+        return false;
+    if (QFileInfo(to).absoluteFilePath() == source.absoluteFilePath())
+        return true;
+    if (QFileInfo::exists(to) && !QFile::remove(to))
+        return false;
+    if (!QFile::copy(from, to))
+        return false;
+    QFile copy(to);
+    return copy.open(QIODevice::ReadWrite) &&
+           copy.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
+}
+
+QStringList readTextLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, file.errorString()));
+    const QString text = fromCp1250(file.readAll());
+
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
+}
+
+QByteArray encodeCp1250(const QString &text)
+{
+    QString bad;
+    const std::optional<QByteArray> bytes = toCp1250(text, &bad);
+    if (!bytes)
+        throw FileError(
+            QStringLiteral("Text obsahuje znaky, které nelze uložit v kódování Windows-1250: %1").arg(bad));
+    return *bytes;
+}
+
+void writeTextLines(const QString &path, const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += encodeCp1250(line) + "\r\n";
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw FileError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString()));
+}
+
+bool startProgram(const QString &program, const QStringList &arguments, const QString &workingDir)
+{
+    return QProcess::startDetached(program, arguments, workingDir);
+}
+
+int runProgramAndWait(const QString &program, const QStringList &arguments, const QString &workingDir)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (!workingDir.isEmpty())
+        process.setWorkingDirectory(workingDir);
+    process.start(program, arguments);
+    if (!process.waitForStarted(-1) || !process.waitForFinished(-1))
+        return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+bool openDocument(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+}  // namespace platform
