@@ -1,0 +1,24 @@
+#include "app/tform1.h"
+#include "billing/tfdisketa.h"
+#include "app/wiring.h"
+#include "platform/singleinstance.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("obedar"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Obedar"));
+    platform::SingleInstance guard;
+    if (!guard.isFirst())
+        return 0;
+
+    TForm1 form1;
+    guard.setMainWindow(&form1);
+    TFdisketa fdisketa(form1.context(), &form1);
+    form1.context().disketa = &fdisketa;
+    app::wireMenu(form1);
+    form1.show();
+    return app.exec();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+#include <QString>
+
+namespace app {
+
+// The settings file ".\obedars.ini" in the current folder, opened afresh for each value.
+QString settingsPath();
+
+// [LogON]: database (also the user name), host, port and password of the school's database.
+db::ConnectionSettings schoolConnectionSettings();
+
+// [Online]: host, port, database, user and password of the online ordering database.
+db::ConnectionSettings onlineConnectionSettings();
+
+}  // namespace app

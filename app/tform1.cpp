@@ -1,0 +1,274 @@
+#include "app/tform1.h"
+
+#include "app/settings.h"
+#include "common/core/schoolyear.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/hotkey.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+
+namespace {
+
+struct MenuEntry {
+    const char *menu;
+    const char *caption;    // nullptr: separator
+    const char *component;
+    bool yearBound;
+};
+
+// The menu bar in order; items that do not depend on an opened school year are marked false.
+const MenuEntry kMenu[] = {
+    {"Karta", "Založení", "Zaloen1", true},
+    {"Karta", "Oprava", "Oprava1", true},
+    {"Karta", "Tisk karty", "Tisk2", true},
+    {"Karta", nullptr, "N4", true},
+    {"Karta", "Tisk seznamu", "iskseznamu1", true},
+    {"Karta", "Hledat čip", "Hledatip1", true},
+    {"Odhláška", "Strávníka", "Strvnka1", true},
+    {"Odhláška", "Třídy - celé", "dy2", true},
+    {"Odhláška", "Třídy - strávníka", "Odhlaskatridystravnika1", true},
+    {"Odhláška", "Trvalé odhlášky", "rvalodhlky1", true},
+    {"Odhláška", nullptr, "N1", true},
+    {"Odhláška", "Terminál", "Terminl1", true},
+    {"Odhláška", "Internet", "Internet1", true},
+    {"Tisk", "Počet porcí", "Poetporc1", true},
+    {"Tisk", "Přehled třídy", "Pehledtdy1", true},
+    {"Tisk", nullptr, "N3", true},
+    {"Tisk", "Vyúčtování", "Vytovn1", true},
+    {"Tisk", nullptr, "N2", true},
+    {"Tisk", "Výkaz DPH", "VkazDPH1", true},
+    {"Tisk", "Ostatní ceny", "Ostatnceny1", true},
+    {"Úhrada", "Výpis neplatičů", "Vpisneplati1", true},
+    {"Úhrada", "Zápis úhrady", "Zpishrady1", true},
+    {"Úhrada", "Úhrada z banky", "Uhradazbanky1", true},
+    {"Úhrada", "Úhrada faktur", "Uhradafaktur1", true},
+    {"Úhrada", "Úhrada sporožiro", "Uhradasporoiro1", true},
+    {"Úhrada", "Úhrada složenky", "Uhradaslozenky1", true},
+    {"Servis", "Jídelníček", "Jidelnicek1", true},
+    {"Servis", nullptr, "N7", true},
+    {"Servis", "Zálohování", "Zlohovn1", false},
+    {"Servis", nullptr, "N5", true},
+    {"Servis", "Škola", "Skola1", false},
+    {"Servis", "Svátky", "Svtky1", true},
+    {"Servis", "Deník", "Denk1", true},
+    {"Servis", "Třídy", "dy1", true},
+    {"Servis", "Nové ceny", "Novceny1", true},
+    {"Servis", "Skupiny", "Skupiny1", true},
+    {"Servis", nullptr, "N6", true},
+    {"Servis", "Školní rok", "kolnrok1", false},
+    {"Pomoc", "Popis programu", "Popisprogramu1", false},
+    {"Pomoc", "Kontrola nové verze", "Kontrolanovverze1", false},
+    {"Konec", "Opravdu", "Opravdu1", false},
+};
+
+const QString kLogOn = QStringLiteral("LogON");
+
+}  // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent), ZQueryZa(ZConnection1), ZQuery1(ZConnection1)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Obedar"));
+    m_ctx.ZConnection1 = &ZConnection1;
+    m_ctx.ZConnectionO = &ZConnectionO;
+    m_ctx.ZQueryZa = &ZQueryZa;
+    m_ctx.search = this;
+    m_ctx.mainWindow = this;
+
+    buildMenu();
+    m_status = new QLabel(QStringLiteral("Školní rok"), this);
+    m_status->setObjectName(QStringLiteral("suiStatusBar1"));
+    m_status->setMinimumWidth(150);
+    statusBar()->addWidget(m_status);
+    statusBar()->setSizeGripEnabled(false);
+    setFixedSize(520, menuBar()->sizeHint().height() + statusBar()->sizeHint().height() + 40);
+
+    setHandler(QStringLiteral("Popisprogramu1"), [this] { Popisprogramu1Click(); });
+    setHandler(QStringLiteral("Opravdu1"), [this] { close(); });
+    m_hotKey = std::make_unique<platform::AppHotKey>(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F10),
+                                                     [this] { JvApplicationHotKey1HotKey(); });
+    platform::FormStorage(QStringLiteral("Form1")).restorePosition(*this);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildMenu()
+{
+    QHash<QString, QMenu *> menus;
+    for (const MenuEntry &e : kMenu) {
+        const QString menuName = QString::fromUtf8(e.menu);
+        QMenu *&menu = menus[menuName];
+        if (!menu)
+            menu = menuBar()->addMenu(menuName);
+        QAction *a = e.caption ? menu->addAction(QString::fromUtf8(e.caption)) : menu->addSeparator();
+        const QString component = QString::fromLatin1(e.component);
+        a->setObjectName(component);
+        Item item;
+        item.action = a;
+        item.yearBound = e.yearBound;
+        m_items.insert(component, item);
+        if (e.caption) {
+            connect(a, &QAction::triggered, this, [this, component] {
+                const Item &it = m_items[component];
+                if (!it.handler)
+                    return;
+                try {
+                    it.handler();
+                } catch (const std::exception &ex) {
+                    platform::showError(ex, this);
+                }
+            });
+        }
+    }
+    updateEnabled();
+}
+
+QAction *TForm1::menuItem(const QString &component) const
+{
+    auto it = m_items.constFind(component);
+    return it == m_items.constEnd() ? nullptr : it->action;
+}
+
+void TForm1::setHandler(const QString &component, std::function<void()> handler)
+{
+    auto it = m_items.find(component);
+    if (it == m_items.end())
+        return;
+    it->handler = std::move(handler);
+    updateEnabled();
+}
+
+void TForm1::setAllowed(const QString &component, bool allowed)
+{
+    m_items[component].allowedByShow = allowed;
+}
+
+void TForm1::hide(const QString &component)
+{
+    if (QAction *a = menuItem(component))
+        a->setVisible(false);
+}
+
+void TForm1::updateEnabled()
+{
+    for (Item &it : m_items) {
+        if (it.action->isSeparator())
+            continue;
+        it.action->setEnabled(it.handler && it.allowedByShow && (!it.yearBound || m_yearReady));
+    }
+}
+
+void TForm1::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TForm1::closeEvent(QCloseEvent *e)
+{
+    platform::FormStorage(QStringLiteral("Form1")).savePosition(*this);
+    QMainWindow::closeEvent(e);
+}
+
+void TForm1::FormShow()
+{
+    m_yearReady = false;
+    try {
+        // 1
+        setAllowed(QStringLiteral("Terminl1"), false);
+        setAllowed(QStringLiteral("Internet1"), false);
+        updateEnabled();
+        // 2
+        const QString ini = app::settingsPath();
+        if (platform::IniFile(ini).readString(QStringLiteral("Regina"), QStringLiteral("cesta"), QString()).isEmpty()) {
+            hide(QStringLiteral("Hledatip1"));
+            hide(QStringLiteral("N1"));
+            hide(QStringLiteral("Terminl1"));
+        }
+        // 3
+        const QString indexText = platform::IniFile(ini).readString(QStringLiteral("TFrok"),
+                                                                    QStringLiteral("suiComboBox1_ItemIndex"), QStringLiteral("1"));
+        const qint16 n = qint16(platform::toInteger(indexText));
+        const QDate today = platform::Clock::today();
+        if (n >= 0 && n < core::seznamSkolnichRoku(today).size()) {
+            const core::SkolniRok rok = core::skolniRokZeSeznamu(n, today);
+            m_ctx.skolniRokOd = qint16(rok.skolniRokOd);
+            m_ctx.skolniRokDo = qint16(rok.skolniRokDo);
+            if (core::jeAktualniSkolniRok(n, today)) {
+                setAllowed(QStringLiteral("Terminl1"), true);
+                setAllowed(QStringLiteral("Internet1"), true);
+            }
+        }
+        // 4
+        ZConnection1.setSettings(app::schoolConnectionSettings());
+        ZConnectionO.setSettings(app::onlineConnectionSettings());
+        // 5
+        m_ctx.srok = core::srok(m_ctx.skolniRokOd, m_ctx.skolniRokDo);
+        // 6
+        ZQuery1.close();
+        ZQuery1.clearSql();
+        ZQuery1.addSql(QStringLiteral("select * from dni where srok=") + ZConnection1.quote(m_ctx.srok));
+        ZQuery1.open();
+        m_ctx.pocetjidel = qint16(ZQuery1.field(QStringLiteral("pocetjidel")).asInteger());
+        m_ctx.vikend = ZQuery1.field(QStringLiteral("vikend")).asInteger() == 1;
+        ZQuery1.close();
+        // 7
+        ZQuery1.clearSql();
+        ZQuery1.addSql(QStringLiteral("select * from banka"));
+        ZQuery1.open();
+        m_ctx.maSporoziro = !ZQuery1.field(QStringLiteral("ucet")).asString().isEmpty();
+        m_ctx.ico = ZQuery1.field(QStringLiteral("ico")).asString();
+        if (m_ctx.ico.isEmpty()) {
+            hide(QStringLiteral("Internet1"));
+            hide(QStringLiteral("Jidelnicek1"));
+            hide(QStringLiteral("N7"));
+        }
+        ZQuery1.close();
+        // 8
+        setAllowed(QStringLiteral("Kontrolanovverze1"), true);
+        // 9
+        m_ctx.statusText = QStringLiteral("Školní rok ") + core::textSkolnihoRoku(m_ctx.skolniRokOd, m_ctx.skolniRokDo);
+        m_status->setText(m_ctx.statusText);
+        // 10
+        m_ctx.DsDatabase1 = QDir(platform::programDir()).absolutePath() + QLatin1Char('/');
+        // 11
+        if (QAction *a = menuItem(QStringLiteral("Uhradasporoiro1")))
+            a->setVisible(m_ctx.maSporoziro);
+        // 12
+        ZQueryZa.close();
+        ZQueryZa.clearSql();
+        ZQueryZa.addSql(QStringLiteral("select * from zaci where srok=") + ZConnection1.quote(m_ctx.srok));
+        m_yearReady = true;
+    } catch (const std::exception &e) {
+        ZQuery1.close();
+        updateEnabled();
+        platform::showError(e, this);
+        return;
+    }
+    updateEnabled();
+}
+
+void TForm1::najdi()
+{
+    m_najdiTag = m_najdiImpl ? m_najdiImpl(*this) : 0;
+}
+
+void TForm1::JvApplicationHotKey1HotKey()
+{
+    dotaz.text = ZConnection1.settings().database;
+    dotaz.execute(this);
+}
+
+void TForm1::Popisprogramu1Click()
+{
+    platform::openDocument(QDir(platform::currentDir()).absoluteFilePath(QStringLiteral("obedars.pdf")));
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "common/context.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/dotaz.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+
+namespace platform {
+class AppHotKey;
+}
+
+// The main window: menu bar, status bar and the program context the dialogs read.
+class TForm1 : public QMainWindow, public common::DinerSearch {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    common::ProgramContext &context() { return m_ctx; }
+    db::Connection ZConnection1;
+    db::Connection ZConnectionO;
+    db::Query ZQueryZa;
+    db::Query ZQuery1;
+    platform::Dotaz dotaz;
+
+    // The show handler; also run again after the school-year dialog closes.
+    void FormShow();
+    // True when the last FormShow ran to its end.
+    bool yearReady() const { return m_yearReady; }
+
+    // A menu item by its component name ("Zaloen1", "Terminl1", "N1", ...).
+    QAction *menuItem(const QString &component) const;
+    // Attaches what a menu item opens; items without a handler stay disabled.
+    void setHandler(const QString &component, std::function<void()> handler);
+
+    // Diner search of the school year (common::DinerSearch).
+    void najdi() override;
+    int najdiTag() const override { return m_najdiTag; }
+    void setNajdi(std::function<int(TForm1 &)> search) { m_najdiImpl = std::move(search); }
+
+    void JvApplicationHotKey1HotKey();
+    void Popisprogramu1Click();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    struct Item {
+        QAction *action = nullptr;
+        bool yearBound = true;
+        bool allowedByShow = true;   // FormShow's own enabling (Terminál, Internet, update check)
+        std::function<void()> handler;
+    };
+    void buildMenu();
+    void updateEnabled();
+    void setAllowed(const QString &component, bool allowed);
+    void hide(const QString &component);
+
+    common::ProgramContext m_ctx;
+    QHash<QString, Item> m_items;
+    QLabel *m_status = nullptr;
+    bool m_yearReady = false;
+    int m_najdiTag = 0;
+    std::function<int(TForm1 &)> m_najdiImpl;
+    std::unique_ptr<platform::AppHotKey> m_hotKey;
+};
