@@ -210,6 +210,28 @@ TEST_F(FormShowTest, HotKeyShowsTheDatabaseName)
     EXPECT_EQ(answers.shown()[0].caption, QStringLiteral("Pozor"));
 }
 
+TEST(FormShowDemo, TheDemoSchoolOpensOnItsYear)
+{
+    platform::FakeTime time(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+    TestDatabase school;
+    school.loadDemo();
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    platform::IniFile ini(dir.filePath(QStringLiteral("obedars.ini")));
+    ini.writeString(QStringLiteral("LogON"), QStringLiteral("database"), school.name());
+    ini.writeString(QStringLiteral("LogON"), QStringLiteral("port"), QString::number(school.settings().port));
+    ini.writeString(QStringLiteral("TFrok"), QStringLiteral("suiComboBox1_ItemIndex"), QStringLiteral("19"));
+    TForm1 f;
+    f.FormShow();
+    EXPECT_TRUE(f.yearReady());
+    EXPECT_EQ(f.context().pocetjidel, 2);
+    EXPECT_EQ(f.context().ico, QStringLiteral("70985103"));
+    f.ZQueryZa.open();
+    EXPECT_GE(f.ZQueryZa.recordCount(), 70);
+    QDir::setCurrent(old);
+}
+
 TEST(FormShowDefaults, WithoutASettingsFileTheDefaultsApply)
 {
     QTemporaryDir dir;

@@ -66,6 +66,8 @@ db::ConnectionSettings TestDatabase::settings() const
     return s;
 }
 
+void TestDatabase::loadDemo() { run(sourceFile(QStringLiteral("sql/demo.sql"))); }
+
 void TestDatabase::run(const QString &sql)
 {
     db::ScriptRunner r(*m_admin);

@@ -28,6 +28,8 @@ public:
     db::Connection &admin() { return *m_admin; }
     // Runs SQL text (several statements) as the administrator inside this database.
     void run(const QString &sql);
+    // Fills the school with the demo school of sql/demo.sql (school year 2026-2027).
+    void loadDemo();
 
 private:
     QString m_name;
