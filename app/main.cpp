@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 #include "billing/tfdisketa.h"
+#include "common/tridy.h"
 #include "app/wiring.h"
 #include "platform/singleinstance.h"
 
@@ -16,7 +17,9 @@ int main(int argc, char **argv)
 
     TForm1 form1;
     guard.setMainWindow(&form1);
+    TFtridy ftridy(form1.context(), &form1);
     TFdisketa fdisketa(form1.context(), &form1);
+    form1.context().tridy = &ftridy;
     form1.context().disketa = &fdisketa;
     app::wireMenu(form1);
     form1.show();

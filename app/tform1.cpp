@@ -82,6 +82,10 @@ TForm1::TForm1(QWidget *parent)
     m_ctx.ZQueryZa = &ZQueryZa;
     m_ctx.search = this;
     m_ctx.mainWindow = this;
+    RaDBSearch1 = new TRaDBSearch(this);
+    RaDBSearch1->setObjectName(QStringLiteral("RaDBSearch1"));
+    RaDBSearch1->DataSet = &ZQuery1;
+    RaDBSearch1->SearchKind = TSearchKind::skContext;
 
     buildMenu();
     m_status = new QLabel(QStringLiteral("Školní rok"), this);
@@ -259,7 +263,7 @@ void TForm1::FormShow()
 
 void TForm1::najdi()
 {
-    m_najdiTag = m_najdiImpl ? m_najdiImpl(*this) : 0;
+    common::najdi(m_ctx, ZQuery1, *RaDBSearch1);
 }
 
 void TForm1::JvApplicationHotKey1HotKey()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/context.h"
+#include "common/search.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/dotaz.h"
@@ -43,8 +44,8 @@ public:
 
     // Diner search of the school year (common::DinerSearch).
     void najdi() override;
-    int najdiTag() const override { return m_najdiTag; }
-    void setNajdi(std::function<int(TForm1 &)> search) { m_najdiImpl = std::move(search); }
+    int najdiTag() const override { return RaDBSearch1->Tag; }
+    TRaDBSearch *RaDBSearch1;
 
     void JvApplicationHotKey1HotKey();
     void Popisprogramu1Click();
@@ -69,7 +70,5 @@ private:
     QHash<QString, Item> m_items;
     QLabel *m_status = nullptr;
     bool m_yearReady = false;
-    int m_najdiTag = 0;
-    std::function<int(TForm1 &)> m_najdiImpl;
     std::unique_ptr<platform::AppHotKey> m_hotKey;
 };

@@ -1,12 +1,17 @@
 #include "app/wiring.h"
 
 #include "app/tform1.h"
+#include "common/tridy.h"
 
 namespace app {
 
 void wireMenu(TForm1 &form1)
 {
-    (void)form1;
+    common::ProgramContext &ctx = form1.context();
+    form1.setHandler(QStringLiteral("dy1"), [&ctx] {
+        if (ctx.tridy)
+            ctx.tridy->otevriZMenu();
+    });
 }
 
 }  // namespace app

@@ -1,0 +1,210 @@
+#include "common/dbgrid.h"
+
+#include "platform/dotaz.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPushButton>
+
+namespace common {
+
+DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    // A double click belongs to the dialog (it picks); typing or F2 edits.
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                    | QAbstractItemView::SelectedClicked);
+    setTabKeyNavigation(true);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setFixedWidth(14);
+}
+
+void DbGrid::setQueryModel(QueryModel *model)
+{
+    m_model = model;
+    setModel(model);
+    connect(model, &QueryModel::modelReset, this, &DbGrid::applyColumns);
+    connect(model, &QueryModel::columnsChanged, this, &DbGrid::applyColumns);
+    connect(model, &QueryModel::positionChanged, this, &DbGrid::followQuery);
+    applyColumns();
+}
+
+void DbGrid::applyColumns()
+{
+    if (!m_model)
+        return;
+    const QList<GridColumn> &cols = m_model->columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        setColumnWidth(i, cols[i].width);
+        setColumnHidden(i, !cols[i].visible);
+    }
+}
+
+void DbGrid::followQuery()
+{
+    if (!m_model || m_syncing)
+        return;
+    const int row = m_model->currentRow();
+    m_syncing = true;
+    if (row < 0) {
+        selectionModel()->clearCurrentIndex();
+    } else if (row != currentIndex().row()) {
+        const int column = std::max(currentIndex().column(), 0);
+        // With several rows selectable the selection is the clerk's alone.
+        const auto how = multiSelect() ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect;
+        selectionModel()->setCurrentIndex(m_model->index(row, column), how);
+        scrollTo(currentIndex());
+    }
+    m_syncing = false;
+}
+
+void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (!m_model || m_syncing || !current.isValid() || current.row() == m_model->currentRow())
+        return;
+    if (!m_model->moveTo(current.row())) {
+        m_syncing = true;
+        selectionModel()->setCurrentIndex(m_model->index(m_model->currentRow(), current.column()),
+                                          QItemSelectionModel::NoUpdate);
+        m_syncing = false;
+    }
+}
+
+void DbGrid::setMultiSelect(bool on)
+{
+    if (on) {
+        setSelectionMode(QAbstractItemView::ExtendedSelection);
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+    } else {
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setSelectionBehavior(QAbstractItemView::SelectItems);
+    }
+    clearSelection();
+}
+
+bool DbGrid::multiSelect() const
+{
+    return selectionMode() == QAbstractItemView::ExtendedSelection;
+}
+
+QList<int> DbGrid::selectedRowNumbers() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    for (const QModelIndex &i : selected)
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void DbGrid::finishEditing()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    const QList<QWidget *> editors = viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *editor : editors) {
+        if (editor->isVisible()) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+}
+
+// ---- DbNavigator ----
+
+DbNavigator::DbNavigator(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto add = [&](const char *name, const QString &text, const QString &hint, void (DbNavigator::*click)()) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(hint);
+        b->setAutoDefault(false);
+        b->setFixedWidth(32);
+        layout->addWidget(b);
+        connect(b, &QPushButton::clicked, this, click);
+        return b;
+    };
+    m_insert = add("nbInsert", QStringLiteral("+"), QStringLiteral("Insert record"), &DbNavigator::insertClick);
+    m_delete = add("nbDelete", QStringLiteral("\u2212"), QStringLiteral("Delete record"), &DbNavigator::deleteClick);
+    m_edit = add("nbEdit", QStringLiteral("\u25B2"), QStringLiteral("Edit record"), &DbNavigator::editClick);
+    m_post = add("nbPost", QStringLiteral("\u2713"), QStringLiteral("Post edit"), &DbNavigator::postClick);
+    m_cancel = add("nbCancel", QStringLiteral("\u2717"), QStringLiteral("Cancel edit"), &DbNavigator::cancelClick);
+    updateButtons();
+}
+
+void DbNavigator::setGrid(DbGrid *grid)
+{
+    m_grid = grid;
+    QueryModel *model = grid->queryModel();
+    connect(model, &QueryModel::positionChanged, this, &DbNavigator::updateButtons);
+    connect(model, &QueryModel::modelReset, this, &DbNavigator::updateButtons);
+    updateButtons();
+}
+
+QPushButton *DbNavigator::button(const QString &objectName) const
+{
+    return findChild<QPushButton *>(objectName);
+}
+
+void DbNavigator::updateButtons()
+{
+    QueryModel *model = m_grid ? m_grid->queryModel() : nullptr;
+    const bool can = model && model->canModify();
+    const bool editing = can && model->isEditing();
+    m_insert->setEnabled(can);
+    m_delete->setEnabled(can && model->currentRow() >= 0);
+    m_edit->setEnabled(can && !editing && model->currentRow() >= 0);
+    m_post->setEnabled(editing);
+    m_cancel->setEnabled(editing);
+}
+
+void DbNavigator::insertClick()
+{
+    if (!m_grid)
+        return;
+    m_grid->finishEditing();
+    m_grid->queryModel()->insertRecord();
+    m_grid->setFocus();
+}
+
+void DbNavigator::deleteClick()
+{
+    if (!m_grid)
+        return;
+    m_grid->finishEditing();
+    platform::Dotaz confirm(QStringLiteral("Confirm"), {QStringLiteral("OK"), QStringLiteral("Cancel")},
+                            platform::DotazIcon::Question);
+    confirm.text = QStringLiteral("Delete record?");
+    if (confirm.execute(window()) == 1)
+        m_grid->queryModel()->deleteRecord();
+}
+
+void DbNavigator::editClick()
+{
+    if (m_grid)
+        m_grid->queryModel()->editRecord();
+}
+
+void DbNavigator::postClick()
+{
+    if (!m_grid)
+        return;
+    m_grid->finishEditing();
+    m_grid->queryModel()->postRecord();
+}
+
+void DbNavigator::cancelClick()
+{
+    if (m_grid)
+        m_grid->queryModel()->cancelRecord();   // the reset drops a cell being typed into
+}
+
+}  // namespace common

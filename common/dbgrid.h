@@ -1,0 +1,69 @@
+#pragma once
+
+#include "common/querymodel.h"
+
+#include <QList>
+#include <QTableView>
+#include <QWidget>
+
+class QPushButton;
+
+namespace common {
+
+// Data-aware grid over a QueryModel: its current row is the query's position,
+// columns take their titles, widths and visibility from the model.
+class DbGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DbGrid(QWidget *parent = nullptr);
+
+    void setQueryModel(QueryModel *model);
+    QueryModel *queryModel() const { return m_model; }
+
+    // Several rows may be selected (rows, with Ctrl and Shift); switching it off clears the selection.
+    void setMultiSelect(bool on);
+    bool multiSelect() const;
+    // Selected rows in the grid's order.
+    QList<int> selectedRowNumbers() const;
+
+    // Hands a cell being typed into to the model (before post and the like).
+    void finishEditing();
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    void applyColumns();
+    void followQuery();
+
+    QueryModel *m_model = nullptr;
+    bool m_syncing = false;
+};
+
+// The navigator below a grid: insert, delete, edit, post and cancel.
+class DbNavigator : public QWidget {
+    Q_OBJECT
+public:
+    explicit DbNavigator(QWidget *parent = nullptr);
+
+    void setGrid(DbGrid *grid);
+    QPushButton *button(const QString &objectName) const;
+
+    void insertClick();
+    void deleteClick();   // asks first
+    void editClick();
+    void postClick();
+    void cancelClick();
+
+private:
+    void updateButtons();
+
+    DbGrid *m_grid = nullptr;
+    QPushButton *m_insert;
+    QPushButton *m_delete;
+    QPushButton *m_edit;
+    QPushButton *m_post;
+    QPushButton *m_cancel;
+};
+
+}  // namespace common

@@ -1,0 +1,301 @@
+#include "common/querymodel.h"
+
+#include "platform/db/query.h"
+#include "platform/dotaz.h"
+#include "platform/money.h"
+
+namespace common {
+
+QueryModel::QueryModel(db::Query &query, QObject *parent)
+    : QAbstractTableModel(parent), m_query(query), m_onError([](const QString &text) { platform::showError(text); })
+{
+}
+
+void QueryModel::setColumns(const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+    reload();
+}
+
+void QueryModel::setColumnTitle(int column, const QString &title)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    m_columns[column].title = title;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void QueryModel::setColumnVisible(int column, bool visible)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    m_columns[column].visible = visible;
+    emit columnsChanged();
+}
+
+void QueryModel::reload()
+{
+    beginResetModel();
+    m_fieldIndex.clear();
+    for (const GridColumn &c : std::as_const(m_columns))
+        m_fieldIndex << (m_query.isActive() ? m_query.fieldIndex(c.field) : -1);
+    m_rows = m_query.reportData().rows;
+    endResetModel();
+    emit positionChanged();
+}
+
+void QueryModel::refreshRows()
+{
+    const qsizetype before = m_rows.size();
+    m_rows = m_query.reportData().rows;
+    if (m_rows.size() != before && m_rows.size() != before + 1) {
+        reload();
+        return;
+    }
+    // A posted new row takes the place the grid already showed for it.
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    emit positionChanged();
+}
+
+int QueryModel::insertRow() const
+{
+    if (m_query.state() != db::Query::State::Insert)
+        return -1;
+    return m_query.recNo() < 0 ? m_query.recordCount() : m_query.recNo() + 1;
+}
+
+int QueryModel::bufferRow() const
+{
+    if (m_query.state() == db::Query::State::Edit)
+        return m_query.recNo();
+    return insertRow();
+}
+
+int QueryModel::queryRow(int row) const
+{
+    const int ins = insertRow();
+    if (ins < 0 || row < ins)
+        return row;
+    return row == ins ? -1 : row - 1;
+}
+
+int QueryModel::currentRow() const
+{
+    const int ins = insertRow();
+    return ins >= 0 ? ins : m_query.recNo();
+}
+
+bool QueryModel::isEditing() const
+{
+    return m_query.state() == db::Query::State::Edit || m_query.state() == db::Query::State::Insert;
+}
+
+bool QueryModel::canModify() const
+{
+    return m_query.isActive() && !m_query.isReadOnly() && !m_query.tableName().isEmpty();
+}
+
+int QueryModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return int(m_rows.size()) + (insertRow() >= 0 ? 1 : 0);
+}
+
+int QueryModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QString QueryModel::cellText(int row, int column) const
+{
+    const int fi = m_fieldIndex.value(column, -1);
+    if (fi < 0)
+        return {};
+    QString text;
+    if (row == bufferRow()) {
+        text = m_query.field(fi).asString();
+    } else {
+        const int qr = queryRow(row);
+        if (qr < 0 || qr >= m_rows.size())
+            return {};
+        text = m_rows[qr].value(fi);
+        if (text == QLatin1String(" "))
+            text.clear();
+    }
+    // Amounts show with the decimal comma the clerk types.
+    if (m_query.field(fi).isNumeric())
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
+QVariant QueryModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return cellText(index.row(), index.column());
+}
+
+QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < m_columns.size() ? m_columns[section].title : QString();
+    // Row indicator: current row, row being edited, new row.
+    if (section != currentRow())
+        return QString();
+    switch (m_query.state()) {
+    case db::Query::State::Insert: return QStringLiteral("*");
+    case db::Query::State::Edit: return QStringLiteral("I");
+    default: return QStringLiteral("\u25B6");
+    }
+}
+
+Qt::ItemFlags QueryModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (canModify() && m_fieldIndex.value(index.column(), -1) >= 0)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool QueryModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !canModify())
+        return false;
+    const int fi = m_fieldIndex.value(index.column(), -1);
+    if (fi < 0)
+        return false;
+    const QString text = value.toString();
+    std::optional<platform::Money> number;
+    const bool numeric = m_query.field(fi).isNumeric();
+    if (numeric) {
+        number = platform::parseMoney(text);
+        if (!number) {
+            fail(QStringLiteral("„%1“ není číslo (sloupec %2).").arg(text, m_columns[index.column()].title));
+            return false;
+        }
+    }
+    if (index.row() != currentRow() && !moveTo(index.row()))
+        return false;
+    const int row = currentRow();
+    const bool ok = guarded([&] {
+        if (!isEditing())
+            m_query.edit();
+        db::Field f = m_query.field(fi);
+        if (!numeric)
+            f.setString(text);
+        else if (*number % 100 == 0)
+            f.setInteger(*number / 100);
+        else
+            f.setMoney(*number);
+    });
+    if (ok) {
+        emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
+        emit headerDataChanged(Qt::Vertical, row, row);
+        emit positionChanged();
+    }
+    return ok;
+}
+
+bool QueryModel::moveTo(int row)
+{
+    if (row == currentRow())
+        return true;
+    if (row < 0 || row >= rowCount())
+        return false;
+    const int before = currentRow();
+    if (isEditing() && !postRecord())
+        return false;
+    const bool ok = guarded([&] { m_query.moveTo(row); });
+    if (ok) {
+        if (before >= 0 && before < rowCount())
+            emit headerDataChanged(Qt::Vertical, before, before);
+        emit headerDataChanged(Qt::Vertical, row, row);
+        emit positionChanged();
+    }
+    return ok;
+}
+
+bool QueryModel::insertRecord()
+{
+    if (isEditing() && !postRecord())
+        return false;
+    if (!canModify()) {
+        fail(QStringLiteral("Data nelze měnit (jen pro čtení)."));
+        return false;
+    }
+    beginResetModel();
+    const bool ok = guarded([&] { m_query.append(); });
+    endResetModel();
+    emit positionChanged();
+    return ok;
+}
+
+bool QueryModel::editRecord()
+{
+    const bool ok = guarded([&] { m_query.edit(); });
+    if (ok) {
+        emit headerDataChanged(Qt::Vertical, currentRow(), currentRow());
+        emit positionChanged();
+    }
+    return ok;
+}
+
+bool QueryModel::postRecord()
+{
+    if (!isEditing())
+        return true;
+    if (!guarded([&] { m_query.post(); }))
+        return false;
+    refreshRows();
+    return true;
+}
+
+bool QueryModel::cancelRecord()
+{
+    if (!isEditing())
+        return true;
+    beginResetModel();
+    m_query.cancel();
+    endResetModel();
+    emit positionChanged();
+    return true;
+}
+
+bool QueryModel::deleteRecord()
+{
+    if (m_query.state() == db::Query::State::Insert)
+        return cancelRecord();
+    beginResetModel();
+    const bool ok = guarded([&] { m_query.deleteRow(); });
+    m_rows = m_query.reportData().rows;
+    endResetModel();
+    emit positionChanged();
+    return ok;
+}
+
+bool QueryModel::guarded(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const std::exception &e) {
+        fail(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void QueryModel::fail(const QString &message) const
+{
+    if (m_onError)
+        m_onError(message);
+}
+
+}  // namespace common
