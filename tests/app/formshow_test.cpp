@@ -210,6 +210,18 @@ TEST_F(FormShowTest, HotKeyShowsTheDatabaseName)
     EXPECT_EQ(answers.shown()[0].caption, QStringLiteral("Pozor"));
 }
 
+TEST_F(FormShowTest, WindowPositionIsKeptBetweenStarts)
+{
+    setYear(QStringLiteral("19"));
+    {
+        TForm1 f;
+        f.move(137, 91);
+        f.close();
+    }
+    TForm1 again;
+    EXPECT_EQ(again.pos(), QPoint(137, 91));
+}
+
 TEST(FormShowDemo, TheDemoSchoolOpensOnItsYear)
 {
     platform::FakeTime time(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
