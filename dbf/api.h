@@ -1,0 +1,54 @@
+#pragma once
+
+// Flat operations on an open table. Every one returns a result code; a null table gives 42.
+
+#include "dbf/handle.h"
+
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace dbf {
+
+// The database error that a non-zero result code becomes.
+class EDatabaseError : public std::runtime_error {
+public:
+    explicit EDatabaseError(Result code) : std::runtime_error(ResultMessage(code)), code_(code) {}
+    Result code() const { return code_; }
+
+private:
+    Result code_;
+};
+
+// Code 0 does nothing; any other code throws EDatabaseError with its message.
+void DbfCheck(Result code);
+
+Result DbfOpenTable(const std::string& fileName, bool readOnly, bool exclusive, std::unique_ptr<TDbfHandle>& handle,
+                    const OpenOptions* options = nullptr);
+Result DbfCloseTable(std::unique_ptr<TDbfHandle>& handle);
+Result DbfPackTable(TDbfHandle* h);
+Result DbfEmptyTable(TDbfHandle* h);
+Result DbfFirst(TDbfHandle* h);
+Result DbfLast(TDbfHandle* h);
+Result DbfNext(TDbfHandle* h, std::span<char> record = {}, RecordInfo* info = nullptr);
+Result DbfPrior(TDbfHandle* h, std::span<char> record = {}, RecordInfo* info = nullptr);
+Result DbfGetCurrent(TDbfHandle* h, std::span<char> record = {}, RecordInfo* info = nullptr);
+Result DbfGetRecNo(TDbfHandle* h, std::int64_t& recNo);
+Result DbfSetRecNo(TDbfHandle* h, std::int64_t recNo);
+Result DbfClearFilter(TDbfHandle* h);
+Result DbfInitRecord(TDbfHandle* h, std::span<char> record);
+Result DbfAppendRecord(TDbfHandle* h, std::span<const char> record);
+Result DbfInsertRecord(TDbfHandle* h, std::span<const char> record);
+Result DbfUpdateRecord(TDbfHandle* h, std::span<const char> record);
+Result DbfDeleteRecord(TDbfHandle* h);
+Result DbfRecordCount(TDbfHandle* h, std::uint32_t& count);
+Result DbfLocate(TDbfHandle* h, std::string_view keyFields, std::span<const Value> values, LocateOptions options = {});
+Result DbfLocate(TDbfHandle* h, std::string_view keyFields, const Value& value, LocateOptions options = {});
+Result DbfGetField(TDbfHandle* h, int fieldNo, std::span<const char> record, Value& value);
+Result DbfSetField(TDbfHandle* h, int fieldNo, std::span<char> record, const Value& value);
+// A length, not a code: 0 without a table.
+int DbfRecordLength(TDbfHandle* h);
+
+}  // namespace dbf

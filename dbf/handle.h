@@ -1,0 +1,140 @@
+#pragma once
+
+#include "dbf/codepages.h"
+#include "dbf/file.h"
+#include "dbf/format.h"
+#include "dbf/result.h"
+#include "dbf/values.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dbf {
+
+struct OpenOptions {
+    int BufferRecords = 100;  // cache capacity in records; below 1 counts as 1
+    bool ShowDeleted = false;
+    CP_TYPE CodePage = CP_TYPE::ascii_ANSI;
+};
+
+// Record information of the record last read: number, status (0 live, 3 deleted).
+struct RecordInfo {
+    std::uint32_t recNo = 0;
+    std::uint8_t status = 0;
+    bool deleted = false;
+};
+
+class TDbfHandle;
+
+// Record test applied by the cursor's moves on the current record.
+class RecordFilter {
+public:
+    virtual ~RecordFilter() = default;
+    virtual bool Accepts(const TDbfHandle& table) = 0;
+};
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false;
+};
+
+// An open table: file, header, record cache, current record number and filter.
+class TDbfHandle {
+public:
+    static constexpr std::uint8_t kStatusLive = 0;
+    static constexpr std::uint8_t kStatusDeleted = 3;
+
+    // Opens an existing table; 2, 3, 4, 40, 48 as the open fails (out stays empty).
+    static Result Open(const std::string& fileName, bool readOnly, bool exclusive, const OpenOptions* options,
+                       std::unique_ptr<TDbfHandle>& out);
+    ~TDbfHandle();
+
+    const TDbfHeader& header() const { return header_; }
+    std::uint32_t RecordCount() const { return header_.recordCount(); }
+    std::uint16_t RecordLength() const { return header_.recordLength(); }
+    const std::string& fileName() const { return fileName_; }
+    bool readOnly() const { return readOnly_; }
+    bool exclusive() const { return exclusive_; }
+
+    bool ShowDeleted() const { return showDeleted_; }
+    void SetShowDeleted(bool on) { showDeleted_ = on; }
+    CP_TYPE CodePage() const { return codePage_; }
+    void SetCodePage(CP_TYPE cp) { codePage_ = cp; }
+
+    // Navigation; a record buffer, when given, must hold at least RecordLength() bytes (else 45).
+    Result First();
+    Result Last();
+    Result Next(std::span<char> record = {}, RecordInfo* info = nullptr);
+    Result Prior(std::span<char> record = {}, RecordInfo* info = nullptr);
+    Result GetCurrent(std::span<char> record = {}, RecordInfo* info = nullptr);
+    std::int64_t RecNo() const { return current_; }
+    void SetRecNo(std::int64_t n) { current_ = n; }
+
+    // The record last read (field reads without a buffer use it); nullptr when none.
+    const char* CurrentRecord() const;
+
+    void SetFilter(std::unique_ptr<RecordFilter> filter) { filter_ = std::move(filter); }
+    void ClearFilter() { filter_.reset(); }
+
+    // Fields (1-based numbers); an empty record span reads the current record (27 when none).
+    const TDbfField* FieldByName(std::string_view name) const { return header_.fieldByName(name); }
+    Result GetField(int fieldNo, std::span<const char> record, Value& value) const;
+    Result SetField(int fieldNo, std::span<char> record, const Value& value) const;
+
+    // Record writes.
+    Result InitRecord(std::span<char> record) const;
+    Result AppendRecord(std::span<const char> record);
+    Result UpdateRecord(std::span<const char> record);
+    Result DeleteRecord();
+    Result UndeleteRecord();
+    Result PackTable();
+    Result EmptyTable();
+
+    // Searches for the first accepted record whose key fields (names joined by ";") equal the
+    // values; a single value serves one field only.
+    Result Locate(std::string_view keyFields, std::span<const Value> values, LocateOptions options);
+    Result Locate(std::string_view keyFields, const Value& value, LocateOptions options);
+    // The filter-language text of such a search, e.g. (FIELD('ID')=5)AND(FIELD('MESIC')=9);
+    // quotes inside values and names are doubled.
+    Result LocateExpression(std::string_view keyFields, std::span<const Value> values, bool singleValue,
+                            std::string& expression) const;
+
+    // Record cache state, for inspection.
+    std::int64_t cacheFirst() const { return cacheFirst_; }
+    std::int64_t cacheCount() const { return cacheCount_; }
+
+private:
+    struct LocateKey;
+    TDbfHandle() = default;
+    Result readRecord(std::int64_t n, bool backwards, std::span<char> record);
+    bool cached(std::int64_t n) const { return cacheCount_ > 0 && n >= cacheFirst_ && n < cacheFirst_ + cacheCount_; }
+    char* cacheSlot(std::int64_t n) { return cache_.data() + (n - cacheFirst_) * RecordLength(); }
+    bool accepted();
+    Result visit(RecordInfo* info);
+    Result setFlag(char flag);
+    void dropCache();
+    Result locateKeys(std::string_view keyFields, std::span<const Value> values, bool singleValue,
+                      std::vector<LocateKey>& keys) const;
+    Result locate(std::string_view keyFields, std::span<const Value> values, bool singleValue, LocateOptions options);
+
+    File file_;
+    TDbfHeader header_;
+    std::string fileName_;
+    bool readOnly_ = false;
+    bool exclusive_ = false;
+    bool showDeleted_ = false;
+    CP_TYPE codePage_ = CP_TYPE::ascii_ANSI;
+    std::unique_ptr<RecordFilter> filter_;
+    std::vector<char> cache_;
+    std::int64_t cacheCapacity_ = 1;
+    std::int64_t cacheFirst_ = 0;
+    std::int64_t cacheCount_ = 0;
+    std::int64_t current_ = 0;
+    std::int64_t currentSlot_ = -1;  // record number whose cache slot is the current record
+};
+
+}  // namespace dbf

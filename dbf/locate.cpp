@@ -1,0 +1,256 @@
+// Locate: a search by key values, written as a filter-language expression and matched per record.
+#include "dbf/handle.h"
+#include "dbf/utils.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace dbf {
+
+namespace {
+
+constexpr std::size_t kMaxText = 255;  // the filter language's string limit
+constexpr double kMsPerDay = 86400000.0;
+
+enum class KeyKind { Text, Number, Boolean, Date, DateTime, Never };
+
+std::string quoted(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    return out + "'";
+}
+
+std::string dateText(Date d) {
+    int y, m, day;
+    DecodeDate(d, y, m, day);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", day, m, y);
+    return buf;
+}
+
+std::optional<Decimal> decimalOf(double v) {
+    if (!std::isfinite(v)) return std::nullopt;
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (r.ec != std::errc()) return std::nullopt;
+    return ParseDecimal(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+}
+
+// The value's own text.
+std::string valueText(const Value& v) {
+    if (const auto* s = std::get_if<std::string>(&v)) return *s;
+    if (const auto* i = std::get_if<std::int32_t>(&v)) return std::to_string(*i);
+    if (const auto* b = std::get_if<bool>(&v)) return BoolToText(*b);
+    if (const auto* dec = std::get_if<Decimal>(&v)) return FormatDecimal(*dec);
+    if (const auto* d = std::get_if<double>(&v)) {
+        const auto dec = decimalOf(*d);
+        return dec ? FormatDecimal(*dec) : std::string();
+    }
+    if (const auto* d = std::get_if<Date>(&v)) return dateText(*d);
+    if (const auto* t = std::get_if<DateTime>(&v))
+        return dateText(Date{static_cast<std::int32_t>(std::floor(t->ms / kMsPerDay))});
+    if (const auto* b = std::get_if<Bytes>(&v)) return b->data;
+    return {};
+}
+
+std::optional<Decimal> numberOf(const Value& v) {
+    if (const auto* i = std::get_if<std::int32_t>(&v)) return Decimal{*i, 0};
+    if (const auto* dec = std::get_if<Decimal>(&v)) return *dec;
+    if (const auto* d = std::get_if<double>(&v)) return decimalOf(*d);
+    if (const auto* s = std::get_if<std::string>(&v)) return ParseDecimal(*s);
+    return std::nullopt;
+}
+
+std::optional<bool> booleanOf(const Value& v) {
+    if (const auto* b = std::get_if<bool>(&v)) return *b;
+    if (const auto* i = std::get_if<std::int32_t>(&v)) return *i != 0;
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        if (MatchWildcardText(*s, "TRUE")) return true;
+        if (MatchWildcardText(*s, "FALSE")) return false;
+    }
+    return std::nullopt;
+}
+
+bool equalDecimals(Decimal a, Decimal b) {
+    const int scale = std::max(a.scale, b.scale);
+    const auto x = Rescale(a, scale), y = Rescale(b, scale);
+    return x && y && *x == *y;
+}
+
+bool equalText(std::string_view a, std::string_view b, bool caseInsensitive) {
+    if (a.size() != b.size()) return false;
+    if (!caseInsensitive) return a == b;
+    const std::uint8_t* upper = UpperCase1251();
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper[static_cast<std::uint8_t>(a[i])] != upper[static_cast<std::uint8_t>(b[i])]) return false;
+    return true;
+}
+
+}  // namespace
+
+struct TDbfHandle::LocateKey {
+    const TDbfField* field = nullptr;
+    KeyKind kind = KeyKind::Never;
+    std::string text;  // Text: the pattern; every kind: the expression operand
+    Decimal number;
+    bool boolean = false;
+    Date date;
+};
+
+Result TDbfHandle::locateKeys(std::string_view keyFields, std::span<const Value> values, bool singleValue,
+                              std::vector<LocateKey>& keys) const {
+    keys.clear();
+    std::size_t start = 0;
+    while (start <= keyFields.size()) {
+        std::size_t end = keyFields.find(';', start);
+        if (end == std::string_view::npos) end = keyFields.size();
+        std::string_view name = keyFields.substr(start, end - start);
+        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        start = end + 1;
+        if (name.empty() && keyFields.find_first_not_of(' ') == std::string_view::npos) break;
+
+        LocateKey key;
+        key.field = header_.fieldByName(name);
+        if (!key.field) return Result::FieldNotFound;
+        const std::size_t k = keys.size();
+        if (k >= values.size() || (singleValue && k > 0)) return Result::InvalidParameter;
+        const Value& v = values[k];
+        switch (key.field->typeLetter()) {
+        case 'C':
+            key.kind = KeyKind::Text;
+            key.text = valueText(v).substr(0, kMaxText);
+            break;
+        case 'N': case 'F': case 'I': case '+': case 'Y': {
+            const auto n = numberOf(v);
+            if (!n) return Result::InvalidParameter;
+            key.kind = KeyKind::Number;
+            key.number = *n;
+            key.text = FormatDecimal(*n);
+            break;
+        }
+        case 'L': {
+            const auto b = booleanOf(v);
+            if (!b) return Result::InvalidParameter;
+            key.kind = KeyKind::Boolean;
+            key.boolean = *b;
+            key.text = BoolToText(*b);
+            break;
+        }
+        case 'D': case '@': case 'T': {
+            if (const auto* d = std::get_if<Date>(&v)) key.date = *d;
+            else if (const auto* t = std::get_if<DateTime>(&v)) key.date = Date{static_cast<std::int32_t>(std::floor(t->ms / kMsPerDay))};
+            else return Result::InvalidParameter;
+            key.kind = key.field->typeLetter() == 'D' ? KeyKind::Date
+                       : key.field->typeLetter() == '@' ? KeyKind::DateTime : KeyKind::Never;
+            key.text = dateText(key.date);
+            break;
+        }
+        default:
+            key.kind = KeyKind::Never;
+            break;
+        }
+        keys.push_back(std::move(key));
+        if (end == keyFields.size()) break;
+    }
+    return keys.empty() ? Result::InvalidParameter : Result::Ok;
+}
+
+Result TDbfHandle::LocateExpression(std::string_view keyFields, std::span<const Value> values, bool singleValue,
+                                    std::string& expression) const {
+    std::vector<LocateKey> keys;
+    if (const Result r = locateKeys(keyFields, values, singleValue, keys); r != Result::Ok) return r;
+    expression.clear();
+    for (const LocateKey& key : keys) {
+        if (!expression.empty()) expression += "AND";
+        const bool quote = key.kind == KeyKind::Text || key.kind == KeyKind::Date || key.kind == KeyKind::DateTime ||
+                           key.field->typeLetter() == 'T';
+        expression += "(FIELD(" + quoted(key.field->name()) + ")=" +
+                      (quote ? quoted(key.text) : key.kind == KeyKind::Never ? std::string("'") : key.text) + ")";
+    }
+    return Result::Ok;
+}
+
+Result TDbfHandle::Locate(std::string_view keyFields, std::span<const Value> values, LocateOptions options) {
+    return locate(keyFields, values, false, options);
+}
+
+Result TDbfHandle::Locate(std::string_view keyFields, const Value& value, LocateOptions options) {
+    return locate(keyFields, std::span<const Value>(&value, 1), true, options);
+}
+
+Result TDbfHandle::locate(std::string_view keyFields, std::span<const Value> values, bool singleValue,
+                          LocateOptions options) {
+    std::vector<LocateKey> keys;
+    if (const Result r = locateKeys(keyFields, values, singleValue, keys); r != Result::Ok) return r;
+
+    // The value a key field gives in the current record (null gives the type's empty value).
+    const auto matches = [&](const char* rec) {
+        for (const LocateKey& key : keys) {
+            const TDbfField& f = *key.field;
+            bool equal = false;
+            switch (key.kind) {
+            case KeyKind::Text: {
+                const Value v = f.GetData(rec, codePage_);
+                const auto* s = std::get_if<std::string>(&v);
+                const std::string_view text = s ? std::string_view(*s).substr(0, kMaxText) : std::string_view();
+                if (options.partialKey)
+                    equal = options.caseInsensitive ? MatchWildcardText(text, key.text) : MatchWildcard(text, key.text);
+                else
+                    equal = equalText(text, key.text, options.caseInsensitive);
+                break;
+            }
+            case KeyKind::Number: {
+                Decimal n{};
+                if (f.typeLetter() == 'Y') {
+                    const Value v = f.GetData(rec, codePage_);
+                    if (const auto* b = std::get_if<Bytes>(&v); b && b->data.size() >= 8) std::memcpy(&n.units, b->data.data(), 8);
+                    n.scale = 4;
+                } else {
+                    n = f.AsDecimal(rec).value_or(Decimal{});
+                }
+                equal = equalDecimals(n, key.number);
+                break;
+            }
+            case KeyKind::Boolean: {
+                const Value v = f.GetData(rec, codePage_);
+                const auto* b = std::get_if<bool>(&v);
+                equal = (b && *b) == key.boolean;
+                break;
+            }
+            case KeyKind::Date: {
+                const Value v = f.GetData(rec, codePage_);
+                const auto* d = std::get_if<Date>(&v);
+                equal = (d ? d->day : 0) == key.date.day;
+                break;
+            }
+            case KeyKind::DateTime: {
+                const Value v = f.GetData(rec, codePage_);
+                const auto* t = std::get_if<DateTime>(&v);
+                equal = t && std::isfinite(t->ms) &&
+                        std::llround(t->ms) == static_cast<long long>(key.date.day) * 86400000LL;
+                break;
+            }
+            case KeyKind::Never:
+                return false;
+            }
+            if (!equal) return false;
+        }
+        return true;
+    };
+
+    const std::int64_t remembered = current_;
+    First();
+    while (Next() == Result::Ok) {
+        if (matches(CurrentRecord())) return Result::Ok;
+    }
+    current_ = remembered;
+    return Result::RecordNotFound;
+}
+
+}  // namespace dbf

@@ -1,0 +1,436 @@
+// Table operations: open modes, append, update, delete, pack, empty, locate, flat calls.
+#include "dbf/api.h"
+#include "dbf_test_support.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <locale>
+
+using namespace dbf;
+using namespace dbftest;
+
+namespace {
+
+class dbf_TableTest : public TempDirTest {
+protected:
+    std::string path_;
+    std::unique_ptr<TDbfHandle> h_;
+
+    Result create(const TableSpec& t, bool readOnly = false, bool exclusive = true) {
+        path_ = write("t.dbf", BuildDbf(t));
+        return DbfOpenTable(path_, readOnly, exclusive, h_);
+    }
+    std::vector<char> record(int id, const std::string& name) {
+        std::vector<char> rec(h_->RecordLength());
+        EXPECT_EQ(h_->InitRecord(rec), Result::Ok);
+        EXPECT_EQ(h_->SetField(1, rec, std::int32_t{id}), Result::Ok);
+        EXPECT_EQ(h_->SetField(2, rec, name), Result::Ok);
+        return rec;
+    }
+    std::vector<double> ids() {
+        std::vector<double> out;
+        h_->First();
+        Value v;
+        while (h_->Next() == Result::Ok) {
+            h_->GetField(1, {}, v);
+            out.push_back(std::get<double>(v));
+        }
+        return out;
+    }
+};
+
+// Sets a file size limit for the test and restores it afterwards.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit r = old_;
+        r.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+private:
+    rlimit old_{};
+};
+
+TEST_F(dbf_TableTest, OpenFailures) {
+    std::unique_ptr<TDbfHandle> h;
+    EXPECT_EQ(DbfOpenTable((dir_ / "missing.dbf").string(), true, false, h), Result::CannotOpenFile);
+    EXPECT_EQ(h, nullptr);
+    std::string bad = BuildDbf(SmallTable(1));
+    bad[0] = 0x31;
+    EXPECT_EQ(DbfOpenTable(write("bad.dbf", bad), true, false, h), Result::InvalidDatabaseFile);
+    ASSERT_EQ(create(SmallTable(1)), Result::Ok);
+    EXPECT_EQ(DbfOpenTable(path_, true, false, h_), Result::InvalidHandle);  // variable already holds a table
+    EXPECT_NE(h_, nullptr);
+}
+
+TEST_F(dbf_TableTest, ExclusiveOpenKeepsOtherHandlesOut) {
+    path_ = write("t.dbf", BuildDbf(SmallTable(1)));
+    struct Case {
+        bool firstExclusive, secondExclusive;
+        Result second;
+    };
+    const Case cases[] = {{true, false, Result::CannotOpenFile},
+                          {true, true, Result::CannotOpenFile},
+                          {false, true, Result::CannotOpenFile},
+                          {false, false, Result::Ok}};
+    for (const Case& c : cases) {
+        std::unique_ptr<TDbfHandle> a, b;
+        ASSERT_EQ(DbfOpenTable(path_, false, c.firstExclusive, a), Result::Ok);
+        EXPECT_EQ(DbfOpenTable(path_, true, c.secondExclusive, b), c.second);
+        ASSERT_EQ(DbfCloseTable(a), Result::Ok);
+        EXPECT_EQ(a, nullptr);
+    }
+    std::unique_ptr<TDbfHandle> again;
+    EXPECT_EQ(DbfOpenTable(path_, false, true, again), Result::Ok);  // the lock went with the close
+}
+
+TEST_F(dbf_TableTest, AppendAfterThreeRecordsWritesMarkerAndCount) {
+    TableSpec t;
+    t.fields = {{"ID", 'N', 20}, {"NAME", 'C', 29}};  // header 97, record 50
+    t.records = {"1", "2", "3"};
+    t.date[0] = 101;
+    t.date[1] = 2;
+    t.date[2] = 3;
+    ASSERT_EQ(create(t), Result::Ok);
+    ASSERT_EQ(h_->header().headerLength(), 97);
+    ASSERT_EQ(h_->RecordLength(), 50);
+    ASSERT_EQ(h_->AppendRecord(record(4, "FOUR")), Result::Ok);
+    const std::string bytes = ReadAll(path_);
+    ASSERT_EQ(bytes.size(), 298u);
+    EXPECT_EQ(bytes[297], '\x1A');
+    EXPECT_EQ(bytes.substr(1, 3), "\x65\x02\x03");  // the date read at open
+    EXPECT_EQ(bytes.substr(4, 4), std::string("\x04\0\0\0", 4));
+    EXPECT_EQ(h_->RecNo(), 4);
+    Value v;
+    ASSERT_EQ(h_->GetField(2, {}, v), Result::Ok);  // the new record is current
+    EXPECT_EQ(v, Value(std::string("FOUR")));
+}
+
+TEST_F(dbf_TableTest, AppendToEmptyTable) {
+    ASSERT_EQ(create(SmallTable(0)), Result::Ok);
+    const auto rec = record(7, "SEVEN");
+    ASSERT_EQ(DbfAppendRecord(h_.get(), rec), Result::Ok);
+    const std::string bytes = ReadAll(path_);
+    const std::size_t hl = h_->header().headerLength();
+    ASSERT_EQ(bytes.size(), hl + rec.size() + 1);
+    EXPECT_EQ(bytes.substr(hl, rec.size()), std::string(rec.begin(), rec.end()));
+    EXPECT_EQ(bytes.back(), '\x1A');
+    EXPECT_EQ(static_cast<unsigned char>(bytes[4]), 1);
+    EXPECT_EQ(ids(), std::vector<double>{7});
+}
+
+TEST_F(dbf_TableTest, AppendReportsWritesThatFail) {
+    ASSERT_EQ(create(SmallTable(2)), Result::Ok);
+    const auto rec = record(3, "THREE");
+    const std::size_t size = ReadAll(path_).size() - 1;  // without the marker
+    {
+        FileSizeLimit limit(size + rec.size() - 1);  // the record itself cannot be written
+        EXPECT_EQ(h_->AppendRecord(rec), Result::CannotWriteFile);
+    }
+    EXPECT_EQ(h_->RecordCount(), 2u);
+    EXPECT_EQ(ids(), (std::vector<double>{1, 2}));
+    {
+        FileSizeLimit limit(size + rec.size());  // the record fits, the marker does not
+        EXPECT_EQ(h_->AppendRecord(rec), Result::CannotWriteFile);
+    }
+    EXPECT_EQ(h_->RecordCount(), 3u);  // the record and the header were written
+    h_.reset();
+    ASSERT_EQ(DbfOpenTable(path_, true, false, h_), Result::Ok);
+    EXPECT_EQ(ids(), (std::vector<double>{1, 2, 3}));
+}
+
+TEST_F(dbf_TableTest, WritesOnReadOnlyTableRefusedAndNothingChanges) {
+    ASSERT_EQ(create(SmallTable(3), true, true), Result::Ok);
+    const std::string before = ReadAll(path_);
+    std::vector<char> rec(h_->RecordLength(), ' ');
+    ASSERT_EQ(h_->Next(), Result::Ok);
+    const std::pair<const char*, std::function<Result()>> calls[] = {
+        {"append", [&] { return h_->AppendRecord(rec); }},
+        {"update", [&] { return h_->UpdateRecord(rec); }},
+        {"delete", [&] { return h_->DeleteRecord(); }},
+        {"pack", [&] { return h_->PackTable(); }},
+        {"empty", [&] { return h_->EmptyTable(); }},
+    };
+    for (const auto& [what, call] : calls) EXPECT_EQ(call(), Result::TableIsReadOnly) << what;
+    EXPECT_EQ(ReadAll(path_), before);
+}
+
+TEST_F(dbf_TableTest, UpdateRewritesCurrentRecordAndCache) {
+    ASSERT_EQ(create(SmallTable(3)), Result::Ok);
+    std::vector<char> rec(h_->RecordLength());
+    ASSERT_EQ(h_->Next(), Result::Ok);
+    ASSERT_EQ(h_->Next(rec), Result::Ok);
+    ASSERT_EQ(h_->SetField(2, rec, std::string("CHANGED")), Result::Ok);
+    ASSERT_EQ(h_->UpdateRecord(rec), Result::Ok);
+    Value v;
+    ASSERT_EQ(h_->GetField(2, {}, v), Result::Ok);
+    EXPECT_EQ(v, Value(std::string("CHANGED")));
+    const std::string bytes = ReadAll(path_);
+    EXPECT_EQ(bytes.substr(h_->header().recordOffset(2), rec.size()), std::string(rec.begin(), rec.end()));
+}
+
+TEST_F(dbf_TableTest, DeleteChangesOnlyTheFlagByte) {
+    ASSERT_EQ(create(SmallTable(3)), Result::Ok);
+    const std::string before = ReadAll(path_);
+    ASSERT_EQ(h_->Next(), Result::Ok);
+    ASSERT_EQ(h_->Next(), Result::Ok);
+    ASSERT_EQ(DbfDeleteRecord(h_.get()), Result::Ok);
+    std::string expected = before;
+    expected[static_cast<std::size_t>(h_->header().recordOffset(2))] = '*';
+    EXPECT_EQ(ReadAll(path_), expected);
+    EXPECT_EQ(ids(), (std::vector<double>{1, 3}));
+    h_->SetRecNo(2);
+    EXPECT_EQ(h_->GetCurrent(), Result::DeletedRecord);  // the cache saw the flag too
+    ASSERT_EQ(h_->UndeleteRecord(), Result::Ok);
+    EXPECT_EQ(ReadAll(path_), before);
+}
+
+TEST_F(dbf_TableTest, UpdateAndDeleteOutsideTheRecordsAreRefused) {
+    ASSERT_EQ(create(SmallTable(2)), Result::Ok);
+    const std::string before = ReadAll(path_);
+    std::vector<char> rec(h_->RecordLength(), 'X');
+    for (std::int64_t n : {0, 3, -1, 100}) {
+        h_->SetRecNo(n);
+        EXPECT_EQ(h_->UpdateRecord(rec), Result::NotACurrentRecord) << n;
+        EXPECT_EQ(h_->DeleteRecord(), Result::NotACurrentRecord) << n;
+    }
+    EXPECT_EQ(ReadAll(path_), before);
+}
+
+TEST_F(dbf_TableTest, PackKeepsLiveRecordsInOrder) {
+    TableSpec t = SmallTable(5);
+    t.deleted = {false, true, false, true, false};
+    ASSERT_EQ(create(t), Result::Ok);
+    ASSERT_EQ(h_->Next(), Result::Ok);
+    ASSERT_EQ(DbfPackTable(h_.get()), Result::Ok);
+    EXPECT_EQ(h_->RecordCount(), 3u);
+    EXPECT_EQ(h_->RecNo(), 0);
+    EXPECT_EQ(h_->cacheCount(), 0);
+    const std::string bytes = ReadAll(path_);
+    EXPECT_EQ(bytes.size(), h_->header().headerLength() + 3u * h_->RecordLength());
+    EXPECT_NE(bytes.back(), '\x1A');
+    EXPECT_EQ(static_cast<unsigned char>(bytes[4]), 3);
+    EXPECT_EQ(ids(), (std::vector<double>{1, 3, 5}));
+    // The handle keeps working on the packed file, and still holds it exclusively.
+    ASSERT_EQ(h_->AppendRecord(record(6, "SIX")), Result::Ok);
+    EXPECT_EQ(ids(), (std::vector<double>{1, 3, 5, 6}));
+    std::unique_ptr<TDbfHandle> other;
+    EXPECT_EQ(DbfOpenTable(path_, true, false, other), Result::CannotOpenFile);
+    h_.reset();
+    ASSERT_EQ(DbfOpenTable(path_, true, false, h_), Result::Ok);
+    EXPECT_EQ(ids(), (std::vector<double>{1, 3, 5, 6}));
+}
+
+TEST_F(dbf_TableTest, PackTakesOnlyCountedRecords) {
+    TableSpec t = SmallTable(3);
+    std::string bytes = BuildDbf(t);
+    bytes.pop_back();                                  // no marker
+    bytes += " " + std::string(23, 'Z') + "\x1A";      // an uncounted record after the last one
+    path_ = write("t.dbf", bytes);
+    ASSERT_EQ(DbfOpenTable(path_, false, true, h_), Result::Ok);
+    ASSERT_EQ(h_->PackTable(), Result::Ok);
+    EXPECT_EQ(h_->RecordCount(), 3u);
+    EXPECT_EQ(ReadAll(path_).size(), h_->header().headerLength() + 3u * h_->RecordLength());
+}
+
+TEST_F(dbf_TableTest, PackNeedsExclusiveAndLeavesTheTableWhenItFails) {
+    TableSpec t = SmallTable(50);
+    t.deleted.assign(50, false);
+    t.deleted[0] = true;
+    ASSERT_EQ(create(t, false, false), Result::Ok);
+    const std::string before = ReadAll(path_);
+    EXPECT_EQ(h_->PackTable(), Result::TableIsBusy);
+    EXPECT_EQ(h_->EmptyTable(), Result::TableIsBusy);
+    EXPECT_EQ(ReadAll(path_), before);
+    h_.reset();
+    ASSERT_EQ(DbfOpenTable(path_, false, true, h_), Result::Ok);
+    {
+        FileSizeLimit limit(before.size() / 2);  // the new file cannot be written in full
+        EXPECT_EQ(h_->PackTable(), Result::CannotWriteFile);
+    }
+    EXPECT_EQ(ReadAll(path_), before);
+    EXPECT_EQ(h_->RecordCount(), 50u);
+    EXPECT_EQ(ids().size(), 49u);
+    std::size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1u);  // no half-written file left behind
+}
+
+TEST_F(dbf_TableTest, EmptyLeavesTheHeaderOnly) {
+    ASSERT_EQ(create(SmallTable(4)), Result::Ok);
+    ASSERT_EQ(h_->Next(), Result::Ok);
+    ASSERT_EQ(DbfEmptyTable(h_.get()), Result::Ok);
+    const std::string bytes = ReadAll(path_);
+    EXPECT_EQ(bytes.size(), h_->header().headerLength());
+    EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0'));
+    EXPECT_EQ(h_->RecNo(), 0);
+    EXPECT_EQ(h_->Next(), Result::EndOfFile);
+}
+
+TEST_F(dbf_TableTest, InitRecordBlanksAndAutoincOne) {
+    TableSpec t;
+    t.fields = {{"A", 'C', 3}, {"N", '+', 4}};
+    ASSERT_EQ(create(t), Result::Ok);
+    std::vector<char> rec(h_->RecordLength(), 'x');
+    ASSERT_EQ(h_->InitRecord(rec), Result::Ok);
+    EXPECT_EQ(std::string(rec.begin(), rec.end()), std::string("    \x80\x00\x00\x01", 8));
+}
+
+// ---------------------------------------------------------------- Locate
+
+class dbf_LocateTest : public dbf_TableTest {
+protected:
+    void SetUp() override {
+        dbf_TableTest::SetUp();
+        TableSpec t;
+        t.fields = {{"ID", 'N', 5}, {"MESIC", 'N', 2}, {"JMENO", 'C', 12}, {"KC", 'N', 8, 2}, {"DATUM", 'D', 8},
+                    {"ZRUSEN", 'L', 1}, {"CISLO", 'I', 4}};
+        t.records = {
+            std::string("    5 9Novak          12.5020190901T\x80\0\0\x07", 40),
+            std::string("    5 1O'Brien         2.5020190902F\x80\0\0\x08", 40),
+            std::string("    6 9NOVAKOVA       -1.0020190903 \x80\0\0\x09", 40),
+        };
+        t.deleted = {false, false, false};
+        ASSERT_EQ(create(t), Result::Ok);
+    }
+    std::int64_t found(std::string_view keys, const std::vector<Value>& values, LocateOptions o = {}) {
+        const Result r = h_->Locate(keys, values, o);
+        return r == Result::Ok ? h_->RecNo() : -static_cast<int>(r);
+    }
+};
+
+TEST_F(dbf_LocateTest, ExpressionText) {
+    struct Case {
+        const char* keys;
+        std::vector<Value> values;
+        bool single;
+        Result result;
+        const char* expression;
+    };
+    const Case cases[] = {
+        {"ID;MESIC", {std::int32_t{5}, std::int32_t{9}}, false, Result::Ok, "(FIELD('ID')=5)AND(FIELD('MESIC')=9)"},
+        {" ID ; MESIC ", {5.0, 9.0}, false, Result::Ok, "(FIELD('ID')=5)AND(FIELD('MESIC')=9)"},
+        {"KC", {2.5}, false, Result::Ok, "(FIELD('KC')=2.5)"},
+        {"KC", {Decimal{250, 2}}, false, Result::Ok, "(FIELD('KC')=2.50)"},
+        {"DATUM", {*MakeDate(2019, 9, 1)}, false, Result::Ok, "(FIELD('DATUM')='01.09.2019')"},
+        {"JMENO", {std::string("O'Brien")}, false, Result::Ok, "(FIELD('JMENO')='O''Brien')"},
+        {"ZRUSEN", {true}, false, Result::Ok, "(FIELD('ZRUSEN')=True)"},
+        {"ID;MESIC", {std::int32_t{5}}, true, Result::InvalidParameter, ""},
+        {"ID;MESIC", {std::int32_t{5}}, false, Result::InvalidParameter, ""},
+        {"ID;NOSUCH", {std::int32_t{5}, std::int32_t{9}}, false, Result::FieldNotFound, ""},
+        {"", {std::int32_t{5}}, false, Result::InvalidParameter, ""},
+        {"ID", {std::string("5)OR(1=1")}, false, Result::InvalidParameter, ""},
+    };
+    for (const Case& c : cases) {
+        std::string e;
+        EXPECT_EQ(h_->LocateExpression(c.keys, c.values, c.single, e), c.result) << c.keys;
+        if (c.result == Result::Ok) {
+            EXPECT_EQ(e, c.expression) << c.keys;
+        }
+    }
+}
+
+TEST_F(dbf_LocateTest, FindsTheFirstMatchingRecord) {
+    struct Case {
+        const char* keys;
+        std::vector<Value> values;
+        LocateOptions options;
+        std::int64_t recNo;  // negative: the result code
+    };
+    const Case cases[] = {
+        {"ID;MESIC", {std::int32_t{5}, std::int32_t{9}}, {}, 1},
+        {"id;mesic", {5.0, 1.0}, {}, 2},
+        {"ID;MESIC", {std::string("6"), std::string("9")}, {}, 3},
+        {"KC", {2.5}, {}, 2},
+        {"KC", {Decimal{-100, 2}}, {}, 3},
+        {"KC", {12.499999}, {}, -15},
+        {"JMENO", {std::string("O'Brien")}, {}, 2},
+        {"JMENO", {std::string("novak")}, {}, -15},
+        {"JMENO", {std::string("novak")}, {true, false}, 1},
+        {"JMENO", {std::string("NOVAK*")}, {}, -15},
+        {"JMENO", {std::string("NOVAK*")}, {false, true}, 3},
+        {"JMENO", {std::string("nov*")}, {true, true}, 1},
+        {"DATUM", {*MakeDate(2019, 9, 3)}, {}, 3},
+        {"ZRUSEN", {false}, {}, 2},
+        {"CISLO", {std::int32_t{9}}, {}, 3},
+        {"ID", {std::int32_t{7}}, {}, -15},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(found(cases[i].keys, cases[i].values, cases[i].options), cases[i].recNo) << "case " << i;
+}
+
+TEST_F(dbf_LocateTest, NotFoundKeepsTheCurrentRecordAndSkipsDeleted) {
+    ASSERT_EQ(h_->Next(), Result::Ok);
+    ASSERT_EQ(h_->Next(), Result::Ok);
+    EXPECT_EQ(DbfLocate(h_.get(), "ID", Value(std::int32_t{99})), Result::RecordNotFound);
+    EXPECT_EQ(h_->RecNo(), 2);
+    EXPECT_EQ(DbfLocate(h_.get(), "ID;MESIC", Value(std::int32_t{5})), Result::InvalidParameter);
+    ASSERT_EQ(h_->DeleteRecord(), Result::Ok);
+    EXPECT_EQ(found("JMENO", {std::string("O'Brien")}), -15);
+    h_->SetShowDeleted(true);
+    EXPECT_EQ(found("JMENO", {std::string("O'Brien")}), 2);
+}
+
+// The number's text has a "." whatever the locale says.
+struct CommaPunct : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+
+TEST_F(dbf_LocateTest, FloatKeyWrittenWithPointUnderCommaLocale) {
+    const std::locale old = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+    const bool czech = std::setlocale(LC_NUMERIC, "cs_CZ.UTF-8") != nullptr;
+    std::string e;
+    EXPECT_EQ(h_->LocateExpression("KC", std::vector<Value>{2.5}, false, e), Result::Ok);
+    EXPECT_EQ(e, "(FIELD('KC')=2.5)");
+    std::vector<char> rec(h_->RecordLength());
+    ASSERT_EQ(h_->InitRecord(rec), Result::Ok);
+    ASSERT_EQ(h_->SetField(4, rec, 3.5), Result::Ok);
+    EXPECT_EQ(std::string(rec.data() + 1 + 5 + 2 + 12, 8), "    3.50");
+    if (czech) std::setlocale(LC_NUMERIC, "C");
+    std::locale::global(old);
+}
+
+// ---------------------------------------------------------------- flat calls without a table
+
+TEST(dbf_FlatCalls, EveryCallWithoutTableGivesInvalidHandle) {
+    TDbfHandle* none = nullptr;
+    std::vector<char> rec(8);
+    std::int64_t n = 0;
+    std::uint32_t count = 0;
+    Value v;
+    std::unique_ptr<TDbfHandle> empty;
+    const std::pair<const char*, std::function<Result()>> calls[] = {
+        {"close", [&] { return DbfCloseTable(empty); }},
+        {"pack", [&] { return DbfPackTable(none); }},
+        {"empty", [&] { return DbfEmptyTable(none); }},
+        {"first", [&] { return DbfFirst(none); }},
+        {"last", [&] { return DbfLast(none); }},
+        {"next", [&] { return DbfNext(none); }},
+        {"prior", [&] { return DbfPrior(none); }},
+        {"current", [&] { return DbfGetCurrent(none); }},
+        {"get recno", [&] { return DbfGetRecNo(none, n); }},
+        {"set recno", [&] { return DbfSetRecNo(none, 1); }},
+        {"clear filter", [&] { return DbfClearFilter(none); }},
+        {"init", [&] { return DbfInitRecord(none, rec); }},
+        {"append", [&] { return DbfAppendRecord(none, rec); }},
+        {"insert", [&] { return DbfInsertRecord(none, rec); }},
+        {"update", [&] { return DbfUpdateRecord(none, rec); }},
+        {"delete", [&] { return DbfDeleteRecord(none); }},
+        {"count", [&] { return DbfRecordCount(none, count); }},
+        {"locate", [&] { return DbfLocate(none, "ID", Value(std::int32_t{1})); }},
+        {"get field", [&] { return DbfGetField(none, 1, {}, v); }},
+        {"set field", [&] { return DbfSetField(none, 1, rec, v); }},
+    };
+    for (const auto& [what, call] : calls) EXPECT_EQ(call(), Result::InvalidHandle) << what;
+    EXPECT_EQ(DbfRecordLength(none), 0);
+}
+
+}  // namespace
