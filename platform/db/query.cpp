@@ -165,15 +165,7 @@ void Query::open()
         m_cols.push_back(c);
     }
     m_table = single ? table : QString();
-    while (MYSQL_ROW r = mysql_fetch_row(res)) {
-        unsigned long *lens = mysql_fetch_lengths(res);
-        Row row(n);
-        for (unsigned i = 0; i < n; ++i) {
-            if (r[i])
-                row[i] = QByteArray(r[i], int(lens[i]));
-        }
-        m_rows.push_back(std::move(row));
-    }
+    m_rows = fetchRows(res);
     mysql_free_result(res);
     while (mysql_next_result(my) == 0) {
         if (MYSQL_RES *extra = mysql_store_result(my))
@@ -290,7 +282,7 @@ Field Query::field(const QString &name)
     return Field(this, i);
 }
 
-const Query::Cell &Query::cell(int col) const
+const Cell &Query::cell(int col) const
 {
     static const Cell none;
     if (col < 0 || col >= fieldCount())
@@ -451,12 +443,9 @@ void Query::reloadRow(int pos, const QString &where)
     MYSQL_RES *res = mysql_store_result(my);
     if (!res)
         m_conn.raise();
-    if (MYSQL_ROW r = mysql_fetch_row(res)) {
-        unsigned long *lens = mysql_fetch_lengths(res);
-        Row &row = m_rows[size_t(pos)];
-        for (size_t i = 0; i < m_cols.size(); ++i)
-            row[i] = r[i] ? Cell(QByteArray(r[i], int(lens[i]))) : Cell();
-    }
+    std::vector<Row> fresh = fetchRows(res);
+    if (!fresh.empty())
+        m_rows[size_t(pos)] = std::move(fresh.front());
     mysql_free_result(res);
 }
 
@@ -532,18 +521,12 @@ platform::ReportData Query::reportData(bool currentRowOnly) const
 {
     platform::ReportData d;
     d.fieldNames = fieldNames();
-    auto add = [&](const Row &row) {
-        QStringList texts;
-        for (const Cell &c : row)
-            texts << (c ? Connection::decode(*c) : QString());
-        d.rows << texts;
-    };
     if (currentRowOnly) {
         if (m_pos >= 0 && m_pos < recordCount())
-            add(m_rows[size_t(m_pos)]);
+            d.rows << rowTexts(m_rows[size_t(m_pos)]);
     } else {
         for (const Row &row : m_rows)
-            add(row);
+            d.rows << rowTexts(row);
     }
     return d;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/connection.h"
+#include "platform/db/rows.h"
 #include "platform/money.h"
 #include "platform/report.h"
 
@@ -117,8 +118,6 @@ private:
         bool numeric = false;
         bool blob = false;
     };
-    using Cell = std::optional<QByteArray>;
-    using Row = std::vector<Cell>;
 
     const Cell &cell(int col) const;
     void setCell(int col, Cell value);

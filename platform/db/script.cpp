@@ -1,5 +1,7 @@
 #include "platform/db/script.h"
 
+#include "platform/db/rows.h"
+
 #include <mysql.h>
 
 namespace db {
@@ -77,13 +79,8 @@ void ScriptRunner::execute(bool inTransaction)
                     MYSQL_FIELD *f = mysql_fetch_fields(res);
                     for (unsigned k = 0; k < nf; ++k)
                         d.fieldNames << Connection::decode(QByteArray(f[k].name, int(f[k].name_length)));
-                    while (MYSQL_ROW r = mysql_fetch_row(res)) {
-                        unsigned long *lens = mysql_fetch_lengths(res);
-                        QStringList row;
-                        for (unsigned k = 0; k < nf; ++k)
-                            row << (r[k] ? Connection::decode(QByteArray(r[k], int(lens[k]))) : QString());
-                        d.rows << row;
-                    }
+                    for (const Row &row : fetchRows(res))
+                        d.rows << rowTexts(row);
                     mysql_free_result(res);
                     m_rows = d;
                 } else if (mysql_field_count(my) != 0) {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+struct st_mysql_res;
+
+namespace db {
+
+// One value as the server sent it; nullopt for NULL.
+using Cell = std::optional<QByteArray>;
+using Row = std::vector<Cell>;
+
+// Reads every remaining row of a result.
+std::vector<Row> fetchRows(st_mysql_res *res);
+
+// The row's values as text (Windows-1250 decoded; NULL gives the empty text).
+QStringList rowTexts(const Row &row);
+
+}  // namespace db
