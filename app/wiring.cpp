@@ -1,7 +1,9 @@
 #include "app/wiring.h"
 
+#include "admin/tfzaloha.h"
 #include "app/tform1.h"
 #include "common/tridy.h"
+#include "platform/modal.h"
 
 namespace app {
 
@@ -12,6 +14,7 @@ void wireMenu(TForm1 &form1)
         if (ctx.tridy)
             ctx.tridy->otevriZMenu();
     });
+    form1.setHandler(QStringLiteral("Zlohovn1"), [&form1] { TFzaloha f(&form1); platform::showModal(f); });
 }
 
 }  // namespace app
