@@ -1,8 +1,11 @@
 #include "app/wiring.h"
 
 #include "admin/tfzaloha.h"
+#include "admin/tpracuji.h"
+#include "app/settings.h"
 #include "app/tform1.h"
 #include "common/tridy.h"
+#include "payments/tfzaplafa.h"
 #include "platform/modal.h"
 
 namespace app {
@@ -14,7 +17,17 @@ void wireMenu(TForm1 &form1)
         if (ctx.tridy)
             ctx.tridy->otevriZMenu();
     });
-    form1.setHandler(QStringLiteral("Zlohovn1"), [&form1] { TFzaloha f(&form1); platform::showModal(f); });
+    form1.setHandler(QStringLiteral("Kontrolanovverze1"),
+                     [&ctx] { admin::kontrolaNoveVerze(ctx.mainWindow, settingsPath()); });
+    form1.setHandler(QStringLiteral("Uhradafaktur1"), [&ctx] {
+        TFzaplaFa f(ctx, ctx.mainWindow);
+        platform::showModal(f);
+    });
+    form1.setHandler(QStringLiteral("Uhradasporoiro1"), [&ctx] {
+        TFzaplaSpo f(ctx, ctx.mainWindow);
+        platform::showModal(f);
+    });
+    form1.setHandler(QStringLiteral("Zlohovn1"), [&ctx] { TFzaloha f(ctx.mainWindow); platform::showModal(f); });
 }
 
 }  // namespace app
