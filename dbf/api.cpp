@@ -30,6 +30,9 @@ Result DbfGetCurrent(TDbfHandle* h, std::span<char> record, RecordInfo* info) {
 }
 Result DbfGetRecNo(TDbfHandle* h, std::int64_t& recNo) { DBF_WITH_HANDLE((recNo = h->RecNo(), Result::Ok)); }
 Result DbfSetRecNo(TDbfHandle* h, std::int64_t recNo) { DBF_WITH_HANDLE((h->SetRecNo(recNo), Result::Ok)); }
+Result DbfSetFilter(TDbfHandle* h, std::string_view text, std::uint8_t options) {
+    DBF_WITH_HANDLE((h->SetFilterText(text, options), Result::Ok));
+}
 Result DbfClearFilter(TDbfHandle* h) { DBF_WITH_HANDLE((h->ClearFilter(), Result::Ok)); }
 Result DbfInitRecord(TDbfHandle* h, std::span<char> record) { DBF_WITH_HANDLE(h->InitRecord(record)); }
 Result DbfAppendRecord(TDbfHandle* h, std::span<const char> record) { DBF_WITH_HANDLE(h->AppendRecord(record)); }

@@ -37,6 +37,9 @@ Result DbfPrior(TDbfHandle* h, std::span<char> record = {}, RecordInfo* info = n
 Result DbfGetCurrent(TDbfHandle* h, std::span<char> record = {}, RecordInfo* info = nullptr);
 Result DbfGetRecNo(TDbfHandle* h, std::int64_t& recNo);
 Result DbfSetRecNo(TDbfHandle* h, std::int64_t recNo);
+// Installs the filter-language text; throws EFilterError ("Invalid filter expression.") when it
+// is not a valid expression.
+Result DbfSetFilter(TDbfHandle* h, std::string_view text, std::uint8_t options = 0);
 Result DbfClearFilter(TDbfHandle* h);
 Result DbfInitRecord(TDbfHandle* h, std::span<char> record);
 Result DbfAppendRecord(TDbfHandle* h, std::span<const char> record);
