@@ -53,6 +53,18 @@ Result DbfSetField(TDbfHandle* h, int fieldNo, std::span<char> record, const Val
     DBF_WITH_HANDLE(h->SetField(fieldNo, record, value));
 }
 
+Result DbfGetBlobSize(TDbfHandle* h, std::span<const char> record, int fieldNo, std::uint64_t& size) {
+    DBF_WITH_HANDLE(h->GetBlobSize(fieldNo, record, size));
+}
+Result DbfReadBlob(TDbfHandle* h, std::span<const char> record, int fieldNo, std::size_t& got, char* buffer,
+                   std::size_t count, std::uint64_t offset) {
+    DBF_WITH_HANDLE(h->ReadBlob(fieldNo, record, offset, buffer, count, got));
+}
+Result DbfOpenBlob(TDbfHandle* h) { DBF_WITH_HANDLE(Result::Ok); }
+Result DbfFreeBlob(TDbfHandle* h) { DBF_WITH_HANDLE(Result::Ok); }
+Result DbfWriteBlob(TDbfHandle* h, std::size_t, std::uint64_t) { DBF_WITH_HANDLE(Result::FieldIsReadOnly); }
+Result DbfTruncateBlob(TDbfHandle* h, std::uint64_t) { DBF_WITH_HANDLE(Result::FieldIsReadOnly); }
+
 #undef DBF_WITH_HANDLE
 
 int DbfRecordLength(TDbfHandle* h) { return h ? h->RecordLength() : 0; }

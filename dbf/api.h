@@ -51,6 +51,15 @@ Result DbfLocate(TDbfHandle* h, std::string_view keyFields, std::span<const Valu
 Result DbfLocate(TDbfHandle* h, std::string_view keyFields, const Value& value, LocateOptions options = {});
 Result DbfGetField(TDbfHandle* h, int fieldNo, std::span<const char> record, Value& value);
 Result DbfSetField(TDbfHandle* h, int fieldNo, std::span<char> record, const Value& value);
+// Memo values: sizes and reads; open and free do nothing; writes are refused with 21
+// "Field is read only" (the engine never changes a memo).
+Result DbfGetBlobSize(TDbfHandle* h, std::span<const char> record, int fieldNo, std::uint64_t& size);
+Result DbfReadBlob(TDbfHandle* h, std::span<const char> record, int fieldNo, std::size_t& got, char* buffer,
+                   std::size_t count, std::uint64_t offset);
+Result DbfOpenBlob(TDbfHandle* h);
+Result DbfFreeBlob(TDbfHandle* h);
+Result DbfWriteBlob(TDbfHandle* h, std::size_t count, std::uint64_t position);
+Result DbfTruncateBlob(TDbfHandle* h, std::uint64_t position);
 // A length, not a code: 0 without a table.
 int DbfRecordLength(TDbfHandle* h);
 

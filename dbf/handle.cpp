@@ -55,6 +55,7 @@ Result TDbfHandle::Open(const std::string& fileName, bool readOnly, bool exclusi
     h->today_ = opt.Today ? opt.Today : SystemToday;
     h->cacheCapacity_ = std::max(opt.BufferRecords, 1);
     h->cache_.resize(static_cast<std::size_t>(h->cacheCapacity_) * h->RecordLength());
+    h->blob_.Open(h->fileName_, h->header_.level(), readOnly, exclusive);
     out = std::move(h);
     return Result::Ok;
 }
@@ -185,6 +186,47 @@ Result TDbfHandle::SetField(int fieldNo, std::span<char> record, const Value& va
     if (fieldNo < 1 || fieldNo > header_.fieldCount() || record.size() < RecordLength())
         return Result::InvalidParameter;
     return header_.field(fieldNo - 1).SetData(record.data(), value, codePage_);
+}
+
+Result TDbfHandle::blockOf(int fieldNo, std::span<const char> record, std::int64_t& block) const {
+    block = 0;
+    if (fieldNo < 1 || fieldNo > header_.fieldCount()) return Result::InvalidParameter;
+    const TDbfField& f = header_.field(fieldNo - 1);
+    if (f.fieldType() != TFieldType::ftMemo && f.fieldType() != TFieldType::ftTypedBinary &&
+        f.fieldType() != TFieldType::ftGraphic)
+        return Result::NotABlobField;
+    Value v;
+    if (const Result r = GetField(fieldNo, record, v); r != Result::Ok) return r;
+    if (const auto* n = std::get_if<std::int32_t>(&v)) block = *n;
+    return Result::Ok;
+}
+
+Result TDbfHandle::GetBlobSize(int fieldNo, std::span<const char> record, std::uint64_t& size) const {
+    size = 0;
+    std::int64_t block = 0;
+    if (const Result r = blockOf(fieldNo, record, block); r != Result::Ok) return r;
+    return blob_.Size(block, size);
+}
+
+Result TDbfHandle::ReadBlob(int fieldNo, std::span<const char> record, std::uint64_t offset, char* buffer,
+                            std::size_t count, std::size_t& got) const {
+    got = 0;
+    std::int64_t block = 0;
+    if (const Result r = blockOf(fieldNo, record, block); r != Result::Ok) return r;
+    const Result r = blob_.Read(block, offset, buffer, count, got);
+    if (header_.field(fieldNo - 1).typeLetter() == 'M') TranslateRead(codePage_, buffer, got);
+    return r;
+}
+
+Result TDbfHandle::ReadMemo(int fieldNo, std::span<const char> record, std::string& value) const {
+    value.clear();
+    std::uint64_t size = 0;
+    if (const Result r = GetBlobSize(fieldNo, record, size); r != Result::Ok) return r;
+    value.resize(static_cast<std::size_t>(size));
+    std::size_t got = 0;
+    const Result r = ReadBlob(fieldNo, record, 0, value.data(), value.size(), got);
+    value.resize(got);
+    return r;
 }
 
 Result TDbfHandle::InitRecord(std::span<char> record) const {

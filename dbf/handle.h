@@ -3,6 +3,7 @@
 #include "dbf/codepages.h"
 #include "dbf/file.h"
 #include "dbf/format.h"
+#include "dbf/memo.h"
 #include "dbf/parser.h"
 #include "dbf/result.h"
 #include "dbf/values.h"
@@ -93,6 +94,15 @@ public:
     Result GetField(int fieldNo, std::span<const char> record, Value& value) const;
     Result SetField(int fieldNo, std::span<char> record, const Value& value) const;
 
+    // Memo values (M, B, P fields; an empty record span reads the current record): 26 for a
+    // field of another type, else the memo file's codes (TDbfBlobHandle). M text passes
+    // through the code page. Memo values are never written: writes are refused with 21.
+    Result GetBlobSize(int fieldNo, std::span<const char> record, std::uint64_t& size) const;
+    Result ReadBlob(int fieldNo, std::span<const char> record, std::uint64_t offset, char* buffer, std::size_t count,
+                    std::size_t& got) const;
+    Result ReadMemo(int fieldNo, std::span<const char> record, std::string& value) const;
+    const TDbfBlobHandle& memoFile() const { return blob_; }
+
     // Record writes.
     Result InitRecord(std::span<char> record) const;
     Result AppendRecord(std::span<const char> record);
@@ -125,6 +135,7 @@ private:
     Result visit(RecordInfo* info);
     Result setFlag(char flag);
     Result writeHeader();
+    Result blockOf(int fieldNo, std::span<const char> record, std::int64_t& block) const;
     void dropCache();
     Result locateKeys(std::string_view keyFields, std::span<const Value> values, bool singleValue,
                       std::vector<LocateKey>& keys) const;
@@ -140,6 +151,7 @@ private:
     std::function<Date()> today_;
     std::unique_ptr<RecordFilter> filter_;
     std::unique_ptr<TDsDbParser> parser_;  // the filter-language filter; null: none
+    TDbfBlobHandle blob_;
     std::vector<char> cache_;
     std::int64_t cacheCapacity_ = 1;
     std::int64_t cacheFirst_ = 0;
