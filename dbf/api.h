@@ -12,14 +12,21 @@
 
 namespace dbf {
 
-// The database error that a non-zero result code becomes.
+// The database error that a non-zero result code becomes, or a component's own error (code 0).
 class EDatabaseError : public std::runtime_error {
 public:
     explicit EDatabaseError(Result code) : std::runtime_error(ResultMessage(code)), code_(code) {}
+    explicit EDatabaseError(const std::string& message) : std::runtime_error(message), code_(Result::Ok) {}
     Result code() const { return code_; }
 
 private:
     Result code_;
+};
+
+// A table the engine gave no handle for.
+class ENoResultSet : public EDatabaseError {
+public:
+    ENoResultSet() : EDatabaseError(std::string("Error creating cursor handle")) {}
 };
 
 // Code 0 does nothing; any other code throws EDatabaseError with its message.
