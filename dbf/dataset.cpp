@@ -660,6 +660,16 @@ bool TDsDbfTable::ReadRecord(std::int64_t recNo, std::vector<char>& image) const
     return r == Result::Ok;
 }
 
+std::vector<std::int64_t> TDsDbfTable::VisibleRecords() const {
+    std::vector<std::int64_t> out;
+    if (!Active()) return out;
+    const std::int64_t keep = handle_->RecNo();
+    handle_->First();
+    while (handle_->Next() == Result::Ok) out.push_back(handle_->RecNo());
+    handle_->SetRecNo(keep);
+    return out;
+}
+
 Value TDsDbfTable::ValueIn(const std::vector<char>& image, const TDsField& field) const {
     if (!Active() || image.size() < handle_->RecordLength()) return {};
     return field.Descriptor().GetData(image.data(), codePage_);

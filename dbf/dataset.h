@@ -211,6 +211,9 @@ public:
     // Reads a record's image without moving the active row; false when it is not visible
     // (deleted and hidden, filtered out, or out of range).
     bool ReadRecord(std::int64_t recNo, std::vector<char>& image) const;
+    // The numbers of the records a walk from the first to the last visits (filter and deleted
+    // records applied), without moving the active row.
+    std::vector<std::int64_t> VisibleRecords() const;
     // A field's value in a record image read by ReadRecord.
     Value ValueIn(const std::vector<char>& image, const TDsField& field) const;
 
