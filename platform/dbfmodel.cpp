@@ -1,8 +1,10 @@
 #include "platform/dbfmodel.h"
 
 #include "dbf/dataset.h"
+#include "platform/clock.h"
 #include "platform/cp1250.h"
 #include "platform/dotaz.h"
+#include "platform/paths.h"
 
 #include <QDate>
 
@@ -184,6 +186,17 @@ bool DbfTableModel::setData(const QModelIndex &index, const QVariant &value, int
     }
     emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(m_columns - 1));
     return true;
+}
+
+void useProgramFolders(dbf::TDsDatabase &folder)
+{
+    folder.SetPathResolver([](const std::string &name) {
+        return WinPath(QString::fromLocal8Bit(name.c_str())).toLocal8Bit().toStdString();
+    });
+    folder.Today = [] {
+        const QDate d = Clock::today();
+        return dbf::MakeDate(d.year(), d.month(), d.day()).value_or(dbf::Date{});
+    };
 }
 
 QString dbfFieldText(const dbf::TDsField &field)

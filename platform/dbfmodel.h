@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace dbf {
+class TDsDatabase;
 class TDsDbfTable;
 class TDsField;
 }  // namespace dbf
@@ -50,6 +51,10 @@ private:
     int m_columns = 0;
     ErrorHandler m_onError;
 };
+
+// Makes a DBF folder component find its files through WinPath ("c:\", ".\", "kb\" and names
+// in any letter case) and date its tables' writes by the program's clock.
+void useProgramFolders(dbf::TDsDatabase &folder);
 
 // A field's value as the clerk reads it (empty for null).
 QString dbfFieldText(const dbf::TDsField &field);
