@@ -307,7 +307,7 @@ protected:
             std::string("    5 9Novak          12.5020190901T\x80\0\0\x07", 40),
             std::string("    5 1O'Brien         2.5020190902F\x80\0\0\x08", 40),
             std::string("    6 9NOVAKOVA       -1.0020190903 \x80\0\0\x09", 40),
-            std::string("    8 9\xBC" "ubo\xA3       -1.0020190903 \x80\0\0\x0A", 40),
+            std::string("    8 9\xBC" "ubo\xA3          -1.0020190903 \x80\0\0\x0A", 40),
         };
         t.deleted = {false, false, false, false};
         ASSERT_EQ(create(t), Result::Ok);
