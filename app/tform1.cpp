@@ -220,7 +220,7 @@ void TForm1::FormShow()
         // 6
         ZQuery1.close();
         ZQuery1.clearSql();
-        ZQuery1.addSql(QStringLiteral("select * from dni where srok=") + ZConnection1.quote(m_ctx.srok));
+        ZQuery1.addSql(QStringLiteral("select * from dni where srok=?"), m_ctx.srok);
         ZQuery1.open();
         m_ctx.pocetjidel = qint16(ZQuery1.field(QStringLiteral("pocetjidel")).asInteger());
         m_ctx.vikend = ZQuery1.field(QStringLiteral("vikend")).asInteger() == 1;
@@ -250,7 +250,7 @@ void TForm1::FormShow()
         // 12
         ZQueryZa.close();
         ZQueryZa.clearSql();
-        ZQueryZa.addSql(QStringLiteral("select * from zaci where srok=") + ZConnection1.quote(m_ctx.srok));
+        ZQueryZa.addSql(QStringLiteral("select * from zaci where srok=?"), m_ctx.srok);
         m_yearReady = true;
     } catch (const std::exception &e) {
         ZQuery1.close();

@@ -176,7 +176,7 @@ bool QueryModel::setData(const QModelIndex &index, const QVariant &value, int ro
     std::optional<platform::Money> number;
     const bool numeric = m_query.field(fi).isNumeric();
     if (numeric) {
-        number = platform::parseMoney(text);
+        number = platform::Money::parse(text);
         if (!number) {
             fail(QStringLiteral("„%1“ není číslo (sloupec %2).").arg(text, m_columns[index.column()].title));
             return false;
@@ -191,8 +191,8 @@ bool QueryModel::setData(const QModelIndex &index, const QVariant &value, int ro
         db::Field f = m_query.field(fi);
         if (!numeric)
             f.setString(text);
-        else if (*number % 100 == 0)
-            f.setInteger(*number / 100);
+        else if (number->hellers() % 100 == 0)
+            f.setInteger(number->hellers() / 100);
         else
             f.setMoney(*number);
     });

@@ -10,10 +10,10 @@ namespace common {
 
 // One month of one meal kind as the diner card sets it.
 struct MesicJidla {
-    platform::Money sazba = 0;
+    platform::Money sazba;
     bool zrusen = false;
     bool sPzal = false;             // kind 1 only: the month carries the regular payment
-    platform::Money pzal = 0;
+    platform::Money pzal;
 };
 
 // What a new diner's month and pattern rows are made from (index 0 = meal kind 1, month 1).

@@ -52,7 +52,7 @@ void najdi(const ProgramContext &ctx, db::Query &ZQuery1, TRaDBSearch &RaDBSearc
         ZQuery1.close();
         ZQuery1.clearSql();
         ZQuery1.addSql(QStringLiteral("select id,trida,jmeno,concat(jmeno,\" # \",trida) as tjm from zaci"));
-        ZQuery1.addSql(QStringLiteral(" where srok=") + ZQuery1.connection().quote(ctx.srok));
+        ZQuery1.addSql(QStringLiteral(" where srok=?"), ctx.srok);
         ZQuery1.addSql(QStringLiteral(" order by trida,jmeno"));
         ZQuery1.open();
         RaDBSearch1.DataSet = &ZQuery1;

@@ -118,11 +118,9 @@ void TFtridy::FormShow()
 {
     try {
         db::Query &q = ZQueryTr();
-        const QString srok = m_conn->quote(m_ctx.srok);
-
         m_dni->close();
         m_dni->clearSql();
-        m_dni->addSql(QStringLiteral("select * from dni where srok=") + srok);
+        m_dni->addSql(QStringLiteral("select * from dni where srok=?"), m_ctx.srok);
         m_dni->open();
         for (int i = 1; i <= 7; ++i) {
             const QString title = m_dni->isEmpty() ? QString() : m_dni->field(QStringLiteral("cena%1").arg(i)).asString();
@@ -136,7 +134,7 @@ void TFtridy::FormShow()
 
         q.close();
         q.clearSql();
-        q.addSql(QStringLiteral("select * from ceny where srok=") + srok);
+        q.addSql(QStringLiteral("select * from ceny where srok=?"), m_ctx.srok);
         q.addSql(QStringLiteral(" order by trida"));
         q.open();
         if (q.fieldIndex(QStringLiteral("DPH")) >= 0)

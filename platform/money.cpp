@@ -1,8 +1,13 @@
 #include "platform/money.h"
 
+#include <cstdlib>
+#include <stdexcept>
+
 namespace platform {
 
-std::optional<Money> parseMoney(const QString &text)
+namespace {
+
+std::optional<Money> parseMoney(const QString &text, bool exact)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -23,6 +28,7 @@ std::optional<Money> parseMoney(const QString &text)
     qint64 frac = 0;
     int fracDigits = 0;
     bool roundUp = false;
+    bool lostDigits = false;
     if (i < t.size() && (t[i] == QLatin1Char('.') || t[i] == QLatin1Char(','))) {
         ++i;
         for (; i < t.size() && t[i].isDigit(); ++i, ++fracDigits) {
@@ -30,23 +36,57 @@ std::optional<Money> parseMoney(const QString &text)
                 frac = frac * 10 + t[i].digitValue();
             else if (fracDigits == 2)
                 roundUp = t[i].digitValue() >= 5;
+            if (fracDigits >= 2 && t[i] != QLatin1Char('0'))
+                lostDigits = true;
         }
     }
-    if (i != t.size() || wholeDigits + fracDigits == 0)
+    if (i != t.size() || wholeDigits + fracDigits == 0 || (exact && lostDigits))
         return std::nullopt;
     if (fracDigits == 1)
         frac *= 10;
-    Money m = whole * 100 + frac + (roundUp ? 1 : 0);
-    return negative ? -m : m;
+    const qint64 h = whole * 100 + frac + (roundUp ? 1 : 0);
+    return Money(negative ? -h : h);
 }
 
-QString formatMoney(Money m, bool decimalComma)
+QString format(Money m, QChar point, bool grouped = false)
 {
-    const bool negative = m < 0;
-    const quint64 a = negative ? quint64(0) - quint64(m) : quint64(m);
-    QString s = QString::number(a / 100) + (decimalComma ? QLatin1Char(',') : QLatin1Char('.'))
-                + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    const qint64 h = m.hellers();
+    const bool negative = h < 0;
+    const quint64 a = negative ? quint64(0) - quint64(h) : quint64(h);
+    QString whole = QString::number(a / 100);
+    if (grouped) {
+        for (int i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, QChar(0xA0));
+    }
+    QString s = whole + point + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
     return negative ? QLatin1Char('-') + s : s;
 }
+
+}  // namespace
+
+std::optional<Money> Money::parse(const QString &text) { return parseMoney(text, false); }
+
+std::optional<Money> Money::parseExact(const QString &text) { return parseMoney(text, true); }
+
+QString Money::toSql() const { return format(*this, QLatin1Char('.')); }
+
+QString Money::toText() const { return format(*this, QLatin1Char(',')); }
+
+QString Money::toDisplay() const { return format(*this, QLatin1Char(','), true); }
+
+Money Money::scaled(qint64 num, qint64 den) const
+{
+    if (den == 0)
+        throw std::invalid_argument("Money::scaled: zero denominator");
+    const __int128 p = __int128(m_hellers) * num;
+    __int128 q = p / den;
+    const __int128 r = p % den;
+    // Round half away from zero.
+    if (r != 0 && 2 * (r < 0 ? -r : r) >= (den < 0 ? -__int128(den) : __int128(den)))
+        q += ((p < 0) != (den < 0)) ? -1 : 1;
+    return Money(qint64(q));
+}
+
+std::ostream &operator<<(std::ostream &os, const Money &m) { return os << m.toSql().toStdString(); }
 
 }  // namespace platform

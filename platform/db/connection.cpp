@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 
 #include "platform/cp1250.h"
+#include "platform/db/rows.h"
 
 #include <errmsg.h>
 #include <mysql.h>
@@ -85,13 +86,45 @@ void Connection::disconnect()
     if (m_mysql) {
         mysql_close(m_mysql);
         m_mysql = nullptr;
+        if (m_transactionDepth > 0)
+            m_transactionLost = true;
     }
+    m_keys.clear();
 }
 
 MYSQL *Connection::handle()
 {
+    // Statements after a lost connection would run outside the open transaction.
+    if (!m_mysql && m_transactionLost)
+        throw DbError(QStringLiteral("Spojení s databází se přerušilo uprostřed ukládání; nic z rozpracovaných změn "
+                                     "nebylo uloženo. Zkuste akci zopakovat."));
     connect();
     return m_mysql;
+}
+
+QStringList Connection::primaryKey(const QString &database, const QString &table)
+{
+    const QString cacheKey = database + QLatin1Char('.') + table;
+    auto it = m_keys.constFind(cacheKey);
+    if (it != m_keys.constEnd())
+        return *it;
+    const QString text = db::sql(*this,
+                                 QStringLiteral("select column_name from information_schema.statistics where table_schema=?"
+                                                " and table_name=? and index_name='PRIMARY' order by seq_in_index"),
+                                 database.isEmpty() ? m_settings.database : database, table);
+    const QByteArray raw = encode(text);
+    MYSQL *my = handle();
+    if (mysql_real_query(my, raw.constData(), raw.size()) != 0)
+        raise();
+    MYSQL_RES *res = mysql_store_result(my);
+    if (!res)
+        raise();
+    QStringList cols;
+    for (const Row &row : fetchRows(res))
+        cols << rowTexts(row).value(0);
+    mysql_free_result(res);
+    m_keys.insert(cacheKey, cols);
+    return cols;
 }
 
 QByteArray Connection::encode(const QString &text)

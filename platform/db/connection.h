@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/db/statement.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -60,14 +63,32 @@ public:
 
     // Runs a statement that returns no rows; gives the number of rows it matched.
     quint64 exec(const QString &sql);
+    // The same with values for the "?" marks of pattern (see statement.h).
+    template <class A, class... R>
+    quint64 exec(const QString &pattern, const A &first, const R &...rest)
+    {
+        return exec(db::sql(*this, pattern, first, rest...));
+    }
     quint64 lastInsertId();
+
+    // Columns of the table's primary key in key order (empty when it has none); asked of the
+    // server once per table while connected.
+    QStringList primaryKey(const QString &database, const QString &table);
+
+    // Set while a Transaction guard is open; a connection lost meanwhile is not reopened.
+    bool inTransaction() const { return m_transactionDepth > 0; }
 
     // Raises the server's last error as DbError.
     [[noreturn]] void raise(const QString &context = {});
 
 private:
+    friend class Transaction;
     ConnectionSettings m_settings;
     st_mysql *m_mysql = nullptr;
+    int m_transactionDepth = 0;
+    bool m_transactionLost = false;
+    bool m_transactionDoomed = false;   // an inner guard rolled back
+    QHash<QString, QStringList> m_keys;
 };
 
 }  // namespace db

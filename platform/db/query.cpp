@@ -49,8 +49,8 @@ qint64 Field::asInteger() const
     qint64 v = c->trimmed().toLongLong(&ok);
     if (!ok) {
         // Decimal column read as a whole number: drop the fraction as a conversion would.
-        if (auto m = platform::parseMoney(QString::fromLatin1(*c)))
-            return *m / 100;
+        if (auto m = platform::Money::parse(QString::fromLatin1(*c)))
+            return m->hellers() / 100;
         throw DbError(QStringLiteral("\"%1\" není celé číslo (pole %2).").arg(asString(), name()));
     }
     return v;
@@ -60,13 +60,9 @@ platform::Money Field::asMoney() const
 {
     const auto &c = m_q->cell(m_index);
     if (!c || c->trimmed().isEmpty())
-        return 0;
-    if (auto m = platform::parseMoney(QString::fromLatin1(*c)))
+        return platform::Money();
+    if (auto m = platform::Money::parseExact(QString::fromLatin1(*c)))
         return *m;
-    bool ok = false;
-    const double d = c->toDouble(&ok);
-    if (ok)
-        return platform::Money(d * 100 + (d < 0 ? -0.5 : 0.5));
     throw DbError(QStringLiteral("\"%1\" není částka (pole %2).").arg(asString(), name()));
 }
 
@@ -93,7 +89,7 @@ void Field::setString(const QString &v) { m_q->setCell(m_index, Connection::enco
 
 void Field::setInteger(qint64 v) { m_q->setCell(m_index, QByteArray::number(v)); }
 
-void Field::setMoney(platform::Money v) { m_q->setCell(m_index, platform::formatMoney(v).toLatin1()); }
+void Field::setMoney(platform::Money v) { m_q->setCell(m_index, v.toSql().toLatin1()); }
 
 void Field::setDate(const QDate &v)
 {
@@ -146,6 +142,7 @@ void Query::open()
     const unsigned n = mysql_num_fields(res);
     MYSQL_FIELD *fields = mysql_fetch_fields(res);
     QString table;
+    QString database;
     bool single = true;
     for (unsigned i = 0; i < n; ++i) {
         const MYSQL_FIELD &f = fields[i];
@@ -162,14 +159,31 @@ void Query::open()
         if (c.orgTable.isEmpty() || (!table.isEmpty() && c.orgTable != table))
             single = false;
         table = c.orgTable;
+        database = nameOf(f.db, f.db_length);
         m_cols.push_back(c);
     }
     m_table = single ? table : QString();
+    m_database = single ? database : QString();
     m_rows = fetchRows(res);
     mysql_free_result(res);
     while (mysql_next_result(my) == 0) {
         if (MYSQL_RES *extra = mysql_store_result(my))
             mysql_free_result(extra);
+    }
+    m_keyCols.clear();
+    m_missingKey.clear();
+    if (!m_table.isEmpty()) {
+        for (const QString &key : m_conn.primaryKey(m_database, m_table)) {
+            int found = -1;
+            for (size_t i = 0; i < m_cols.size() && found < 0; ++i) {
+                if (m_cols[i].orgName.compare(key, Qt::CaseInsensitive) == 0)
+                    found = int(i);
+            }
+            if (found < 0)
+                m_missingKey << key;
+            else
+                m_keyCols.push_back(found);
+        }
     }
     m_state = State::Browse;
     first();
@@ -185,13 +199,39 @@ void Query::close()
     m_eof = m_bof = true;
 }
 
+std::vector<int> Query::rowIdentity() const
+{
+    if (!m_keyCols.empty() && m_missingKey.isEmpty())
+        return m_keyCols;
+    std::vector<int> all;
+    for (size_t i = 0; i < m_cols.size(); ++i) {
+        if (!m_cols[i].blob)
+            all.push_back(int(i));
+    }
+    return all;
+}
+
 void Query::refresh()
 {
     const int pos = m_pos;
+    Row current;
+    if (pos >= 0 && pos < recordCount())
+        current = m_rows[size_t(pos)];
+    const std::vector<int> identity = rowIdentity();
     close();
     open();
-    if (pos >= 0 && !m_rows.empty())
-        moveTo(std::min(pos, recordCount() - 1));
+    if (current.empty() || m_rows.empty())
+        return;
+    for (int r = 0; r < recordCount(); ++r) {
+        bool same = true;
+        for (int c : identity)
+            same = same && size_t(c) < current.size() && m_rows[size_t(r)][size_t(c)] == current[size_t(c)];
+        if (same) {
+            moveTo(r);
+            return;
+        }
+    }
+    moveTo(std::min(pos, recordCount() - 1));
 }
 
 quint64 Query::execSql() { return m_conn.exec(sql()); }
@@ -332,8 +372,8 @@ bool Query::locate(const QString &keyFields, const QVariantList &values, bool ca
             }
             const QString want = v.toString();
             if (m_cols[size_t(idx[k])].numeric) {
-                const auto a = platform::parseMoney(QString::fromLatin1(*c));
-                const auto b = platform::parseMoney(want);
+                const auto a = platform::Money::parse(QString::fromLatin1(*c));
+                const auto b = platform::Money::parse(want);
                 match = a && b && *a == *b;
             } else {
                 QString have = Connection::decode(*c);
@@ -357,6 +397,9 @@ void Query::requireWritable()
         throw DbError(QStringLiteral("Data nelze měnit (jen pro čtení)."));
     if (m_table.isEmpty())
         throw DbError(QStringLiteral("Data tohoto dotazu nelze měnit (nejde o jednu tabulku)."));
+    if (!m_missingKey.isEmpty())
+        throw DbError(QStringLiteral("Data tohoto dotazu nelze měnit: dotaz nenačetl celý klíč tabulky %1 (chybí %2).")
+                          .arg(m_table, m_missingKey.join(QStringLiteral(", "))));
 }
 
 void Query::edit()
@@ -410,17 +453,31 @@ QString Query::sqlValue(const Cell &c)
 QString Query::whereForRow(const Row &row)
 {
     QStringList parts;
-    bool hasKey = false;
-    for (size_t i = 0; i < m_cols.size(); ++i)
-        hasKey = hasKey || m_cols[i].primaryKey;
-    for (size_t i = 0; i < m_cols.size(); ++i) {
-        if (hasKey ? !m_cols[i].primaryKey : m_cols[i].blob)
-            continue;
-        parts << columnRef(int(i)) + QStringLiteral("<=>") + sqlValue(row[i]);
-    }
+    for (int i : rowIdentity())
+        parts << columnRef(i) + QStringLiteral("<=>") + sqlValue(row[size_t(i)]);
     if (parts.isEmpty())
         throw DbError(QStringLiteral("Záznam nelze určit: tabulka %1 nemá klíč.").arg(m_table));
-    return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND ")) + (hasKey ? QString() : QStringLiteral(" LIMIT 1"));
+    return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "))
+        + (m_keyCols.empty() ? QStringLiteral(" LIMIT 1") : QString());
+}
+
+// Finds a row just inserted: by its key when every key column got a value, else by the values
+// it was given (the server filled in the rest).
+QString Query::whereForInserted()
+{
+    bool keyKnown = !m_keyCols.empty();
+    for (int i : m_keyCols)
+        keyKnown = keyKnown && (m_changed[size_t(i)] || m_cols[size_t(i)].autoIncrement);
+    if (keyKnown)
+        return whereForRow(m_buffer);
+    QStringList parts;
+    for (size_t i = 0; i < m_cols.size(); ++i) {
+        if (m_changed[i] || m_cols[i].autoIncrement)
+            parts << columnRef(int(i)) + QStringLiteral("<=>") + sqlValue(m_buffer[i]);
+    }
+    if (parts.isEmpty())
+        return QStringLiteral(" LIMIT 1");
+    return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
 }
 
 static QString quoteTable(const QString &t)
@@ -485,14 +542,12 @@ void Query::post()
             if (m_cols[i].autoIncrement && !m_changed[i])
                 m_buffer[i] = QByteArray::number(m_conn.lastInsertId());
         }
+        const QString where = whereForInserted();
         const int pos = m_savedPos < 0 ? recordCount() : m_savedPos + 1;
         m_rows.insert(m_rows.begin() + pos, m_buffer);
         m_pos = pos;
-        bool hasKey = false;
-        for (const auto &c : m_cols)
-            hasKey = hasKey || c.primaryKey;
-        if (hasKey)
-            reloadRow(pos, whereForRow(m_buffer));
+        // What the server stored (defaults, blanks dropped), so later edits find the row.
+        reloadRow(pos, where);
     }
     m_state = State::Browse;
     m_buffer.clear();
@@ -509,12 +564,15 @@ void Query::deleteRow()
     requireWritable();
     if (m_pos < 0)
         throw DbError(QStringLiteral("Není vybrán žádný záznam."));
-    m_conn.exec(QStringLiteral("DELETE FROM ") + quoteTable(m_table) + whereForRow(m_rows[size_t(m_pos)]));
+    const quint64 n = m_conn.exec(QStringLiteral("DELETE FROM ") + quoteTable(m_table) + whereForRow(m_rows[size_t(m_pos)]));
+    // Gone either way: deleted now, or by another workstation before.
     m_rows.erase(m_rows.begin() + m_pos);
     if (m_pos >= recordCount())
         m_pos = recordCount() - 1;
     m_eof = m_rows.empty();
     m_bof = m_rows.empty();
+    if (n == 0)
+        throw DbError(QStringLiteral("Záznam už v tabulce %1 není (smazal jej jiný uživatel?).").arg(m_table));
 }
 
 platform::ReportData Query::reportData(bool currentRowOnly) const

@@ -27,7 +27,7 @@ public:
     // Stored text; NULL and a single blank read as the empty text.
     QString asString() const;
     qint64 asInteger() const;             // NULL and empty give 0; non-numbers throw
-    platform::Money asMoney() const;      // hellers; NULL gives 0
+    platform::Money asMoney() const;      // NULL gives 0; a value not exact in hellers throws
     QDate asDate() const;                 // invalid for NULL or a zero date
     QDateTime asDateTime() const;
     bool isNumeric() const;
@@ -68,6 +68,12 @@ public:
     void close();
     bool isActive() const { return m_state != State::Inactive; }
     void refresh();                 // re-runs the query, keeping the row on the same key where possible
+    // Adds a line with values for its "?" marks (see statement.h).
+    template <class A, class... R>
+    void addSql(const QString &pattern, const A &first, const R &...rest)
+    {
+        addSql(db::sql(m_conn, pattern, first, rest...));
+    }
     quint64 execSql();              // for statements without rows; gives the rows matched
 
     void first();
@@ -91,7 +97,9 @@ public:
     // Numbers compare by value, text exactly or without regard to case.
     bool locate(const QString &keyFields, const QVariantList &values, bool caseInsensitive = false);
 
-    // Row changes of a single-table query, written at once by their key.
+    // Row changes of a single-table query, written at once by the table's whole primary key
+    // (all columns when the table has none). A query that did not read every key column
+    // cannot change rows.
     void edit();
     void append();
     void post();
@@ -124,6 +132,8 @@ private:
     void requireBrowse(const char *what) const;
     void requireWritable();
     QString whereForRow(const Row &row);
+    QString whereForInserted();
+    std::vector<int> rowIdentity() const;
     QString columnRef(int col) const;
     QString sqlValue(const Cell &c);
     void reloadRow(int pos, const QString &where);
@@ -141,6 +151,9 @@ private:
     State m_state = State::Inactive;
     bool m_readOnly = false;
     QString m_table;
+    QString m_database;
+    std::vector<int> m_keyCols;       // the primary key's columns in this result
+    QStringList m_missingKey;         // key columns the query did not read
     std::function<void(Query &)> m_beforePost;
 };
 

@@ -1,6 +1,9 @@
 #include "platform/db/script.h"
 
 #include "platform/db/rows.h"
+#include "platform/db/transaction.h"
+
+#include <optional>
 
 #include <mysql.h>
 
@@ -65,8 +68,9 @@ void ScriptRunner::execute(bool inTransaction)
     m_lastCount = int(statements.size());
     m_rows = {};
     MYSQL *my = m_conn.handle();
+    std::optional<Transaction> transaction;
     if (inTransaction)
-        m_conn.exec(QStringLiteral("START TRANSACTION"));
+        transaction.emplace(m_conn);
     for (int i = 0; i < statements.size(); ++i) {
         try {
             const QByteArray raw = Connection::encode(statements[i]);
@@ -90,18 +94,11 @@ void ScriptRunner::execute(bool inTransaction)
             if (mysql_errno(my) != 0)
                 m_conn.raise();
         } catch (const DbError &e) {
-            if (inTransaction) {
-                try {
-                    m_conn.exec(QStringLiteral("ROLLBACK"));
-                } catch (const DbError &) {
-                    // the connection is gone; the server rolls back by itself
-                }
-            }
-            throw ScriptError(i, statements[i], e);
+            throw ScriptError(i, statements[i], e);   // the guard rolls back
         }
     }
-    if (inTransaction)
-        m_conn.exec(QStringLiteral("COMMIT"));
+    if (transaction)
+        transaction->commit();
 }
 
 }  // namespace db

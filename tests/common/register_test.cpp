@@ -31,9 +31,9 @@ TEST_F(RegisterTest, NewDinerOwnsTwelveMonthsPerKindAndOnePatternPerKind)
     r.trida = QStringLiteral("1A");
     for (auto &kind : r.mesice)
         for (auto &m : kind)
-            m.sazba = 3250;
+            m.sazba = platform::Money(3250);
     r.mesice[0][0].sPzal = true;       // January, kind 1
-    r.mesice[0][0].pzal = 60000;
+    r.mesice[0][0].pzal = platform::Money(60000);
     r.mesice[1][6].zrusen = true;      // July, kind 2
     r.neprit[0][2] = true;             // Wednesday
     common::zalozRadkyStravnika(conn, QStringLiteral("20182019"), 2018, 2019, 2, r);
@@ -50,13 +50,13 @@ TEST_F(RegisterTest, NewDinerOwnsTwelveMonthsPerKindAndOnePatternPerKind)
         ASSERT_TRUE(q.locate(QStringLiteral("id;mesic;jidlo"), {5, row.mesic, row.jidlo}));
         EXPECT_EQ(q.field(QStringLiteral("rok")).asInteger(), row.rok) << row.mesic;
         EXPECT_EQ(q.field(QStringLiteral("zrusen")).asString(), QLatin1String(row.zrusen)) << row.mesic;
-        EXPECT_EQ(q.field(QStringLiteral("pzal")).asMoney(), row.pzal) << row.mesic;
-        EXPECT_EQ(q.field(QStringLiteral("sazba")).asMoney(), 3250);
+        EXPECT_EQ(q.field(QStringLiteral("pzal")).asMoney(), platform::Money(row.pzal)) << row.mesic;
+        EXPECT_EQ(q.field(QStringLiteral("sazba")).asMoney(), platform::Money(3250));
         // Day codes and amounts start empty.
         EXPECT_EQ(q.field(QStringLiteral("den1")).asString(), QString());
         EXPECT_EQ(q.field(QStringLiteral("jidlo31")).asString(), QString());
-        EXPECT_EQ(q.field(QStringLiteral("castka")).asMoney(), 0);
-        EXPECT_EQ(q.field(QStringLiteral("uhrazeno")).asMoney(), 0);
+        EXPECT_EQ(q.field(QStringLiteral("castka")).asMoney(), platform::Money(0));
+        EXPECT_EQ(q.field(QStringLiteral("uhrazeno")).asMoney(), platform::Money(0));
     }
     db::Query p(conn);
     p.addSql(QStringLiteral("select * from neprit where srok='20182019' and id=5"));

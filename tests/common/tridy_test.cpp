@@ -165,10 +165,10 @@ TEST_F(TridyTest, SinglePickHandsOverTheCurrentRowHoweverItCloses)
         form.DBGrid1()->setCurrentIndex(form.DBGrid1()->model()->index(1, 0));
         // left open: closed by its close box
     });
-    platform::Money sazba = 0;
+    platform::Money sazba;
     const QString picked = form.vyberTridu([&](db::Query &q) { sazba = q.field("sazba").asMoney(); });
     EXPECT_EQ(picked, "5A");
-    EXPECT_EQ(sazba, 3150);
+    EXPECT_EQ(sazba, platform::Money(3150));
     EXPECT_EQ(form.Tag, TFtridy::Idle);
     EXPECT_FALSE(form.ZQueryTr().isActive());
     EXPECT_FALSE(form.ZQueryTr().isReadOnly());

@@ -64,7 +64,7 @@ TEST_F(ConnectionTest, SessionRulesHoldWhateverTheServerDefault)
     q.setSql(QStringLiteral("select zrusen, kc from disketa"));
     q.open();
     EXPECT_EQ(q.field(QStringLiteral("zrusen")).asString(), QStringLiteral("Z"));
-    EXPECT_EQ(q.field(QStringLiteral("kc")).asMoney(), 12100);
+    EXPECT_EQ(q.field(QStringLiteral("kc")).asMoney(), platform::Money(12100));
     // A value too long for its column is refused, not cut.
     EXPECT_THROW(conn.exec(QStringLiteral("UPDATE disketa SET trida='ABCD'")), db::DbError);
 }

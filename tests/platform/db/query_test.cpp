@@ -28,7 +28,7 @@ TEST_F(QueryTest, NavigatesAndReadsFieldsWithoutRegardToCase)
     EXPECT_TRUE(q.bof());
     EXPECT_FALSE(q.eof());
     EXPECT_EQ(q.field(QStringLiteral("TRIDA")).asString(), QStringLiteral("1A"));
-    EXPECT_EQ(q.field(QStringLiteral("Sazba")).asMoney(), 3250);
+    EXPECT_EQ(q.field(QStringLiteral("Sazba")).asMoney(), platform::Money(3250));
     EXPECT_EQ(q.field(QStringLiteral("vars")).asString(), QStringLiteral("007"));
     q.next();
     EXPECT_EQ(q.field(QStringLiteral("trida")).asString(), QStringLiteral("2B"));
@@ -86,17 +86,17 @@ TEST_F(QueryTest, EditPostsOnlyTheCurrentRowByItsKey)
     q.open();
     ASSERT_TRUE(q.locate(QStringLiteral("srok;trida"), {QStringLiteral("20262027"), QStringLiteral("1A")}));
     q.edit();
-    q.field(QStringLiteral("SAZBA")).setMoney(3399);
+    q.field(QStringLiteral("SAZBA")).setMoney(platform::Money(3399));
     q.field(QStringLiteral("oznaceni")).setString(QStringLiteral("Třída O'Neil"));
     q.post();
-    EXPECT_EQ(q.field(QStringLiteral("sazba")).asMoney(), 3399);
+    EXPECT_EQ(q.field(QStringLiteral("sazba")).asMoney(), platform::Money(3399));
 
     db::Query check(conn);
     check.setSql(QStringLiteral("select srok, sazba, oznaceni from ceny where trida='1A' order by srok"));
     check.open();
-    EXPECT_EQ(check.field(QStringLiteral("sazba")).asMoney(), 3000);   // other year untouched
+    EXPECT_EQ(check.field(QStringLiteral("sazba")).asMoney(), platform::Money(3000));   // other year untouched
     check.next();
-    EXPECT_EQ(check.field(QStringLiteral("sazba")).asMoney(), 3399);
+    EXPECT_EQ(check.field(QStringLiteral("sazba")).asMoney(), platform::Money(3399));
     EXPECT_EQ(check.field(QStringLiteral("oznaceni")).asString(), QStringLiteral("Třída O'Neil"));
 }
 
@@ -110,7 +110,7 @@ TEST_F(QueryTest, AppendReadsBackDefaultsAndAutoKeys)
     q.field(QStringLiteral("jmeno")).setString(QStringLiteral("Řehoř"));
     q.post();
     EXPECT_GT(q.field(QStringLiteral("ids")).asInteger(), 0);
-    EXPECT_EQ(q.field(QStringLiteral("kc")).asMoney(), 0);
+    EXPECT_EQ(q.field(QStringLiteral("kc")).asMoney(), platform::Money(0));
     EXPECT_EQ(q.field(QStringLiteral("zrusen")).asString(), QString());
     q.append();
     q.field(QStringLiteral("id")).setInteger(6);
@@ -134,7 +134,7 @@ TEST_F(QueryTest, PostOfARowThatIsGoneChangesNothingAndSaysSo)
     q.open();
     conn.exec(QStringLiteral("DELETE FROM ceny WHERE srok='20262027' AND trida='1A'"));
     q.edit();
-    q.field(QStringLiteral("sazba")).setMoney(100);
+    q.field(QStringLiteral("sazba")).setMoney(platform::Money(100));
     EXPECT_THROW(q.post(), db::DbError);
     db::Query check(conn);
     check.setSql(QStringLiteral("select count(*) as n from ceny"));
