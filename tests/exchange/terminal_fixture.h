@@ -12,14 +12,16 @@
 
 // A drive root "c:\" of its own with the folder "regina", which is also the exchange
 // folder of these tests.
-class CRootTest : public ::testing::Test {
-protected:
-    CRootTest()
+class CRoot {
+public:
+    CRoot()
     {
         qputenv("OBEDAR_C_ROOT", root.path().toUtf8());
         QDir(root.path()).mkpath(QStringLiteral("regina"));
     }
-    ~CRootTest() override { qunsetenv("OBEDAR_C_ROOT"); }
+    ~CRoot() { qunsetenv("OBEDAR_C_ROOT"); }
+    CRoot(const CRoot &) = delete;
+    CRoot &operator=(const CRoot &) = delete;
 
     QString local(const QString &relative) const { return QDir(root.path()).filePath(relative); }
 
@@ -44,6 +46,8 @@ protected:
     QTemporaryDir root;
     const QString cesta = QStringLiteral("c:\\regina\\");
 };
+
+class CRootTest : public ::testing::Test, public CRoot {};
 
 // The same with the clock fixed on Wednesday 4 March 2026, 7:30, and instant waits.
 class FakeTimeTest : public CRootTest {

@@ -62,31 +62,43 @@ TEST_F(TerminalExchangeTest, JednaKartaTamAZpet)
 
 TEST_F(TerminalExchangeTest, PlneOdeslaniAPrijem)
 {
-    const QStringList karty{zaznam(QStringLiteral("AAAAAAAA")), zaznam(QStringLiteral("BBBBBBBB")),
-                            zaznam(QStringLiteral("CCCCCCCC"))};
+    QStringList karty;
+    for (int i = 1; i <= 120; ++i)
+        karty << zaznam(QStringLiteral("%1").arg(i, 8, 10, QChar(u'0')));
     QList<std::pair<int, int>> prubeh;
     const auto sleduj = [&prubeh](int dotaz, int maximum) { prubeh.append({dotaz, maximum}); };
 
+    // The terminal takes the request on the first poll and needs two seconds for it.
+    terminal.answerAfterMs = 2000;
     const VysledekVymeny odeslani = vymenaSTerminalem(
         cesta, Volajici::PlneOdeslani, pozadavekOdeslani(QDate(2026, 3, 2), karty), sleduj);
     ASSERT_EQ(odeslani.stav, Stav::Hotovo);
-    EXPECT_EQ(odeslani.stavRadky, QStringList{QStringLiteral("8,0")});
-    EXPECT_EQ(terminal.chips, QStringList({"AAAAAAAA", "BBBBBBBB", "CCCCCCCC"}));
+    EXPECT_EQ(odeslani.stavRadky, QStringList{QStringLiteral("125,0")});
+    EXPECT_EQ(terminal.chips.size(), 120);
+    EXPECT_EQ(terminal.clears, 1);
     EXPECT_EQ(terminal.week1, QStringLiteral("20260302"));
     EXPECT_EQ(terminal.week2, QStringLiteral("20260309"));
     EXPECT_TRUE(terminal.running);
-    // The bar counts the polls up to the first that finds the status.
-    EXPECT_EQ(prubeh, (QList<std::pair<int, int>>{{1, 500}}));
+    // The bar counts the polls up to the one that finds the status.
+    EXPECT_EQ(prubeh, (QList<std::pair<int, int>>{{1, 500}, {2, 500}, {3, 500}}));
 
-    terminal.setDay(QStringLiteral("BBBBBBBB"), 3, u'0');
+    terminal.answerAfterMs = 0;
+    terminal.setDay(QStringLiteral("00000002"), 3, u'0');
     prubeh.clear();
-    const VysledekVymeny prijem =
-        vymenaSTerminalem(cesta, Volajici::Prijem, pozadavekPrijmu(), sleduj);
+    VysledekVymeny prijem = vymenaSTerminalem(cesta, Volajici::Prijem, pozadavekPrijmu(), sleduj);
     ASSERT_EQ(prijem.stav, Stav::Hotovo);
-    EXPECT_EQ(prijem.pocetOdpovedi(), 3);
-    ASSERT_EQ(prijem.odpoved.size(), 3);
+    EXPECT_EQ(prijem.pocetOdpovedi(), 120);
+    ASSERT_EQ(prijem.odpoved.size(), 120);
     EXPECT_EQ(prijem.odpoved.at(1).mid(14, 14), QStringLiteral("11011**11111**"));
     EXPECT_EQ(prubeh, (QList<std::pair<int, int>>{{1, 150}}));
+
+    // A trailing line that is not a card record: the exchange hands on every line, and the
+    // receive finds one more than the status counts.
+    terminal.extraOutput = {QStringLiteral("END")};
+    prijem = vymena(Volajici::Prijem, pozadavekPrijmu());
+    ASSERT_EQ(prijem.stav, Stav::Hotovo);
+    EXPECT_EQ(prijem.odpoved.size(), 121);
+    EXPECT_EQ(prijem.pocetOdpovedi(), 120);
 }
 
 TEST_F(TerminalExchangeTest, VymenaCipuOcekavaDvaRadky)
