@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 
 #include "platform/cp1250.h"
+#include "platform/db/servererror.h"
 
 #include <errmsg.h>
 #include <mysql.h>
@@ -18,8 +19,9 @@ constexpr const char *kSessionSetup =
 
 }  // namespace
 
-DbError::DbError(const QString &message, unsigned code)
-    : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
+DbError::DbError(const QString &message, unsigned code, const QString &detail)
+    : std::runtime_error((detail.isEmpty() ? message : message + QStringLiteral("\n\nZpráva serveru: ") + detail).toStdString()),
+      m_message(message), m_detail(detail), m_code(code)
 {
 }
 
@@ -73,6 +75,9 @@ void Connection::connect()
         const QString msg = QString::fromUtf8(mysql_error(my));
         const unsigned code = mysql_errno(my);
         mysql_close(my);
+        const QString translated = translateServerError(*this, code, msg);
+        if (!translated.isEmpty())
+            throw DbError(translated, code, msg);
         throw DbError(QStringLiteral("Nelze se připojit k databázi %1: %2").arg(m_settings.database, msg), code);
     }
     m_mysql = my;
@@ -149,13 +154,15 @@ quint64 Connection::lastInsertId() { return mysql_insert_id(handle()); }
 void Connection::raise(const QString &context)
 {
     const unsigned code = m_mysql ? mysql_errno(m_mysql) : 0;
-    QString msg = m_mysql ? decode(QByteArray(mysql_error(m_mysql))) : QStringLiteral("Není spojení s databází.");
+    const QString serverText = m_mysql ? decode(QByteArray(mysql_error(m_mysql))) : QStringLiteral("Není spojení s databází.");
+    const QString translated = code ? translateServerError(*this, code, serverText) : QString();
+    QString msg = translated.isEmpty() ? serverText : translated;
     if (!context.isEmpty())
         msg = context + QStringLiteral(": ") + msg;
     // A lost connection is opened again on the next use.
     if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST)
         disconnect();
-    throw DbError(msg, code);
+    throw DbError(msg, code, translated.isEmpty() ? QString() : serverText);
 }
 
 }  // namespace db
