@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "terminal_fixture.h"
+#include "tests/support/workingfolder.h"
 
 namespace {
 
@@ -91,8 +92,7 @@ TEST_F(TerminalFilesTest, LogDoChybejiciSlozkyJeChyba)
 
 TEST_F(TerminalFilesTest, SlozkaZNastaveni)
 {
-    const QString puvodni = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(root.path()));
+    const testsupport::WorkingFolder slozka(root.path());
     EXPECT_EQ(cestaTerminalu(), QString());
     platform::IniFile(QStringLiteral(".\\obedars.ini"))
         .writeString(QStringLiteral("Regina"), QStringLiteral("cesta"), QStringLiteral("c:\\Regina\\"));
@@ -103,7 +103,6 @@ TEST_F(TerminalFilesTest, SlozkaZNastaveni)
     // An empty folder is the current one.
     EXPECT_EQ(souborVeSlozce(QString(), QStringLiteral("rexcom.sta")),
               QDir(root.path()).filePath("rexcom.sta"));
-    QDir::setCurrent(puvodni);
 }
 
 } // namespace
