@@ -33,9 +33,13 @@ QString velkePrvniPismeno(QString slovo)
 QString sestavZaznam(const QString& karta, const QString& znakSkupiny, const QString& dny42,
                      const QString& jmeno14)
 {
+    // A stored chip may be shorter than the record's field; it can reach the clerk.
     if (karta.size() != delkaKarty)
-        throw std::invalid_argument("card record: the chip '" + karta.toStdString()
-                                    + "' does not have 8 characters");
+        throw std::invalid_argument(
+            QStringLiteral("Čip „%1“ nemá 8 znaků, terminál jej nepřijme. Opravte číslo čipu "
+                           "na kartě strávníka.")
+                .arg(karta)
+                .toStdString());
     if (znakSkupiny.size() != 1)
         throw std::invalid_argument("card record: one group character expected");
     return zaznamZacatek + karta + znakSkupiny + dny42 + naDelku(jmeno14, delkaJmena);

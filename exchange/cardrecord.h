@@ -36,7 +36,7 @@ QString jmenoJedneKarty(const QString& jmeno);
 
 // "Q" + "0001" + chip + group character + 14 day characters + 28 "*" + 14-character name.
 // The chip must have exactly 8 characters and the days exactly 14: anything else would
-// shift the record, so it throws std::invalid_argument.
+// shift the record, so it throws std::invalid_argument (for the chip with a Czech message).
 QString zaznamKarty(const QString& karta, const QString& znakSkupiny, const QString& dny,
                     const QString& jmeno14);
 

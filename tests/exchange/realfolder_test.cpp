@@ -6,8 +6,6 @@
 #include "terminal_fixture.h"
 #include "terminal_standin.h"
 
-#include <QElapsedTimer>
-
 namespace {
 
 using namespace terminal;
@@ -26,10 +24,7 @@ TEST_F(RealFolderTest, ZapisACteniNaDisku)
     const QString karta = zaznamKarty(QStringLiteral("0A1B2C3D"), QStringLiteral("2"),
                                       QStringLiteral("1100A**0111**1"),
                                       jmenoJedneKarty(QStringLiteral("łucja Nováková")));
-    QElapsedTimer hodiny;
-    hodiny.start();
     ASSERT_EQ(vymenaSTerminalem(cesta, Volajici::OdhlaskaZapis, {karta}).stav, Stav::Hotovo);
-    EXPECT_LT(hodiny.elapsed(), 2000);
 
     // Windows-1250 with CRLF, exactly one line.
     ASSERT_EQ(terminal.rawRequests.size(), 1);

@@ -1,6 +1,7 @@
 #include "exchange/terminalexchange.h"
 
 #include "exchange/cardrecord.h"
+#include "exchange/terminalfiles.h"
 #include "platform/inifile.h"
 #include "terminal_fixture.h"
 #include "terminal_standin.h"
@@ -153,6 +154,8 @@ TEST_F(TerminalExchangeTest, NesouhlasiciPocetANeniStav)
         // a full receive needs at least one line
         {"receive", Volajici::Prijem, pozadavekPrijmu(), 0, -1, "chyba v rexcom.sta"},
     };
+    zapisZnackuOkna(QDateTime(QDate(2026, 3, 2), QTime(6, 0)), QDate(2026, 3, 2));
+    const QByteArray znacka = bytes("regina/_kdy.slo");
     for (const auto& p : pripady) {
         terminal.cards = {{QStringLiteral("0A1B2C3D"), karta}};
         terminal.chips = {QStringLiteral("0A1B2C3D")};
@@ -164,6 +167,9 @@ TEST_F(TerminalExchangeTest, NesouhlasiciPocetANeniStav)
             ? QStringLiteral("terminal.lin") : QStringLiteral("terminal.log");
         EXPECT_EQ(bezCasu(lines(log)).last(), QString::fromLatin1(p.zaznamChyby)) << p.nazev;
     }
+
+    // A failed exchange leaves the window marker as it was.
+    EXPECT_EQ(bytes("regina/_kdy.slo"), znacka);
 
     // A read of a chip the terminals do not know: the status reports no line.
     terminal.takenOffset = terminal.writtenOffset = 0;
