@@ -1,5 +1,7 @@
 #include "app/wiring.h"
 
+#include "admin/tpracuji.h"
+#include "app/settings.h"
 #include "app/tform1.h"
 #include "common/tridy.h"
 #include "payments/tfzaplafa.h"
@@ -14,6 +16,8 @@ void wireMenu(TForm1 &form1)
         if (ctx.tridy)
             ctx.tridy->otevriZMenu();
     });
+    form1.setHandler(QStringLiteral("Kontrolanovverze1"),
+                     [&ctx] { admin::kontrolaNoveVerze(ctx.mainWindow, settingsPath()); });
     form1.setHandler(QStringLiteral("Uhradafaktur1"), [&ctx] {
         TFzaplaFa f(ctx, ctx.mainWindow);
         platform::showModal(f);
