@@ -65,3 +65,12 @@ write("bank2010_refunds", "abo0314p.kpc", [S2.format(date="140327"),
                                            "1 1501 001001 2010", "2 2345678901 12485 050327", MIXED["r1"],
                                            MIXED["r4"], "3 +", "5 +"])
 write("bank2010_refunds", "abo0314.kpc", [S2.format(date="140327")])
+
+# The bank-file dialog with the merge on: siblings on one account pay as one item carrying the
+# first sibling's variable symbol and id (320.50 + 250.00); a refund; a row of 0 in no file.
+write("merged", "abo0314.kpc", [S1.format(date="140327"),
+                                "1 1501 001001 0100", "2 123456789 435 200327",
+                                "2222222222 435 270305113 03000558 13", "3 +", "5 +",
+                                "1 1502 002001 0100", "2 123456789 59049 200327",
+                                "1111111111 57050 270305111 01000558 11",
+                                "4444444444 1999 270305115 20100558 15", "3 +", "5 +"])
