@@ -41,7 +41,8 @@ void slucPodleUctu(QList<BankRow> &rows, bool sumDleUctu)
     BankRow prvni;
     prvni.kodBanky = prvni.ucet = prvni.specSymb = prvni.vs = QStringLiteral("xx");
     for (BankRow &r : rows) {
-        r.obj3 = r.id;
+        if (r.obj3 == 0)
+            r.obj3 = r.id;
         if (!sumDleUctu)
             continue;
         if (stejnyUcet(r, prvni)) {

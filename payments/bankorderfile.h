@@ -39,8 +39,9 @@ struct SchoolAccount {
     static std::optional<SchoolAccount> parse(const QString &slozUcet);
 };
 
-// obj3 := id on every row; with sumDleUctu, consecutive rows of one account (bank code,
-// account and specific symbol) take the vs and id of the run's first row.
+// obj3 := id on every row that has none yet (a row merged at an earlier show keeps its own
+// diner's id); with sumDleUctu, consecutive rows of one account (bank code, account and
+// specific symbol) take the vs and id of the run's first row.
 void slucPodleUctu(QList<BankRow> &rows, bool sumDleUctu);
 
 // Numbers the rows of amount other than 0 into batches of at most maxRadku rows (obj1, from

@@ -187,9 +187,9 @@ void TFbanka::FormShow()
             dotaz.execute(this);
             return;
         }
-        // One row per diner and bill.
+        // One row per diner and bill; a diner merged at an earlier show keeps his id in obj3.
         QList<BankRow> rows = ctiRadky(QStringLiteral(
-            "select kod_banky,ucet,spec_symb,id,vs,jmeno,trida,mesic,rok, sum(kc) as kc from disketa"
+            "select kod_banky,ucet,spec_symb,id,vs,jmeno,trida,mesic,rok, sum(kc) as kc, max(obj3) as obj3 from disketa"
             " group by kod_banky,ucet,spec_symb,id,vs,jmeno,trida,mesic,rok order by kod_banky,ucet,spec_symb,id"));
         payments::slucPodleUctu(rows, m_skola.sumDleUctu);
         // Without a usable row count the rows stay unnumbered; "Vytvoř soubor" says what to fix.
@@ -265,6 +265,13 @@ void TFbanka::vytvor()
     if (const QString chyba = chybaSkoly(ucet, den); !chyba.isEmpty())
         throw Odmitnuto{chyba};
     const QList<BankRow> rows = ctiRadky(QStringLiteral("select * from disketa order by ids"));
+    // Rows without their month are the payments of files written already: the archive needs
+    // each diner's bill again.
+    for (const BankRow &r : rows) {
+        if (!r.kc.isZero() && r.mesic == 0)
+            throw Odmitnuto{QStringLiteral("Soubory pro banku z tohoto vyúčtování už byly vytvořeny. Pro nové soubory "
+                                           "vytvořte vyúčtování znovu (Generuj).")};
+    }
     if (const QString spatny = payments::spatnyUcet(rows); !spatny.isEmpty())
         throw Odmitnuto{spatny + QStringLiteral("\nOpravte účet na kartě strávníka a vytvořte vyúčtování znovu.")};
     const QString archiv = payments::BankExportArchive::path(rokSouboru, mesicSouboru);

@@ -209,6 +209,9 @@ TEST(BankOrderFileTest, MergeGivesAnAccountRunItsFirstRowsSymbols)
     };
     rows[5].specSymb = QStringLiteral("7");               // another specific symbol: a new run
     QList<BankRow> bez = rows;
+    QList<BankRow> znovu = rows;
+    payments::slucPodleUctu(znovu, true);
+    payments::slucPodleUctu(znovu, true);                 // shown again: the ids stay where they were
     payments::slucPodleUctu(bez, false);
     payments::slucPodleUctu(rows, true);
     const QStringList vs = {"270305101", "270305101", "270305101", "270305104", "270305105", "270305106"};
@@ -217,6 +220,8 @@ TEST(BankOrderFileTest, MergeGivesAnAccountRunItsFirstRowsSymbols)
         EXPECT_EQ(rows[i].vs, vs[i]) << i;
         EXPECT_EQ(rows[i].id, id[i]) << i;
         EXPECT_EQ(rows[i].obj3, i + 1) << i;
+        EXPECT_EQ(znovu[i].obj3, i + 1) << "shown again: " << i;
+        EXPECT_EQ(znovu[i].vs, vs[i]) << "shown again: " << i;
         EXPECT_EQ(bez[i].vs, QStringLiteral("27030510%1").arg(i + 1)) << "merge off: " << i;
         EXPECT_EQ(bez[i].id, i + 1) << "merge off: " << i;
         EXPECT_EQ(bez[i].obj3, i + 1) << "merge off: " << i;

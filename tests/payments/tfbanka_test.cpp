@@ -173,6 +173,38 @@ TEST_F(TFbankaTest, MergedAccountsGoToTheFileAndEachDinerToTheArchive)
                            "2010 270305115 15 1 19.99"}));
 }
 
+TEST_F(TFbankaTest, ShownAgainTheMergedDinersKeepTheirIdsAndWrittenRowsAreNotWrittenTwice)
+{
+    sourozenci();
+    {
+        TFbanka form(ctx);
+        platform::ModalDriver zpet([&](QDialog &) { platform::clickButton(form, QStringLiteral("Zpět")); });
+        EXPECT_EQ(platform::showModal(form), QDialog::Rejected);
+        EXPECT_EQ(zpet.shown(), QStringList({"Soubor do banky"}));
+    }
+    {
+        platform::ScriptedAnswers answers;
+        answers.expectContains(QStringLiteral("Součet dávky č. 1")).expect(QStringLiteral("Soubor vytvořen."));
+        TFbanka form(ctx);
+        EXPECT_EQ(spust(form, cil.path()), QDialog::Accepted);
+        const QStringList radky = archiv(program.filePath("kb/KB2703.dbf"));
+        EXPECT_TRUE(radky.contains("270305111\t250.00\t11\t12\t3\t2027")) << radky.join(u'\n').toStdString();
+        EXPECT_TRUE(radky.contains("270305111\t320.50\t11\t11\t3\t2027")) << radky.join(u'\n').toStdString();
+        EXPECT_EQ(obsah(cil.filePath("abo0314.kpc")), obsah(kGolden + "merged/abo0314.kpc"));
+    }
+    // Opened once more, disketa holds the payments of the files: the archive stays as it is.
+    const QByteArray archivPred = obsah(program.filePath("kb/KB2703.dbf"));
+    QDir(cil.path()).removeRecursively();
+    QDir().mkpath(cil.path());
+    platform::ScriptedAnswers answers;
+    answers.expectContains(QStringLiteral("už byly vytvořeny. Pro nové soubory vytvořte vyúčtování znovu"));
+    TFbanka form(ctx);
+    EXPECT_EQ(spust(form, cil.path()), QDialog::Rejected);
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(obsah(program.filePath("kb/KB2703.dbf")), archivPred);
+    EXPECT_TRUE(souboryVCili().isEmpty());
+}
+
 TEST_F(TFbankaTest, BatchesOfBank2010GetTheirOwnFilesAndSums)
 {
     skola(QStringLiteral("2345678901/2010"), 5, 2, "", QStringLiteral("ZŠ Lhota"));
