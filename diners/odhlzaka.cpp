@@ -175,7 +175,10 @@ TFodhlzaka::TFodhlzaka(common::ProgramContext &ctx, QWidget *parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QFont tucne = m_grid->font();
     tucne.setBold(true);
+    tucne.setPixelSize(11);   // ".12" fits a day column
     m_grid->setFont(tucne);
+    m_grid->setTextElideMode(Qt::ElideNone);
+    m_grid->setWordWrap(false);
     m_model = new diners::MrizkaModel(*this, m_mrizka);
     m_grid->setModel(m_model);
     m_grid->move(10, kHorniOkrajMrizky);
@@ -285,6 +288,7 @@ void TFodhlzaka::FormShow()
         ZQuery1.open();
         suiButton1->setEnabled(true);
         LMDGlobalHotKey1->setEnabled(true);
+        suiButton1->setFocus();
     } catch (const std::exception &e) {
         platform::showError(e, this);
     }
