@@ -228,6 +228,11 @@ QString DataOdhlasky::karta()
     return ZQueryZa.isEmpty() ? QString() : ZQueryZa.field(QStringLiteral("karta")).asString();
 }
 
+QString DataOdhlasky::skupina()
+{
+    return ZQueryZa.isEmpty() ? QString() : ZQueryZa.field(QStringLiteral("skupina")).asString();
+}
+
 bool DataOdhlasky::najdiMesic(int id, int mesic, int jidlo)
 {
     return ZQueryJ.locate(QStringLiteral("id;mesic;jidlo"), {id, mesic, jidlo});

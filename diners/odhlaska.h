@@ -118,8 +118,9 @@ public:
 
     // Reads the diner; false when the diner is gone.
     bool ctiStravnika(int id);
-    // The diner's chip (empty without a diner).
+    // The diner's chip and group (empty without a diner).
     QString karta();
+    QString skupina();
 
     // Database mode: every meal kind of the month of column 1.
     Hlaseni cti2(int id, MrizkaOdhlasky &mrizka);

@@ -3,15 +3,15 @@
 #include "common/context.h"
 #include "common/core/schoolyear.h"
 #include "common/search.h"
+#include "exchange/cardrecord.h"
+#include "exchange/terminalexchange.h"
+#include "exchange/terminalfiles.h"
 #include "platform/clock.h"
-#include "platform/inifile.h"
-#include "platform/paths.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -98,7 +98,6 @@ constexpr int kSirkaPopisku = 60;
 constexpr int kSirkaPoslednihoSloupce = 20;
 constexpr int kVyskaZahlavi = 16;
 constexpr int kVyskaRadku = 21;
-const QString kZnacka = QStringLiteral("c:\\regina\\_kdy.slo");
 
 QLineEdit *jenProCteni(QWidget *parent, const char *jmeno, const QRect &kde)
 {
@@ -207,6 +206,12 @@ TFodhlzaka::TFodhlzaka(common::ProgramContext &ctx, QWidget *parent)
     RaDBSearch1->DataSet = &ZQuery1;
     RaDBSearch1->SearchKind = TSearchKind::skContext;
 
+    // An exchange with the terminal keeps window messages going: nothing starts meanwhile.
+    for (QWidget *spoustec : {static_cast<QWidget *>(suiButton1), static_cast<QWidget *>(Button17),
+                              static_cast<QWidget *>(Button15), static_cast<QWidget *>(suiButton2),
+                              static_cast<QWidget *>(Button18)})
+        terminal::zakazBehemVymeny(spoustec);
+
     connect(suiButton1, &QPushButton::clicked, this, &TFodhlzaka::suiButton1Click);
     connect(Button17, &QPushButton::clicked, this, &TFodhlzaka::suitempButton17Click);
     connect(Button18, &QPushButton::clicked, this, &TFodhlzaka::suitempButton18Click);
@@ -247,11 +252,6 @@ void TFodhlzaka::done(int result)
     QDialog::done(result);
 }
 
-bool TFodhlzaka::existujeZnacka() const
-{
-    return QFileInfo::exists(platform::WinPath(kZnacka));
-}
-
 void TFodhlzaka::hlaseni(const QString &text)
 {
     dotaz.text = text;
@@ -266,13 +266,12 @@ void TFodhlzaka::FormShow()
         suiSpinEdit1->setValue(dnes.month());
     }
     suiSpinEdit1Change();
-    cestaTerminalu = platform::IniFile(QStringLiteral(".\\obedars.ini"))
-                         .readString(QStringLiteral("Regina"), QStringLiteral("cesta"), QString());
+    cestaTerminalu = terminal::cestaTerminalu();
     try {
         m_data.otevri();
         suiCheckBox1->setText(m_data.nazevJidla(2));
         suiCheckBox1->setVisible(!cestaTerminalu.isEmpty() && m_ctx.pocetjidel == 2);
-        terminalZive = !cestaTerminalu.isEmpty() && existujeZnacka();
+        terminalZive = !cestaTerminalu.isEmpty() && terminal::existujeZnackaOkna();
         ukazMesic(!terminalZive);
 
         suiButton1->setEnabled(false);
@@ -362,7 +361,7 @@ void TFodhlzaka::suiCheckBox1Click()
     if (suiCheckBox1->isChecked()) {
         terminalZive = false;
         ukazMesic(true);
-    } else if (existujeZnacka()) {
+    } else if (terminal::existujeZnackaOkna()) {
         terminalZive = true;
         ukazMesic(false);
     }
@@ -480,11 +479,31 @@ void TFodhlzaka::cti2()
 
 void TFodhlzaka::ctiTerm()
 {
-    const bool nacteno = proved([this] { return m_data.ctiTerm(suiEdit4->text().toInt(), m_mrizka); });
+    bool nacteno = proved([this] { return m_data.ctiTerm(suiEdit4->text().toInt(), m_mrizka); });
     suiEdit3->setText(m_data.karta());
+    if (nacteno && !suiEdit3->text().isEmpty() && !cestaTerminalu.isEmpty() && terminalZive)
+        nacteno = proved([this] { return ctiZTerminalu(); });
     m_model->obnov();
     if (nacteno)
         zobrazMesic();
+}
+
+diners::Hlaseni TFodhlzaka::ctiZTerminalu()
+{
+    const std::optional<terminal::ZnackaOkna> znacka = terminal::prectiZnackuOkna();
+    if (!znacka)
+        return QStringLiteral("Nebylo provedeno odeslání do terminalu");
+    if (znacka->odeslano != platform::Clock::today())
+        return QStringLiteral("Nebylo provedeno odeslání do terminalu- poslední ") + znacka->textOdeslani;
+    const terminal::VysledekVymeny vysledek = terminal::vymenaSTerminalem(
+        cestaTerminalu, terminal::Volajici::OdhlaskaCteni, terminal::pozadavekCteniKarty(suiEdit3->text()));
+    if (!vysledek.hotovo())
+        return terminal::zpravaChyby(terminal::Volajici::OdhlaskaCteni, vysledek.stav);
+    const std::optional<terminal::PrectenyZaznam> zaznam = terminal::prectiZaznamKarty(vysledek.odpoved.value(0));
+    if (!zaznam)
+        return terminal::zpravaChyby(terminal::Volajici::OdhlaskaCteni, terminal::VysledekVymeny::Stav::ChybaQ);
+    diners::DataOdhlasky::slucSTerminalem(m_mrizka, zaznam->dny, [this](const QDate &d) { return m_data.jeSvatek(d); });
+    return {};
 }
 
 void TFodhlzaka::zapis2()
@@ -498,8 +517,24 @@ void TFodhlzaka::zapisTerm()
 {
     Button15->setEnabled(false);
     QString dnyKarty;
-    if (proved([&] { return m_data.zapisTerm(suiEdit4->text().toInt(), m_mrizka, dnyKarty); }))
-        sbalPanel();
+    if (!proved([&] { return m_data.zapisTerm(suiEdit4->text().toInt(), m_mrizka, dnyKarty); }))
+        return;
+    if (!suiEdit3->text().isEmpty() && !cestaTerminalu.isEmpty() && terminalZive
+        && !proved([&] { return posliDoTerminalu(dnyKarty); })) {
+        // The rows are written; "Zapsat" again sends the record again.
+        Button15->setEnabled(true);
+        return;
+    }
+    sbalPanel();
+}
+
+diners::Hlaseni TFodhlzaka::posliDoTerminalu(const QString &dnyKarty)
+{
+    const QString zaznam = terminal::zaznamKarty(suiEdit3->text(), terminal::znakSkupiny(m_data.skupina()), dnyKarty,
+                                                 terminal::jmenoJedneKarty(suiEdit2->text()));
+    const terminal::VysledekVymeny vysledek =
+        terminal::vymenaSTerminalem(cestaTerminalu, terminal::Volajici::OdhlaskaZapis, {zaznam});
+    return vysledek.hotovo() ? QString() : terminal::zpravaChyby(terminal::Volajici::OdhlaskaZapis, vysledek.stav);
 }
 
 void TFodhlzaka::zobrazMesic()

@@ -77,6 +77,10 @@ private:
     void cti2();
     void zapis2();
 
+    // Live terminal mode: the diner's card record read before the edit and sent back after it.
+    diners::Hlaseni ctiZTerminalu();
+    diners::Hlaseni posliDoTerminalu(const QString &dnyKarty);
+
     void pripravMrizku(diners::Rezim rezim, const QDate &start, bool odPondeli, int vyskaMrizky);
     void zobrazMesic();    // a loaded month: panel open, "Zapsat" enabled
     void sbalPanel();      // panel collapsed, dialog back to its small height
@@ -85,7 +89,6 @@ private:
     void hlaseni(const QString &text);
     // Runs a load or a write: false after its message or a database error was shown.
     bool proved(const std::function<diners::Hlaseni()> &akce);
-    bool existujeZnacka() const;
 
     common::ProgramContext &m_ctx;
     diners::DataOdhlasky m_data;

@@ -10,6 +10,8 @@
 #include "platform/modal.h"
 #include "platform/paths.h"
 #include "tests/diners/odhlaska_skola.h"
+#include "tests/exchange/terminal_standin.h"
+#include "exchange/cardrecord.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -348,6 +350,143 @@ TEST_F(OdhlzakaTest, MenuItemStravnikaOpensTheScreen)
         polozka->trigger();
         EXPECT_EQ(driver.shown(), QStringList({"Odhláška strávníka"}));
     }
+}
+
+// ---- Live terminal mode: the marker exists, the terminal system answers in c:\regina ----
+
+class ZivyTerminalTest : public OdhlzakaTest {
+protected:
+    void SetUp() override
+    {
+        OdhlzakaTest::SetUp();
+        nastavCestu(QStringLiteral("c:\\regina\\"));
+        zalozZnacku(QDate(2026, 9, 23), QDate(2026, 9, 21));
+        // What the terminals hold for Eva: everything ordered.
+        terminal.cards[karta] = terminal::zaznamKarty(karta, "2", "11111**11111**", terminal::jmenoJedneKarty("Nováková Eva"));
+    }
+
+    // Finds Eva and loads her window; gives the screen to prace.
+    QStringList nacti(const Obrazovka &prace, const char *kdo = "Nováková")
+    {
+        return ukaz(
+            ctx,
+            [&](TFodhlzaka &f) {
+                EXPECT_TRUE(f.terminalZive);
+                platform::clickButton(f, QStringLiteral("Hledej F3"));
+                platform::clickButton(f, QStringLiteral("Načti F5"));
+                prace(f);
+            },
+            [&](QDialog &d) { vyber(d, QString::fromUtf8(kdo)); });
+    }
+
+    const QString karta = QStringLiteral("70EB9A0A");
+    TerminalStandIn terminal{slozka.filePath(QStringLiteral("c/regina"))};
+};
+
+TEST_F(ZivyTerminalTest, ADayCancelledAtTheTerminalIsStoredJournaledAndSentBack)
+{
+    terminal.setDay(karta, 3, u'0');   // Wednesday 23 September
+    den(eva, 9, 1, 22, "X", "0");
+    nacti([&](TFodhlzaka &f) {
+        EXPECT_FALSE(w<QSpinBox>(f, "suiSpinEdit1").isVisible());
+        EXPECT_EQ(w<QLabel>(f, "LabelMesic").text(), "9 , 10");
+        EXPECT_EQ(f.JvgStringGrid1()->model()->columnCount(), 37) << "from Monday 21 September to 26 October";
+        EXPECT_EQ(f.size(), QSize(37 * 22 + 65 + 35, 77 + 215));
+        EXPECT_EQ(bunka(f, 2, 3), "T");
+        EXPECT_EQ(bunka(f, 3, 3), "0");
+        EXPECT_EQ(bunka(f, 2, 2), " ") << "the terminal has the 22nd ordered";
+        EXPECT_EQ(bunka(f, 3, 2), "1");
+        EXPECT_EQ(kody(eva, 9, 1, "den").mid(20, 3), ".X.") << "the merge waits for Zapsat";
+        platform::clickButton(f, QStringLiteral("Zapsat"));
+        EXPECT_EQ(f.height(), 160);
+    });
+    ASSERT_EQ(terminal.requests.size(), 2);
+    EXPECT_EQ(terminal.requests[0], QStringList({"P0001" + karta}));
+    EXPECT_EQ(terminal.requests[1],
+              QStringList({"Q0001" + karta + "2" + "11011***1111**" + QString(28, u'*') + "NovakovaEva   "}));
+    EXPECT_EQ(kody(eva, 9, 1, "den").mid(20, 3), "..T");
+    EXPECT_EQ(kody(eva, 9, 1, "jidlo").mid(20, 3), "110");
+    EXPECT_EQ(hodnota("select group_concat(concat(datum, ' ', obj_p, '>', obj_n, ' ', odkud) order by datum) from zmeny"),
+              "2026-09-22 0>1 x,2026-09-23 1>0 x");
+    EXPECT_TRUE(QFile::exists(slozka.filePath(QStringLiteral("c/terminal.log"))));
+}
+
+TEST_F(ZivyTerminalTest, TheMarkerMustBeTodaysToReadTheCard)
+{
+    {
+        zalozZnacku(QDate(2026, 9, 21), QDate(2026, 9, 21));
+        platform::ScriptedAnswers odpovedi;
+        odpovedi.expect(QStringLiteral("Nebylo provedeno odeslání do terminalu- poslední 21.09.2026"));
+        nacti([&](TFodhlzaka &f) {
+            EXPECT_EQ(f.height(), 160);
+            EXPECT_FALSE(w<QPushButton>(f, "Button15").isEnabled());
+        });
+        EXPECT_EQ(odpovedi.pending(), 0);
+    }
+    // Received between opening the screen and loading.
+    zalozZnacku(QDate(2026, 9, 23), QDate(2026, 9, 21));
+    platform::ScriptedAnswers odpovedi;
+    odpovedi.expect(QStringLiteral("Nebylo provedeno odeslání do terminalu"));
+    ukaz(
+        ctx,
+        [&](TFodhlzaka &f) {
+            EXPECT_TRUE(f.terminalZive);
+            platform::clickButton(f, QStringLiteral("Hledej F3"));
+            QFile::remove(slozka.filePath(QStringLiteral("c/regina/_kdy.slo")));
+            platform::clickButton(f, QStringLiteral("Načti F5"));
+            EXPECT_EQ(f.height(), 160);
+        },
+        [&](QDialog &d) { vyber(d, QStringLiteral("Nováková")); });
+    EXPECT_EQ(odpovedi.pending(), 0);
+    EXPECT_TRUE(terminal.requests.isEmpty());
+}
+
+TEST_F(ZivyTerminalTest, AFailedSendKeepsZapsatForARepeat)
+{
+    platform::ScriptedAnswers odpovedi;
+    odpovedi.expect(QStringLiteral("Přenos 1 (odeslání) se nezdařil. Opakujte! Není kontrola z terminálu."));
+    nacti([&](TFodhlzaka &f) {
+        dvojklik(f, 2, 4);   // Thursday 24th cancelled
+        terminal.silent = true;
+        platform::clickButton(f, QStringLiteral("Zapsat"));
+        EXPECT_EQ(odpovedi.pending(), 0);
+        EXPECT_EQ(kody(eva, 9, 1, "den").mid(23, 1), "X") << "the rows are written before the send";
+        EXPECT_TRUE(w<QPushButton>(f, "Button15").isEnabled());
+        EXPECT_EQ(f.height(), 77 + 215);
+
+        terminal.silent = false;
+        platform::clickButton(f, QStringLiteral("Zapsat"));
+        EXPECT_EQ(f.height(), 160);
+    });
+    EXPECT_EQ(terminal.days(karta), "11101***1111**");
+    EXPECT_EQ(hodnota("select count(*) from zmeny"), "1") << "the repeat journals nothing new";
+}
+
+TEST_F(ZivyTerminalTest, AReadThatFailsStopsTheLoadAndADinerWithoutChipIsNotExchanged)
+{
+    terminal.cards.clear();   // the terminals do not know the chip
+    {
+        platform::ScriptedAnswers odpovedi;
+        odpovedi.expect(QStringLiteral("Přenos (příjem) se nezdařil. Opakujte! Chyba počtu."));
+        nacti([&](TFodhlzaka &f) {
+            EXPECT_EQ(f.height(), 160);
+            EXPECT_FALSE(w<QPushButton>(f, "Button15").isEnabled());
+            EXPECT_TRUE(w<QPushButton>(f, "Button17").isEnabled()) << "enabled again after the exchange";
+        });
+        EXPECT_EQ(odpovedi.pending(), 0);
+    }
+    ASSERT_EQ(terminal.requests.size(), 1);
+
+    nacti(
+        [&](TFodhlzaka &f) {
+            EXPECT_EQ(w<QLineEdit>(f, "suiEdit3").text(), "");
+            dvojklik(f, 2, 4);
+            platform::clickButton(f, QStringLiteral("Zapsat"));
+            EXPECT_EQ(f.height(), 160);
+        },
+        "Černý");
+    EXPECT_EQ(terminal.requests.size(), 1);
+    EXPECT_EQ(kody(ivo, 9, 1, "den").mid(23, 1), "X");
 }
 
 }  // namespace
