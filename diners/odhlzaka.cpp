@@ -207,9 +207,7 @@ TFodhlzaka::TFodhlzaka(common::ProgramContext &ctx, QWidget *parent)
     RaDBSearch1->SearchKind = TSearchKind::skContext;
 
     // An exchange with the terminal keeps window messages going: nothing starts meanwhile.
-    for (QWidget *spoustec : {static_cast<QWidget *>(suiButton1), static_cast<QWidget *>(Button17),
-                              static_cast<QWidget *>(Button15), static_cast<QWidget *>(suiButton2),
-                              static_cast<QWidget *>(Button18)})
+    for (QPushButton *spoustec : {suiButton1, Button17, Button15, suiButton2, Button18})
         terminal::zakazBehemVymeny(spoustec);
 
     connect(suiButton1, &QPushButton::clicked, this, &TFodhlzaka::suiButton1Click);

@@ -489,4 +489,34 @@ TEST_F(ZivyTerminalTest, AReadThatFailsStopsTheLoadAndADinerWithoutChipIsNotExch
     EXPECT_EQ(kody(ivo, 9, 1, "den").mid(23, 1), "X");
 }
 
+TEST_F(ZivyTerminalTest, AWindowAcross31AugustLeavesTheNextSchoolYearToTheTerminal)
+{
+    // Wednesday 1 September 2027, still in school year 2026-2027: the window opens on Monday 30 August.
+    platform::FakeTime zari(QDateTime(QDate(2027, 9, 1), QTime(8, 0)));
+    zalozZnacku(QDate(2027, 9, 1), QDate(2027, 8, 30));
+    terminal.cards[karta] = terminal::zaznamKarty(karta, "2", "1101N**11111**", terminal::jmenoJedneKarty("Nováková Eva"));
+    den(eva, 9, 1, 1, "S", "0");   // 1 September 2026
+    nacti([&](TFodhlzaka &f) {
+        EXPECT_EQ(w<QLabel>(f, "LabelMesic").text(), "8 , 9");
+        EXPECT_EQ(f.JvgStringGrid1()->model()->columnCount(), 33);
+        EXPECT_EQ(bunka(f, 0, 3), "1");
+        EXPECT_EQ(bunka(f, 1, 3), ".9");
+        EXPECT_EQ(bunka(f, 2, 3), "") << "1 September 2027 is the next school year's";
+        const QAbstractItemModel *m = f.JvgStringGrid1()->model();
+        EXPECT_EQ(m->data(m->index(2, 3), Qt::BackgroundRole).value<QColor>(), QColor(192, 192, 192));
+        dvojklik(f, 2, 3);
+        EXPECT_EQ(bunka(f, 2, 3), "");
+        klik(f, 3, 3);
+        EXPECT_FALSE(w<QComboBox>(f, "cb").isVisible());
+        dvojklik(f, 2, 2);   // 31 August
+        platform::clickButton(f, QStringLiteral("Zapsat"));
+        EXPECT_EQ(f.height(), 160);
+    });
+    EXPECT_EQ(terminal.days(karta), "1001N**11111**");
+    EXPECT_EQ(kody(eva, 8, 1, "den").right(2), ".X");
+    EXPECT_EQ(kody(eva, 8, 1, "jidlo").right(2), "10");
+    EXPECT_EQ(kody(eva, 9, 1, "den").left(2), "S.") << "the old September row";
+    EXPECT_EQ(kody(eva, 9, 1, "jidlo").left(2), "0.");
+}
+
 }  // namespace
