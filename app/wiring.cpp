@@ -1,7 +1,13 @@
 #include "app/wiring.h"
 
+#include "admin/tfdenik.h"
+#include "admin/tfskola.h"
+#include "admin/tfsvatky.h"
 #include "app/tform1.h"
+#include "common/formular.h"
 #include "common/tridy.h"
+#include "diners/tfctecka.h"
+#include "diners/tfkarta.h"
 
 namespace app {
 
@@ -12,6 +18,12 @@ void wireMenu(TForm1 &form1)
         if (ctx.tridy)
             ctx.tridy->otevriZMenu();
     });
+    form1.setHandler(QStringLiteral("Skola1"), [&ctx] { common::ukazDialog<TFskola>(ctx); });
+    form1.setHandler(QStringLiteral("Svtky1"), [&ctx] { common::ukazDialog<TFsvatky>(ctx); });
+    form1.setHandler(QStringLiteral("Denk1"), [&ctx] { common::ukazDialog<TFdenik>(ctx); });
+    form1.setHandler(QStringLiteral("Hledatip1"), [&ctx] { TFctecka::hledatCip(ctx); });
+    form1.setHandler(QStringLiteral("Zaloen1"), [&ctx] { TFkarta::zalozeni(ctx); });
+    form1.setHandler(QStringLiteral("Oprava1"), [&ctx] { TFkarta::oprava(ctx); });
 }
 
 }  // namespace app
