@@ -3,11 +3,15 @@
 #include "admin/tfdenik.h"
 #include "admin/tfskola.h"
 #include "admin/tfsvatky.h"
+#include "admin/tpracuji.h"
+#include "app/settings.h"
 #include "app/tform1.h"
 #include "common/formular.h"
 #include "common/tridy.h"
 #include "diners/tfctecka.h"
 #include "diners/tfkarta.h"
+#include "payments/tfzaplafa.h"
+#include "platform/modal.h"
 
 namespace app {
 
@@ -17,6 +21,16 @@ void wireMenu(TForm1 &form1)
     form1.setHandler(QStringLiteral("dy1"), [&ctx] {
         if (ctx.tridy)
             ctx.tridy->otevriZMenu();
+    });
+    form1.setHandler(QStringLiteral("Kontrolanovverze1"),
+                     [&ctx] { admin::kontrolaNoveVerze(ctx.mainWindow, settingsPath()); });
+    form1.setHandler(QStringLiteral("Uhradafaktur1"), [&ctx] {
+        TFzaplaFa f(ctx, ctx.mainWindow);
+        platform::showModal(f);
+    });
+    form1.setHandler(QStringLiteral("Uhradasporoiro1"), [&ctx] {
+        TFzaplaSpo f(ctx, ctx.mainWindow);
+        platform::showModal(f);
     });
     form1.setHandler(QStringLiteral("Skola1"), [&ctx] { common::ukazDialog<TFskola>(ctx); });
     form1.setHandler(QStringLiteral("Svtky1"), [&ctx] { common::ukazDialog<TFsvatky>(ctx); });
