@@ -89,9 +89,11 @@ TFdenik::TFdenik(common::ProgramContext &ctx, QWidget *parent)
         auto *edit = new QLineEdit(cenyBox);
         edit->setObjectName(QStringLiteral("suiDBEditCena%1").arg(i));
         m_binder->lineEdit(edit, QStringLiteral("CENA%1").arg(i), common::FieldKind::Text, 20);
+        edit->setMinimumWidth(130);
         ceny->addWidget(new QLabel(QStringLiteral("Cena %1").arg(i), cenyBox), i - 1, 0);
         ceny->addWidget(edit, i - 1, 1);
     }
+    ceny->setRowStretch(7, 1);
     top->addWidget(cenyBox);
 
     // Meal kinds: name, number of choices, tab colour on the diner card.
@@ -104,6 +106,7 @@ TFdenik::TFdenik(common::ProgramContext &ctx, QWidget *parent)
         auto *nazev = new QLineEdit(jidlaBox);
         nazev->setObjectName(QStringLiteral("suiEditJ%1").arg(k));
         m_binder->lineEdit(nazev, QStringLiteral("JIDLO%1").arg(k), common::FieldKind::Text, 30);
+        nazev->setMinimumWidth(130);
         auto *vyber = spin(jidlaBox, QStringLiteral("suiSpinEditVybJ%1").arg(k), 0, 9);
         m_binder->spinBox(vyber, QStringLiteral("VYBER%1").arg(k));
         m_barvy[k - 1] = new BarvaBox(jidlaBox);
@@ -113,6 +116,7 @@ TFdenik::TFdenik(common::ProgramContext &ctx, QWidget *parent)
         jidla->addWidget(vyber, k, 2);
         jidla->addWidget(m_barvy[k - 1], k, 3);
     }
+    jidla->setRowStretch(7, 1);
     top->addWidget(jidlaBox);
 
     auto *dole = new QGridLayout;

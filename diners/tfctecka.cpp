@@ -7,6 +7,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
 
@@ -22,13 +23,15 @@ TFctecka::TFctecka(common::ProgramContext &ctx, QWidget *parent)
 {
     setObjectName(QStringLiteral("Fctecka"));
     setWindowTitle(QStringLiteral("Čtečka"));
-    setFixedSize(260, 70);
+    setFixedSize(260, 84);
+    auto *pokyn = new QLabel(QStringLiteral("Přiložte čip ke čtečce."), this);
+    pokyn->setGeometry(30, 10, 200, 20);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(30, 22, 200, 26);
+    Edit1->setGeometry(30, 36, 200, 26);
     suiEdit1 = new QLineEdit(this);
     suiEdit1->setObjectName(QStringLiteral("suiEdit1"));
-    suiEdit1->setGeometry(30, 22, 200, 26);
+    suiEdit1->setGeometry(30, 36, 200, 26);
     suiEdit1->raise();
     setTabOrder(suiEdit1, Edit1);
     // Enter moves on to the next control, as the reader's Enter must.

@@ -95,7 +95,9 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
     auto *id = edit(osoba, "id", I, 0, 60);
     id->setReadOnly(true);
     go->addWidget(popis(osoba, QStringLiteral("Jméno")), 0, 0);
-    go->addWidget(edit(osoba, "jmeno", T, 30), 0, 1, 1, 2);
+    auto *jmeno = edit(osoba, "jmeno", T, 30);
+    jmeno->setMinimumWidth(200);
+    go->addWidget(jmeno, 0, 1, 1, 2);
     go->addWidget(id, 0, 3);
     go->addWidget(popis(osoba, QStringLiteral("Ulice")), 1, 0);
     go->addWidget(edit(osoba, "ulice", T, 30), 1, 1, 1, 3);
@@ -181,8 +183,9 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
     gz->addWidget(platiOd, 3, 0);
     gz->addWidget(platiOdMesic, 3, 1);
     gz->addWidget(blokace, 4, 0);
-    gz->setRowStretch(5, 1);
-    horni->addWidget(zalohy, 2);
+    auto *vpravo = new QVBoxLayout;
+    vpravo->addWidget(zalohy);
+    horni->addLayout(vpravo, 2);
 
     // Other prices, captioned from the calendar row.
     auto *ostatni = new QGroupBox(QStringLiteral("Ostatní ceny"), this);
@@ -193,7 +196,7 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
         gc->addWidget(m_cenaLabel[i - 1], i - 1, 0);
         gc->addWidget(edit(ostatni, QStringLiteral("cena%1").arg(i), A, 12, 70), i - 1, 1);
     }
-    horni->addWidget(ostatni, 2);
+    vpravo->addWidget(ostatni);
 
     suiPageControl1 = new QTabWidget(this);
     suiPageControl1->setObjectName(QStringLiteral("suiPageControl1"));
@@ -315,10 +318,14 @@ void TFkarta::FormShow()
         for (int k = 1; k <= kDruhu; ++k) {
             QWidget *page = suiPageControl1->widget(k - 1);
             const QColor okno = QApplication::palette().color(QPalette::Window);
+            const QColor barva =
+                maDni ? platform::colorFromWindows(ZQuery2.field(QStringLiteral("barva%1").arg(k)).asInteger(), okno)
+                      : okno;
             QPalette pal = page->palette();
-            pal.setColor(QPalette::Window,
-                         maDni ? platform::colorFromWindows(ZQuery2.field(QStringLiteral("barva%1").arg(k)).asInteger(), okno)
-                               : okno);
+            pal.setColor(QPalette::Window, barva);
+            // Captions of disabled boxes stay readable on any colour.
+            pal.setColor(QPalette::Disabled, QPalette::WindowText,
+                         barva.lightness() < 128 ? QColor(200, 200, 200) : QColor(90, 90, 90));
             page->setPalette(pal);
             page->setAutoFillBackground(true);
         }
@@ -356,6 +363,7 @@ void TFkarta::FormShow()
             suiPageControl1->setTabVisible(k - 1, k <= druhu);
         platiOdMesic->setValue(platform::Clock::today().month());
         m_binder->load();
+        findChild<QLineEdit *>(QStringLiteral("suiDBEditjmeno"))->setFocus();   // not the id before it
     } catch (const std::exception &e) {
         m_binder->load();
         platform::showError(e, this);
