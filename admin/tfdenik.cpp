@@ -88,7 +88,7 @@ TFdenik::TFdenik(common::ProgramContext &ctx, QWidget *parent)
     for (int i = 1; i <= 7; ++i) {
         auto *edit = new QLineEdit(cenyBox);
         edit->setObjectName(QStringLiteral("suiDBEditCena%1").arg(i));
-        m_binder->lineEdit(edit, QStringLiteral("CENA%1").arg(i), common::FieldKind::Text, 20);
+        m_binder->lineEdit(edit, QStringLiteral("CENA%1").arg(i), common::FieldKind::Text);
         edit->setMinimumWidth(130);
         ceny->addWidget(new QLabel(QStringLiteral("Cena %1").arg(i), cenyBox), i - 1, 0);
         ceny->addWidget(edit, i - 1, 1);
@@ -105,7 +105,7 @@ TFdenik::TFdenik(common::ProgramContext &ctx, QWidget *parent)
     for (int k = 1; k <= 6; ++k) {
         auto *nazev = new QLineEdit(jidlaBox);
         nazev->setObjectName(QStringLiteral("suiEditJ%1").arg(k));
-        m_binder->lineEdit(nazev, QStringLiteral("JIDLO%1").arg(k), common::FieldKind::Text, 30);
+        m_binder->lineEdit(nazev, QStringLiteral("JIDLO%1").arg(k), common::FieldKind::Text);
         nazev->setMinimumWidth(130);
         auto *vyber = spin(jidlaBox, QStringLiteral("suiSpinEditVybJ%1").arg(k), 0, 9);
         m_binder->spinBox(vyber, QStringLiteral("VYBER%1").arg(k));

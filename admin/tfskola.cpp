@@ -17,21 +17,21 @@ struct Pole {
     const char *popis;   // nullptr: a further line of the one above
     const char *sloupec;
     common::FieldKind druh;
-    int delka;
+    int delka;   // 0: what the column holds
     const char *napoveda;
 };
 
 // Top to bottom.
 const Pole kPole[] = {
-    {"Adresa", "NAZEV", common::FieldKind::Text, 60, nullptr},
-    {nullptr, "ADRESA", common::FieldKind::Text, 60, nullptr},
-    {nullptr, "POSTA", common::FieldKind::Text, 40, nullptr},
-    {"IČO", "ICO", common::FieldKind::Text, 12, nullptr},
-    {"Účet", "SLOZ_UCET", common::FieldKind::Text, 30, nullptr},
-    {"Název banky", "SLOZ_BANKA", common::FieldKind::Text, 40, nullptr},
+    {"Adresa", "NAZEV", common::FieldKind::Text, 0, nullptr},
+    {nullptr, "ADRESA", common::FieldKind::Text, 0, nullptr},
+    {nullptr, "POSTA", common::FieldKind::Text, 0, nullptr},
+    {"IČO", "ICO", common::FieldKind::Text, 0, nullptr},
+    {"Účet", "SLOZ_UCET", common::FieldKind::Text, 0, nullptr},
+    {"Název banky", "SLOZ_BANKA", common::FieldKind::Text, 0, nullptr},
     {"Den zúčtování", "DEN_PLATBY", common::FieldKind::Integer, 2, nullptr},
     {"Max. řádků v souboru", "MAX_RADKU", common::FieldKind::Integer, 9, nullptr},
-    {"Sběrný účet sporožiro", "UCET", common::FieldKind::Text, 30, "Pokud není vyplněn nepracuje se se Sporožirem"},
+    {"Sběrný účet sporožiro", "UCET", common::FieldKind::Text, 0, "Pokud není vyplněn nepracuje se se Sporožirem"},
     {"Číslo organizace", "ORG", common::FieldKind::Integer, 9, nullptr},
     {"Číslo souboru", "SOUBOR", common::FieldKind::Integer, 2, nullptr},
     {"Číslo souboru složenky", "SOUBOR_SLOZE", common::FieldKind::Text, 7, nullptr},

@@ -85,7 +85,10 @@ void FieldBinder::lineEdit(QLineEdit *edit, const QString &field, FieldKind kind
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*")), edit));
     else if (kind == FieldKind::Amount)
         edit->setValidator(amountValidator(edit));
-    m_shows.append([this, edit, field, kind] {
+    m_shows.append([this, edit, field, kind, maxLength] {
+        // Without a limit of its own a text takes no more than its column holds.
+        if (kind == FieldKind::Text && maxLength <= 0 && m_query.isActive() && m_query.field(field).maxLength() > 0)
+            edit->setMaxLength(m_query.field(field).maxLength());
         QString text;
         if (hasRow() && !m_query.field(field).isNull()) {
             db::Field f = m_query.field(field);

@@ -45,6 +45,7 @@ public:
 
     db::Query &query() const { return m_query; }
 
+    // maxLength 0: a text takes what its column holds.
     void lineEdit(QLineEdit *edit, const QString &field, FieldKind kind = FieldKind::Text, int maxLength = 0);
     // Ticked when the field holds on; writes on or off.
     void checkBox(QCheckBox *box, const QString &field, const QString &on, const QString &off);

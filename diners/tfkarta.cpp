@@ -133,10 +133,10 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
     m_cisloZaka = edit(platba, "cislo_zaka", I, 2, 40);
     m_kodBanky = edit(platba, "kod_banky", T, 4, 50);
     gp->addWidget(popis(platba, QStringLiteral("Třída")), 0, 0);
-    gp->addWidget(edit(platba, "trida", T, 3, 50), 0, 1);
+    gp->addWidget(edit(platba, "trida", T, 0, 50), 0, 1);
     gp->addWidget(vyberTridy, 0, 2);
     gp->addWidget(popis(platba, QStringLiteral("Skupina")), 1, 0);
-    gp->addWidget(edit(platba, "skupina", T, 1, 50), 1, 1);
+    gp->addWidget(edit(platba, "skupina", T, 0, 50), 1, 1);
     gp->addWidget(vyberSkupiny, 1, 2);
     gp->addWidget(popis(platba, QStringLiteral("DPH")), 2, 0);
     gp->addWidget(edit(platba, "dph", I, 2, 50), 2, 1);

@@ -28,6 +28,7 @@ TEST_F(SkolaTest, EmptyTableGetsItsRowAndTheSummingFlagIsAOrN)
         EXPECT_TRUE(platform::child<QLineEdit>(d, "suiDBEditICO").isReadOnly());
         EXPECT_EQ(platform::child<QLineEdit>(d, "suiDBEditSOUBOR").maxLength(), 2);
         EXPECT_EQ(platform::child<QLineEdit>(d, "suiDBEditSOUBOR_SLOZE").maxLength(), 7);
+        EXPECT_EQ(platform::child<QLineEdit>(d, "suiDBEditNAZEV").maxLength(), 60) << "what the column holds";
         platform::setLineEdit(d, "suiDBEditNAZEV", "ZŠ Lipová");
         platform::setLineEdit(d, "suiDBEditMAX_RADKU", "150");
         platform::child<QCheckBox>(d, "suiDBCheckBoxSum").setChecked(true);

@@ -122,6 +122,7 @@ TEST_F(KartaTest, NewDinerCardShowsItsDefaultsAndWritesNothing)
         EXPECT_EQ(pole(d, "pzal"), "0,00");
         EXPECT_EQ(pole(d, "jr_zaloha"), "0,00");
         EXPECT_EQ(pole(d, "jmeno"), "");
+        EXPECT_EQ(platform::child<QLineEdit>(d, "suiDBEdittrida").maxLength(), 3) << "what the column holds";
         EXPECT_EQ(platform::child<QSpinBox>(d, "suiDBSpinEditjrz_mesic").value(), 0);
         EXPECT_EQ(karta.puvodniKarta, QString());
         EXPECT_TRUE(karta.suiButton6->isHidden()) << "no \"Smazat\" for a new diner";
