@@ -1,6 +1,7 @@
 #include "exchange/windowmonths.h"
 
 #include "common/core/datamodel.h"
+#include "common/core/schoolyear.h"
 #include "exchange/cardrecord.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -71,11 +72,23 @@ QList<QList<int>> MesiceOkna::poziceMesicu() const
     return skupiny;
 }
 
-int MesiceOkna::projdi(int id, const NaDen& naDen)
+bool MesiceOkna::veSkolnimRoce(const QDate& datum) const
+{
+    const core::SkolniRok rok = core::skolniRokDne(datum);
+    return core::srok(rok.skolniRokOd, rok.skolniRokDo) == srok_;
+}
+
+int MesiceOkna::projdi(int id, const NaDen& naDen, const MimoRok& mimoRok)
 {
     db::Transaction transakce(conn_);
     for (const QList<int>& pozice : poziceMesicu()) {
         const int m = datumPozice(pondeli_, pozice.first()).month();
+        // Days of another school year (a window across 31 August) are not this year's rows.
+        if (!veSkolnimRoce(datumPozice(pondeli_, pozice.first()))) {
+            for (int p : pozice)
+                mimoRok(p);
+            continue;
+        }
         const auto radek = mesice_.find({id, m});
         if (radek == mesice_.end()) {
             transakce.commit(); // the months before it stay written
@@ -103,7 +116,7 @@ OdeslaneDny MesiceOkna::dnyProTerminal(int id)
             zmeny.append({core::sloupecObjednavky(datum.day()), den.kody.objednavka});
         kody = den.kody;
         vysledek.dny += den.znak;
-    });
+    }, [&](int) { vysledek.dny += QLatin1Char('*'); });
     if (vysledek.chybejiciMesic != 0)
         vysledek.dny.clear();
     return vysledek;
@@ -121,7 +134,7 @@ PrijateDny MesiceOkna::nactiDny(int id, const QString& dny)
         zmeny.append({core::sloupecOdhlasky(datum.day()), nove.odhlaska});
         zmeny.append({core::sloupecObjednavky(datum.day()), nove.objednavka});
         kody = nove;
-    });
+    }, [](int) {});
     return vysledek;
 }
 

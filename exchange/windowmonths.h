@@ -51,11 +51,13 @@ public:
 
     // The day characters of the diner's card record for the terminal senders (the full send
     // and the unattended exchange). The normalised order codes are written to the rows at
-    // once; at a missing month it stops, what came before it written.
+    // once; at a missing month it stops, what came before it written. Days of another school
+    // year send "*" and touch nothing.
     OdeslaneDny dnyProTerminal(int id);
 
     // The terminal merge of the record's 14 day characters into the diner's rows, written
-    // at once; at a missing month it stops, the days before it written.
+    // at once; at a missing month it stops, the days before it written. Days of another
+    // school year are left out.
     PrijateDny nactiDny(int id, const QString& dny);
 
 private:
@@ -66,12 +68,14 @@ private:
     using Klic = std::pair<int, int>;                // id, month
     using Zmeny = QList<std::pair<QString, QString>>; // day column, value
     using NaDen = std::function<void(int pozice, const QDate& datum, Mesic& mesic, Zmeny& zmeny)>;
+    using MimoRok = std::function<void(int pozice)>;
 
     // The window's positions grouped by month, in window order.
     QList<QList<int>> poziceMesicu() const;
     // Walks the diner's window day by day in one transaction, writing each month's changes;
     // gives the first month the diner has no row for (0 when there is none).
-    int projdi(int id, const NaDen& naDen);
+    int projdi(int id, const NaDen& naDen, const MimoRok& mimoRok);
+    bool veSkolnimRoce(const QDate& datum) const;
     void zapis(int id, int mesic, const Zmeny& zmeny);
 
     db::Connection& conn_;

@@ -184,3 +184,32 @@ TEST_F(WindowMonthsTest, TamAZpetPresTerminal)
 }
 
 } // namespace
+
+namespace {
+
+// A window from Monday 24 August 2026 runs into the next school year: its September days are
+// not the old September row (September 2025) of this year.
+TEST_F(WindowMonthsTest, DaysOfTheNextSchoolYearAreNotThisYearsRows)
+{
+    school.run(QStringLiteral(
+        "insert into jidlo (srok, id, mesic, rok, jidlo) values ('20252026',1,8,2026,1), ('20252026',1,9,2025,1);"
+        "update jidlo set jidlo24='1', jidlo25='1' where srok='20252026' and id=1 and mesic=8;"
+        "update jidlo set den1='X', jidlo1='1', jidlo2='1' where srok='20252026' and id=1 and mesic=9;"));
+    const QDate konecSrpna(2026, 8, 24);
+    MesiceOkna mesice(conn, srok, konecSrpna);
+    const OdeslaneDny odeslano = mesice.dnyProTerminal(novakova.id);
+    EXPECT_EQ(odeslano.chybejiciMesic, 0);
+    EXPECT_EQ(odeslano.dny.mid(8), QStringLiteral("******")) << "1 to 6 September 2026 belong to another year";
+
+    const PrijateDny prijato = mesice.nactiDny(novakova.id, QStringLiteral("N0000**N0000**"));
+    EXPECT_EQ(prijato.dny.size(), 8);
+    db::Query q(conn);
+    q.addSql(QStringLiteral("select den1, jidlo1, den2, jidlo2 from jidlo where srok=? and id=1 and mesic=9"), srok);
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("X"));
+    EXPECT_EQ(q.field(1).asString(), QStringLiteral("1"));
+    EXPECT_EQ(q.field(2).asString(), QString());
+    EXPECT_EQ(q.field(3).asString(), QStringLiteral("1"));
+}
+
+}  // namespace
