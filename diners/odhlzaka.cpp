@@ -7,6 +7,7 @@
 #include "exchange/terminalexchange.h"
 #include "exchange/terminalfiles.h"
 #include "platform/clock.h"
+#include "platform/wincolor.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QShowEvent>
 #include <QSpinBox>
 #include <QTableView>
 
@@ -60,7 +60,7 @@ public:
             if (pevna(index))
                 return QApplication::palette().button();
             if (const auto barva = m_form.JvgStringGrid1GetCellStyle(index.column(), index.row()))
-                return QColor(*barva & 0xFF, (*barva >> 8) & 0xFF, (*barva >> 16) & 0xFF);   // value is 0xBBGGRR
+                return platform::colorFromWindows(*barva, QColor());
             return {};
         default:
             return {};
@@ -127,7 +127,7 @@ QPushButton *tlacitko(QWidget *parent, const char *jmeno, const QString &text, c
 }  // namespace
 
 TFodhlzaka::TFodhlzaka(common::ProgramContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_data(*ctx.ZConnection1, ctx), ZQuery1(*ctx.ZConnection1),
+    : common::Formular(parent), m_ctx(ctx), m_data(*ctx.ZConnection1, ctx), ZQuery1(*ctx.ZConnection1),
       dotaz(QStringLiteral("Obedar"), {QStringLiteral("OK")}, platform::DotazIcon::Stop)
 {
     setObjectName(QStringLiteral("Fodhlzaka"));
@@ -237,17 +237,10 @@ TFodhlzaka::~TFodhlzaka()
     RaDBSearch1->DataSet = nullptr;
 }
 
-void TFodhlzaka::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TFodhlzaka::done(int result)
 {
     FormClose();
-    QDialog::done(result);
+    common::Formular::done(result);
 }
 
 void TFodhlzaka::hlaseni(const QString &text)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/formular.h"
 #include "diners/odhlaska.h"
 #include "platform/db/query.h"
 #include "platform/dotaz.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <functional>
@@ -33,7 +33,7 @@ class MrizkaModel;
 // shows every meal kind of the chosen month; terminal mode (the terminal folder is set and
 // the second-meal box is not ticked) shows meal kind 1 over the terminal window with its
 // order codes.
-class TFodhlzaka : public QDialog {
+class TFodhlzaka : public common::Formular {
     Q_OBJECT
 public:
     explicit TFodhlzaka(common::ProgramContext &ctx, QWidget *parent = nullptr);
@@ -46,7 +46,7 @@ public:
     QTableView *JvgStringGrid1() const { return m_grid; }
 
     // Handlers.
-    void FormShow();
+    void FormShow() override;
     void FormClose();
     void suiButton1Click();        // "Hledej F3"
     void suitempButton17Click();   // "Načti F5"
@@ -62,9 +62,6 @@ public:
     void cbClick();
     void LMDGlobalHotKey1KeyDown();   // F3
     void LMDGlobalHotKey2KeyDown();   // F5
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 public slots:
     void done(int result) override;
