@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 using payments::BankRow;
@@ -36,7 +35,7 @@ struct Odmitnuto {
 }  // namespace
 
 TFbanka::TFbanka(common::ProgramContext &ctx, QWidget *parent)
-    : QDialog(parent),
+    : common::Formular(parent),
       suiMessageDialog1(QStringLiteral("Sporožiro"), {QStringLiteral("OK")}, platform::DotazIcon::Info),
       dotaz(QStringLiteral("Soubor do banky"), {QStringLiteral("OK")}, platform::DotazIcon::Stop),
       m_ctx(ctx)
@@ -85,13 +84,6 @@ QString TFbanka::zpravaObsazeno()
 {
     return QStringLiteral("S vyúčtováním právě pracuje jiná stanice. Nic nebylo změněno; počkejte, až tam skončí, "
                           "a vytvořte vyúčtování znovu.");
-}
-
-void TFbanka::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFbanka::done(int result)

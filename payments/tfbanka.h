@@ -1,9 +1,8 @@
 #pragma once
 
+#include "common/formular.h"
 #include "payments/bankorderfile.h"
 #include "platform/dotaz.h"
-
-#include <QDialog>
 
 #include <memory>
 
@@ -12,8 +11,7 @@ class QPushButton;
 
 namespace common {
 class DirectoryEdit;
-struct ProgramContext;
-}  // namespace common
+}
 
 namespace payments {
 
@@ -32,7 +30,7 @@ public:
 // "Soubor do banky": turns the rows of a settlement run of kind "Banky" (table disketa) into
 // the month's bank export archive and the bank order files of its batches. Opened by the
 // settlement dialog with the month of the run.
-class TFbanka : public QDialog {
+class TFbanka : public common::Formular {
     Q_OBJECT
 public:
     explicit TFbanka(common::ProgramContext &ctx, QWidget *parent = nullptr);
@@ -55,7 +53,7 @@ public:
     static QString zpravaObsazeno();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void FormShow() override;
 
 public slots:
     void done(int result) override;
@@ -68,7 +66,6 @@ private:
         int maxRadku = 0;
         bool sumDleUctu = false;
     };
-    void FormShow();
     void vytvor();
     QString chybaSkoly(std::optional<payments::SchoolAccount> &ucet, int &den) const;
     QList<payments::BankRow> ctiRadky(const QString &sql);
