@@ -231,7 +231,7 @@ void TFbanka::suiButton1Click()
         dotaz.execute(this);
         return;
     } catch (const std::exception &e) {
-        // Part may be written and disketa may hold the regrouped rows: a new settlement run
+        // Some files may be written and disketa may hold the regrouped rows: a new settlement run
         // comes first, so the button stays off.
         m_bezi = false;
         platform::showError(e, this);
