@@ -4,6 +4,8 @@
 #include "app/settings.h"
 #include "app/tform1.h"
 #include "common/tridy.h"
+#include "diners/tfodhltridy.h"
+#include "diners/tfodhltrsez.h"
 #include "payments/tfzaplafa.h"
 #include "platform/modal.h"
 
@@ -24,6 +26,14 @@ void wireMenu(TForm1 &form1)
     });
     form1.setHandler(QStringLiteral("Uhradasporoiro1"), [&ctx] {
         TFzaplaSpo f(ctx, ctx.mainWindow);
+        platform::showModal(f);
+    });
+    form1.setHandler(QStringLiteral("dy2"), [&ctx] {
+        TFodhltridy f(ctx, ctx.mainWindow);
+        platform::showModal(f);
+    });
+    form1.setHandler(QStringLiteral("Odhlaskatridystravnika1"), [&ctx] {
+        TFodhlTRsez f(ctx, ctx.mainWindow);
         platform::showModal(f);
     });
 }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace common {
+struct ProgramContext;
+}
+
+// "Odhláška třídy": cancels the chosen meal kinds of whole classes over a range of days.
+class TFodhltridy : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFodhltridy(common::ProgramContext &ctx, QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormShow();
+    void suiButton3Click();   // "S"
+    void DateEdit1Exit();
+    void DateEdit2Exit();
+    void suiButton1Click();   // "Odhlásit"
+    bool kontrolaRoku(QDateEdit *edit);
+    void zprava(const QString &text);
+
+    common::ProgramContext &m_ctx;
+    QStringList m_tridy;
+    QLineEdit *suiEdit1;
+    QDateEdit *DateEdit1;
+    QDateEdit *DateEdit2;
+    QCheckBox *m_jidla[6];
+    QProgressBar *suiProgressBar1;
+    QPushButton *odhlasit;
+    bool m_kontroluji = false;
+};
