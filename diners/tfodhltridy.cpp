@@ -140,6 +140,13 @@ bool TFodhltridy::kontrolaRoku(QDateEdit *edit)
     return false;
 }
 
+void TFodhltridy::done(int result)
+{
+    m_kontroluji = true;   // leaving the dates on the way out checks nothing
+    QDialog::done(result);
+    m_kontroluji = false;
+}
+
 void TFodhltridy::DateEdit1Exit()
 {
     if (m_kontroluji)

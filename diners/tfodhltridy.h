@@ -19,6 +19,9 @@ class TFodhltridy : public QDialog {
 public:
     explicit TFodhltridy(common::ProgramContext &ctx, QWidget *parent = nullptr);
 
+public slots:
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
