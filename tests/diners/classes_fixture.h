@@ -84,3 +84,10 @@ protected:
     common::ProgramContext ctx;
     platform::FakeTime time{QDateTime(QDate(2025, 10, 15), QTime(9, 30))};
 };
+
+namespace core {
+inline void PrintTo(const KodyDne &k, std::ostream *os)
+{
+    *os << '{' << '"' << k.odhlaska.toStdString() << "\", \"" << k.objednavka.toStdString() << "\"}";
+}
+}  // namespace core
