@@ -83,9 +83,15 @@ TFodhlTRsez::TFodhlTRsez(common::ProgramContext &ctx, QWidget *parent) : QDialog
     JvgStringGrid1->horizontalHeader()->setMinimumSectionSize(1);
     JvgStringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     JvgStringGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    JvgStringGrid1->setTextElideMode(Qt::ElideNone);
+    JvgStringGrid1->setWordWrap(false);
     QFont tucne = JvgStringGrid1->font();
     tucne.setBold(true);
+    tucne.setPointSizeF(8);   // "-z-" and ".10" fit a day column 20 wide
     JvgStringGrid1->setFont(tucne);
+    QFont zahlavi = tucne;
+    zahlavi.setBold(false);
+    JvgStringGrid1->horizontalHeader()->setFont(zahlavi);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(panel);
@@ -203,8 +209,9 @@ void TFodhlTRsez::suiButton1Click()
     JvgStringGrid1->setRowCount(int(radky.size()));
     for (int r = 0; r < radky.size(); ++r) {
         const diners::RadekMrizky &radek = radky.at(r);
-        auto *jmeno = bunka(jmena.at(r));
-        jmeno->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // A name filled with leading blanks is shown as the blanks place it: at the right.
+        auto *jmeno = bunka(jmena.at(r).trimmed());
+        jmeno->setTextAlignment((jmena.at(r).startsWith(QLatin1Char(' ')) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         JvgStringGrid1->setItem(r, 0, jmeno);
         JvgStringGrid1->setItem(r, 1, bunka(QString::number(radek.jidlo)));
         JvgStringGrid1->setItem(r, 2, bunka(radek.zrusen ? QStringLiteral("0") : QString::number(radek.id)));

@@ -141,8 +141,8 @@ TEST_F(TFodhlTRsezTest, AClassLoadsARowPerDinerAndMealKindWithItsCodesInLowerCas
             int row, col;
             QString text;
         } cells[] = {
-            {"first row names the diner", 0, 0, QStringLiteral("Žák 01").rightJustified(30)},
-            {"second row of the diner", 1, 0, QString(30, QLatin1Char(' '))},
+            {"first row names the diner", 0, 0, QStringLiteral("Žák 01")},
+            {"second row of the diner", 1, 0, QString()},
             {"meal kind", 1, 1, QStringLiteral("2")},
             {"hidden id", 0, 2, QStringLiteral("1")},
             {"T", 0, 3, QStringLiteral("t")},
@@ -151,7 +151,7 @@ TEST_F(TFodhlTRsezTest, AClassLoadsARowPerDinerAndMealKindWithItsCodesInLowerCas
             {"i", 0, 8, QStringLiteral("i")},
             {"blank", 0, 9, QString()},
             {"diner 2 has kind 1 only", 2, 1, QStringLiteral("1")},
-            {"diner 3 after diner 2's single row", 3, 0, QStringLiteral("Žák 03").rightJustified(30)},
+            {"diner 3 after diner 2's single row", 3, 0, QStringLiteral("Žák 03")},
             {"cancelled month's id", 3, 2, QStringLiteral("0")},
             {"cancelled month", 3, 3, QStringLiteral("-z-")},
             {"cancelled month, day 31", 3, 33, QStringLiteral("-z-")},
@@ -159,6 +159,8 @@ TEST_F(TFodhlTRsezTest, AClassLoadsARowPerDinerAndMealKindWithItsCodesInLowerCas
         };
         for (const auto &c : cells)
             EXPECT_EQ(bunka(d, c.row, c.col), c.text) << c.what;
+        EXPECT_EQ(g.item(0, 0)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight) << "filled with leading blanks";
+        EXPECT_EQ(g.item(6, 0)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft) << "BLOKACE is not filled";
 
         const struct {
             int den;
