@@ -6,6 +6,7 @@
 #include "common/tridy.h"
 #include "diners/tfodhltridy.h"
 #include "diners/tfodhltrsez.h"
+#include "diners/tftrvaleodhl.h"
 #include "payments/tfzaplafa.h"
 #include "platform/modal.h"
 
@@ -34,6 +35,10 @@ void wireMenu(TForm1 &form1)
     });
     form1.setHandler(QStringLiteral("Odhlaskatridystravnika1"), [&ctx] {
         TFodhlTRsez f(ctx, ctx.mainWindow);
+        platform::showModal(f);
+    });
+    form1.setHandler(QStringLiteral("rvalodhlky1"), [&ctx] {
+        TFtrvaleodhl f(ctx, ctx.mainWindow);
         platform::showModal(f);
     });
 }

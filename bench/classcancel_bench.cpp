@@ -1,6 +1,7 @@
-// Class cancellation of a month for every class of a school of 3000 diners with two meal kinds,
-// against the test server (scripts/db start; scripts/db env). Prints one line per case.
+// Class cancellation and permanent cancellations of a month for a school of 3000 diners with two
+// meal kinds, against the test server (scripts/db start; scripts/db env). Prints one line per case.
 #include "diners/odhlaskatridy.h"
+#include "diners/trvaleodhlasky.h"
 #include "platform/db/connection.h"
 #include "tests/support/testdb.h"
 
@@ -64,6 +65,24 @@ bool classcancel(testsupport::TestDatabase &db)
     return ok;
 }
 
+// Every diner has a Monday pattern for kind 1 and an odd-week pattern for kind 2; November 2025
+// has 4 Mondays and 10 weekdays in the odd ISO weeks 45 and 47.
+bool permanent(testsupport::TestDatabase &db)
+{
+    db::Connection &c = db.admin();
+    c.exec(QStringLiteral("insert into neprit (srok, id, jidlo, neprit1) select srok, id, 1, 'T' from zaci"));
+    c.exec(QStringLiteral("insert into neprit (srok, id, jidlo, neprit8) select srok, id, 2, 'T' from zaci"));
+    db::Connection conn(db.settings());
+    int radku = 0;
+    const qint64 t = ms([&] { radku = diners::zapisTrvaleOdhlasky(conn, {kSrok, 11, 2025, false}); });
+    const bool ok = radku == 2 * kZaku
+                    && pocet(c, QStringLiteral("select cast(sum(cena1+cena2+cena3+cena4+cena5+cena6+cena7) as signed) from disketa")) == kZaku * (4 + 10)
+                    && pocet(c, QStringLiteral("select count(*) from jidlo where mesic=11 and jidlo=1 and den3='S' and jidlo3='0'"
+                                               " and den4='' and den24='S'")) == kZaku;
+    std::printf("permanent diners=%d ms=%lld%s\n", kZaku, static_cast<long long>(t), ok ? "" : " WRONG");
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -73,6 +92,7 @@ int main(int argc, char **argv)
         testsupport::TestDatabase db;
         naplnSkolu(db);
         bool ok = classcancel(db);
+        ok = permanent(db) && ok;
         return ok ? 0 : 1;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "classcancel_bench: %s\n", e.what());
