@@ -4,8 +4,10 @@
 #include "app/settings.h"
 #include "app/tform1.h"
 #include "common/tridy.h"
+#include "diners/tfkartatisk.h"
 #include "diners/tfodhltridy.h"
 #include "diners/tfodhltrsez.h"
+#include "diners/tfseznamtridy.h"
 #include "diners/tftrvaleodhl.h"
 #include "payments/tfzaplafa.h"
 #include "platform/modal.h"
@@ -35,6 +37,11 @@ void wireMenu(TForm1 &form1)
     });
     form1.setHandler(QStringLiteral("Odhlaskatridystravnika1"), [&ctx] {
         TFodhlTRsez f(ctx, ctx.mainWindow);
+        platform::showModal(f);
+    });
+    form1.setHandler(QStringLiteral("Tisk2"), [&ctx] { TFkartaTisk::Tisk2Click(ctx); });
+    form1.setHandler(QStringLiteral("iskseznamu1"), [&ctx] {
+        TFseznamTridy f(ctx, ctx.mainWindow);
         platform::showModal(f);
     });
     form1.setHandler(QStringLiteral("rvalodhlky1"), [&ctx] {

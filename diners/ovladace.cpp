@@ -1,7 +1,11 @@
 #include "diners/ovladace.h"
 
 #include "common/context.h"
+#include "billing/tfdisketa.h"
 #include "common/core/schoolyear.h"
+#include "platform/db/query.h"
+#include "platform/modal.h"
+#include "platform/report.h"
 #include "platform/dotaz.h"
 
 #include <QHBoxLayout>
@@ -65,6 +69,25 @@ void zprava(QWidget *parent, const QString &caption, const QString &text)
     platform::Dotaz box(caption, {QStringLiteral("OK")}, platform::DotazIcon::Stop);
     box.text = text;
     box.execute(parent);
+}
+
+bool spustVypocet(common::ProgramContext &ctx)
+{
+    if (!ctx.disketa)
+        return false;
+    platform::showModal(*ctx.disketa);
+    return true;
+}
+
+void tiskni(platform::TSestava &sestava, db::Query &rows, QWidget *parent)
+{
+    if (!rows.isActive())
+        rows.open();
+    sestava.setData(rows.reportData());
+    if (platform::isDesignMode())
+        sestava.Edit(parent);
+    else
+        sestava.Preview(parent);
 }
 
 }  // namespace diners

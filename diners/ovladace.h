@@ -50,3 +50,21 @@ private:
 void zprava(QWidget *parent, const QString &caption, const QString &text);
 
 }  // namespace diners
+
+namespace platform {
+class TSestava;
+}
+namespace db {
+class Query;
+}
+
+namespace diners {
+
+// Runs the billing run with the request already set on the resident billing dialog; true
+// when `disketa` may be printed.
+bool spustVypocet(common::ProgramContext &ctx);
+
+// Prints the query's rows through the template: the designer under "/ES", else the preview.
+void tiskni(platform::TSestava &sestava, db::Query &rows, QWidget *parent);
+
+}  // namespace diners

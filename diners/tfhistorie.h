@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace common {
+struct ProgramContext;
+class DbGrid;
+class QueryModel;
+}
+namespace db {
+class Query;
+}
+
+// "Historie": a diner's rows of the change journal; a double click prints them.
+class TFhistorie : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFhistorie(common::ProgramContext &ctx, QWidget *parent = nullptr);
+    ~TFhistorie() override;
+
+    // The journal rows of one diner.
+    void nastavZaka(int id);
+    db::Query &ZQueryH() { return *m_query; }
+    common::DbGrid *suiDBGrid1() const { return m_grid; }
+
+    QString jmenoZaka;
+    QString tridaZaka;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormShow();
+    void suiDBGrid1DblClick();
+
+    std::unique_ptr<db::Query> m_query;
+    common::QueryModel *m_model = nullptr;
+    common::DbGrid *m_grid;
+};
