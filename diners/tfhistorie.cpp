@@ -68,7 +68,6 @@ void TFhistorie::FormShow()
 {
     try {
         m_query->open();
-        m_query->last();
     } catch (const std::exception &e) {
         platform::showError(e, this);
         return;
@@ -88,8 +87,9 @@ void TFhistorie::FormShow()
                                        Qt::AlignLeft,  Qt::AlignHCenter, Qt::AlignLeft};
     for (int c = 0; c < 7; ++c)
         m_grid->setItemDelegateForColumn(c, new Zarovnani(zarovnani[c], m_grid));
+    // The newest entries in view.
     if (!m_query->isEmpty())
-        m_grid->scrollToBottom();
+        m_model->moveTo(m_query->recordCount() - 1);
 }
 
 void TFhistorie::suiDBGrid1DblClick()

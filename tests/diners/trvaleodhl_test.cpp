@@ -201,18 +201,7 @@ TEST_F(TFtrvaleodhlTest, ClerkConfirmsAndGetsThePrintOfTheMonth)
     EXPECT_EQ(tisk.mode, platform::ReportMode::Preview);
     ASSERT_EQ(tisk.data.rows.size(), 3);
 
-    // What the printed page says.
-    platform::TSestava sestava;
-    sestava.setTemplateName(tisk.templateName);
-    sestava.Parametry = tisk.parameters;
-    sestava.setData(tisk.data);
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("trvaleo.pdf"));
-    ASSERT_TRUE(sestava.renderPdf(pdf));
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(30000));
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString text = naPapire(tisk);
     for (const char *part : {"Adam", "Běla", "Cyril", "3.00", "2.00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
 }
