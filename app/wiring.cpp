@@ -1,9 +1,15 @@
 #include "app/wiring.h"
 
+#include "admin/tfdenik.h"
+#include "admin/tfskola.h"
+#include "admin/tfsvatky.h"
 #include "admin/tpracuji.h"
 #include "app/settings.h"
 #include "app/tform1.h"
+#include "common/formular.h"
 #include "common/tridy.h"
+#include "diners/tfctecka.h"
+#include "diners/tfkarta.h"
 #include "diners/tfkartatisk.h"
 #include "diners/tfodhltridy.h"
 #include "diners/tfodhltrsez.h"
@@ -31,23 +37,17 @@ void wireMenu(TForm1 &form1)
         TFzaplaSpo f(ctx, ctx.mainWindow);
         platform::showModal(f);
     });
-    form1.setHandler(QStringLiteral("dy2"), [&ctx] {
-        TFodhltridy f(ctx, ctx.mainWindow);
-        platform::showModal(f);
-    });
-    form1.setHandler(QStringLiteral("Odhlaskatridystravnika1"), [&ctx] {
-        TFodhlTRsez f(ctx, ctx.mainWindow);
-        platform::showModal(f);
-    });
-    form1.setHandler(QStringLiteral("Tisk2"), [&ctx] { TFkartaTisk::Tisk2Click(ctx); });
-    form1.setHandler(QStringLiteral("iskseznamu1"), [&ctx] {
-        TFseznamTridy f(ctx, ctx.mainWindow);
-        platform::showModal(f);
-    });
-    form1.setHandler(QStringLiteral("rvalodhlky1"), [&ctx] {
-        TFtrvaleodhl f(ctx, ctx.mainWindow);
-        platform::showModal(f);
-    });
+    form1.setHandler(QStringLiteral("Skola1"), [&ctx] { common::ukazDialog<TFskola>(ctx); });
+    form1.setHandler(QStringLiteral("Svtky1"), [&ctx] { common::ukazDialog<TFsvatky>(ctx); });
+    form1.setHandler(QStringLiteral("Denk1"), [&ctx] { common::ukazDialog<TFdenik>(ctx); });
+    form1.setHandler(QStringLiteral("Hledatip1"), [&ctx] { TFctecka::hledatCip(ctx); });
+    form1.setHandler(QStringLiteral("Zaloen1"), [&ctx] { TFkarta::zalozeni(ctx); });
+    form1.setHandler(QStringLiteral("Oprava1"), [&ctx] { TFkarta::oprava(ctx); });
+    form1.setHandler(QStringLiteral("dy2"), [&ctx] { common::ukazDialog<TFodhltridy>(ctx); });
+    form1.setHandler(QStringLiteral("Odhlaskatridystravnika1"), [&ctx] { common::ukazDialog<TFodhlTRsez>(ctx); });
+    form1.setHandler(QStringLiteral("rvalodhlky1"), [&ctx] { common::ukazDialog<TFtrvaleodhl>(ctx); });
+    form1.setHandler(QStringLiteral("Tisk2"), [&ctx] { TFkartaTisk::tiskKarty(ctx); });
+    form1.setHandler(QStringLiteral("iskseznamu1"), [&ctx] { common::ukazDialog<TFseznamTridy>(ctx); });
 }
 
 }  // namespace app

@@ -45,7 +45,7 @@ TFkartaTisk::TFkartaTisk(common::ProgramContext &ctx, QWidget *parent) : QDialog
     resize(360, 150);
 }
 
-void TFkartaTisk::Tisk2Click(common::ProgramContext &ctx)
+void TFkartaTisk::tiskKarty(common::ProgramContext &ctx)
 {
     if (!ctx.search)
         return;

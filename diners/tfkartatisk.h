@@ -17,7 +17,7 @@ public:
 
     // "Karta" → "Tisk karty": the diner search, then this dialog for the chosen diner with the
     // diner query open.
-    static void Tisk2Click(common::ProgramContext &ctx);
+    static void tiskKarty(common::ProgramContext &ctx);
 
     // The diner's id, set before the show.
     int Tag = 0;
