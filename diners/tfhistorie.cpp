@@ -9,7 +9,6 @@
 #include "platform/report.h"
 
 #include <QHeaderView>
-#include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -33,7 +32,7 @@ private:
 }  // namespace
 
 TFhistorie::TFhistorie(common::ProgramContext &ctx, QWidget *parent)
-    : QDialog(parent), m_query(std::make_unique<db::Query>(*ctx.ZConnection1))
+    : common::Formular(parent), m_query(std::make_unique<db::Query>(*ctx.ZConnection1))
 {
     setObjectName(QStringLiteral("Fhistorie"));
     setWindowTitle(QStringLiteral("Historie"));
@@ -55,13 +54,6 @@ void TFhistorie::nastavZaka(int id)
     m_query->close();
     m_query->clearSql();
     m_query->addSql(QStringLiteral("select * from zmeny where id=?"), QString::number(id));
-}
-
-void TFhistorie::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFhistorie::FormShow()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "common/formular.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ class Query;
 }
 
 // "Historie": a diner's rows of the change journal; a double click prints them.
-class TFhistorie : public QDialog {
+class TFhistorie : public common::Formular {
     Q_OBJECT
 public:
     explicit TFhistorie(common::ProgramContext &ctx, QWidget *parent = nullptr);
@@ -28,11 +28,9 @@ public:
     QString jmenoZaka;
     QString tridaZaka;
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
-    void FormShow();
+    void FormShow() override;
     void suiDBGrid1DblClick();
 
     std::unique_ptr<db::Query> m_query;

@@ -13,10 +13,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
-TFkartaTisk::TFkartaTisk(common::ProgramContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+TFkartaTisk::TFkartaTisk(common::ProgramContext &ctx, QWidget *parent) : common::Formular(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("FkartaTisk"));
     setWindowTitle(QStringLiteral("Strávník"));
@@ -64,13 +63,6 @@ void TFkartaTisk::tiskKarty(common::ProgramContext &ctx)
     platform::showModal(f);
     if (ctx.ZQueryZa)
         ctx.ZQueryZa->close();
-}
-
-void TFkartaTisk::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFkartaTisk::FormShow()

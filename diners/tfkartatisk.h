@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "common/formular.h"
 
 class QLabel;
 
@@ -10,7 +10,7 @@ struct ProgramContext;
 
 // "Strávník": prints the chosen diner's card for the whole school year and opens the diner's
 // change history.
-class TFkartaTisk : public QDialog {
+class TFkartaTisk : public common::Formular {
     Q_OBJECT
 public:
     explicit TFkartaTisk(common::ProgramContext &ctx, QWidget *parent = nullptr);
@@ -22,11 +22,9 @@ public:
     // The diner's id, set before the show.
     int Tag = 0;
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
-    void FormShow();
+    void FormShow() override;
     void suiButton1Click();   // "Tisk"
     void suiButton3Click();   // "Historie odhlášek"
 

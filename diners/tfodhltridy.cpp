@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,7 +40,7 @@ bool prazdne(const QDateEdit *e) { return e->date() == e->minimumDate(); }
 
 }  // namespace
 
-TFodhltridy::TFodhltridy(common::ProgramContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+TFodhltridy::TFodhltridy(common::ProgramContext &ctx, QWidget *parent) : common::Formular(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("Fodhltridy"));
     setWindowTitle(kCaption);
@@ -86,13 +85,6 @@ TFodhltridy::TFodhltridy(common::ProgramContext &ctx, QWidget *parent) : QDialog
     connect(DateEdit2, &QDateEdit::editingFinished, this, &TFodhltridy::DateEdit2Exit);
     connect(odhlasit, &QPushButton::clicked, this, &TFodhltridy::suiButton1Click);
     resize(350, 230);
-}
-
-void TFodhltridy::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFodhltridy::zprava(const QString &text) { diners::zprava(this, kCaption, text); }
@@ -143,7 +135,7 @@ bool TFodhltridy::kontrolaRoku(QDateEdit *edit)
 void TFodhltridy::done(int result)
 {
     m_kontroluji = true;   // leaving the dates on the way out checks nothing
-    QDialog::done(result);
+    common::Formular::done(result);
     m_kontroluji = false;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "common/formular.h"
 #include <QStringList>
 
 class QCheckBox;
@@ -14,7 +14,7 @@ struct ProgramContext;
 }
 
 // "Odhláška třídy": cancels the chosen meal kinds of whole classes over a range of days.
-class TFodhltridy : public QDialog {
+class TFodhltridy : public common::Formular {
     Q_OBJECT
 public:
     explicit TFodhltridy(common::ProgramContext &ctx, QWidget *parent = nullptr);
@@ -22,11 +22,9 @@ public:
 public slots:
     void done(int result) override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
-    void FormShow();
+    void FormShow() override;
     void suiButton3Click();   // "S"
     void DateEdit1Exit();
     void DateEdit2Exit();

@@ -5,18 +5,17 @@
 #include "common/tridy.h"
 #include "diners/ovladace.h"
 #include "exchange/terminalfiles.h"
+#include "platform/busycursor.h"
 #include "platform/clock.h"
 #include "platform/db/connection.h"
 #include "platform/dotaz.h"
 
-#include <QApplication>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -31,11 +30,6 @@ QColor barva(int tcolor)   // 0xBBGGRR
     return QColor(tcolor & 0xFF, (tcolor >> 8) & 0xFF, (tcolor >> 16) & 0xFF);
 }
 
-struct PresypaciHodiny {
-    PresypaciHodiny() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~PresypaciHodiny() { QApplication::restoreOverrideCursor(); }
-};
-
 QTableWidgetItem *bunka(const QString &text)
 {
     auto *item = new QTableWidgetItem(text);
@@ -46,7 +40,7 @@ QTableWidgetItem *bunka(const QString &text)
 
 }  // namespace
 
-TFodhlTRsez::TFodhlTRsez(common::ProgramContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+TFodhlTRsez::TFodhlTRsez(common::ProgramContext &ctx, QWidget *parent) : common::Formular(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("FodhlTRsez"));
     setWindowTitle(QStringLiteral("Odhlášení žáků třídy"));
@@ -104,13 +98,6 @@ TFodhlTRsez::TFodhlTRsez(common::ProgramContext &ctx, QWidget *parent) : QDialog
     connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
     connect(JvgStringGrid1, &QTableWidget::cellDoubleClicked, this, &TFodhlTRsez::JvgStringGrid1DblClick);
     resize(860, 520);
-}
-
-void TFodhlTRsez::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFodhlTRsez::zprava(const QString &text) { diners::zprava(this, kCaption, text); }
@@ -195,7 +182,7 @@ void TFodhlTRsez::dni()
 
 void TFodhlTRsez::suiButton1Click()
 {
-    PresypaciHodiny hodiny;
+    const platform::BusyCursor busy;
     vyprazdni();
     QList<diners::RadekMrizky> radky;
     try {
@@ -256,7 +243,7 @@ void TFodhlTRsez::suiButton2Click()
             zprava(QStringLiteral("Není co zapsat. Vyberte třídu a načtěte ji tlačítkem \"Načíst\"."));
             return;
         }
-        PresypaciHodiny hodiny;
+        const platform::BusyCursor busy;
         QList<diners::ZapisRadku> zapis;
         QList<int> zapsaneRadky;
         for (int r = 0; r < m_radky.size(); ++r) {

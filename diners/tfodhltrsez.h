@@ -3,7 +3,7 @@
 #include "common/core/daycodes.h"
 #include "diners/mrizkatridy.h"
 
-#include <QDialog>
+#include "common/formular.h"
 
 class QLineEdit;
 class QPushButton;
@@ -18,7 +18,7 @@ class ObdobiMesice;
 
 // "Odhlášení žáků třídy": one class for one month, a row per diner and meal kind, a column per
 // day; the clerk toggles "X" and writes the grid back.
-class TFodhlTRsez : public QDialog {
+class TFodhlTRsez : public common::Formular {
     Q_OBJECT
 public:
     explicit TFodhlTRsez(common::ProgramContext &ctx, QWidget *parent = nullptr);
@@ -26,11 +26,9 @@ public:
     // Columns of the grid: the three fixed ones and the days of the month.
     int Tag = 0;
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
-    void FormShow();
+    void FormShow() override;
     void suiSpinEdit1Change();
     void suiButton1Click();   // "Načíst"
     void suiButton2Click();   // "Zapsat"

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,7 +38,7 @@ const Seznam kSeznamy[] = {
 
 }  // namespace
 
-TFseznamTridy::TFseznamTridy(common::ProgramContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+TFseznamTridy::TFseznamTridy(common::ProgramContext &ctx, QWidget *parent) : common::Formular(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("FseznamTridy"));
     setWindowTitle(QStringLiteral("Seznam třídy"));
@@ -90,13 +89,6 @@ TFseznamTridy::TFseznamTridy(common::ProgramContext &ctx, QWidget *parent) : QDi
     connect(suiButton1, &QPushButton::clicked, this, &TFseznamTridy::suiButton1Click);
     connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
     resize(330, 360);
-}
-
-void TFseznamTridy::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFseznamTridy::FormShow()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "common/formular.h"
 
 class QButtonGroup;
 class QLineEdit;
@@ -15,7 +15,7 @@ class ObdobiMesice;
 
 // "Seznam třídy": seven kinds of class lists, six through the billing run and the
 // permanent-cancellation list straight from the patterns.
-class TFseznamTridy : public QDialog {
+class TFseznamTridy : public common::Formular {
     Q_OBJECT
 public:
     explicit TFseznamTridy(common::ProgramContext &ctx, QWidget *parent = nullptr);
@@ -23,11 +23,9 @@ public:
     // Kinds of list, in the order of the radio group.
     enum Druh { AdresaUcet, AdresaTelefon, JmenoKarta, JmenoJrz, TridaJrz, TrvaleOdhlasky, PravidelnaPlatba };
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
-    void FormShow();
+    void FormShow() override;
     void suiButton1Click();   // "Tisk"
     void suiButton3Click();   // "?"
     void suiButton4Click();   // "S"

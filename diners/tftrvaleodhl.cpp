@@ -15,7 +15,6 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -23,7 +22,7 @@ namespace {
 const QString kCaption = QStringLiteral("Odhláška třídy");
 }
 
-TFtrvaleodhl::TFtrvaleodhl(common::ProgramContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+TFtrvaleodhl::TFtrvaleodhl(common::ProgramContext &ctx, QWidget *parent) : common::Formular(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("Ftrvaleodhl"));
     setWindowTitle(QStringLiteral("Trvalé odhlášky"));
@@ -49,13 +48,6 @@ TFtrvaleodhl::TFtrvaleodhl(common::ProgramContext &ctx, QWidget *parent) : QDial
     connect(zapsat, &QPushButton::clicked, this, &TFtrvaleodhl::suiButton1Click);
     connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
     resize(320, 160);
-}
-
-void TFtrvaleodhl::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFtrvaleodhl::FormShow() { m_obdobi->nastav(platform::Clock::today().month()); }

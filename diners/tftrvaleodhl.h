@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "common/formular.h"
 
 class QProgressBar;
 
@@ -13,16 +13,14 @@ class ObdobiMesice;
 
 // "Trvalé odhlášky": applies every diner's weekly pattern to one month and prints the count
 // of cancelled days per weekday.
-class TFtrvaleodhl : public QDialog {
+class TFtrvaleodhl : public common::Formular {
     Q_OBJECT
 public:
     explicit TFtrvaleodhl(common::ProgramContext &ctx, QWidget *parent = nullptr);
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
-    void FormShow();
+    void FormShow() override;
     void suiButton1Click();   // "Zapsat"
 
     common::ProgramContext &m_ctx;
