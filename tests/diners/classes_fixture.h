@@ -29,7 +29,7 @@ inline QString naPapire(const platform::ReportRecord &tisk)
     if (!sestava.renderPdf(pdf))
         return QStringLiteral("<no pdf>");
     QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     pdftotext.waitForFinished(30000);
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }

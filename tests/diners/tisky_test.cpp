@@ -9,6 +9,7 @@
 #include "platform/dotaz.h"
 #include "platform/modal.h"
 #include "platform/report.h"
+#include "platform/reporttemplate.h"
 
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
@@ -230,6 +231,20 @@ TEST_F(TiskyTest, OneClassPickKeepsTheBoxWhenNothingIsChosen)
     TFseznamTridy form(ctx);
     platform::showModal(form);
     EXPECT_EQ(driver.shown(), QStringList({"Seznam třídy", "Seznam tříd", "Seznam tříd"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DinerReports, EveryPrintHasATemplateThatReads)
+{
+    for (const char *name : {"kartaz.pts", "kartazh.pts", "sez1.pts", "sez1t.pts", "sez2.pts", "sez3.pts", "sez4.pts",
+                             "trvaleos.pts", "sez5.pts", "trvaleo.pts"}) {
+        const auto text = platform::reportTemplateText(QString::fromLatin1(name), QStringLiteral("/nonexistent/") + name);
+        ASSERT_TRUE(text) << name;
+        EXPECT_NO_THROW(platform::ReportTemplate::parse(*text)) << name;
+    }
 }
 
 }  // namespace

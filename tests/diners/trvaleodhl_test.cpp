@@ -7,6 +7,7 @@
 #include "platform/report.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -202,8 +203,10 @@ TEST_F(TFtrvaleodhlTest, ClerkConfirmsAndGetsThePrintOfTheMonth)
     ASSERT_EQ(tisk.data.rows.size(), 3);
 
     const QString text = naPapire(tisk);
-    for (const char *part : {"Adam", "Běla", "Cyril", "3.00", "2.00"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
+    // Name, meal kind and the days of Monday .. Sunday on one line.
+    for (const char *radek : {"Adam\\s+1\\s+3\\s+0\\s+0\\s+0\\s+0\\s+0\\s+0\\n", "Běla\\s+1\\s+1\\s+2\\s+2\\s+2\\s+2\\s+0\\s+0\\n",
+                              "Cyril\\s+1\\s+0\\s+0\\s+0\\s+0\\s+0\\s+0\\s+0\\n", "Třída 5.A"})
+        EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(radek)))) << radek << "\n" << text.toStdString();
 }
 
 TEST_F(TFtrvaleodhlTest, TheTerminalWindowRefusesItsMonths)
