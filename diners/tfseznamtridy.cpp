@@ -82,13 +82,14 @@ TFseznamTridy::TFseznamTridy(common::ProgramContext &ctx, QWidget *parent) : com
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(skupina);
+    layout->addStretch();
     layout->addLayout(tlacitka);
 
     connect(jedna, &QPushButton::clicked, this, &TFseznamTridy::suiButton3Click);
     connect(vice, &QPushButton::clicked, this, &TFseznamTridy::suiButton4Click);
     connect(suiButton1, &QPushButton::clicked, this, &TFseznamTridy::suiButton1Click);
     connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
-    resize(330, 360);
+    resize(330, 320);
 }
 
 void TFseznamTridy::FormShow()
