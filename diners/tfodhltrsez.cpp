@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/db/connection.h"
 #include "platform/dotaz.h"
+#include "platform/wincolor.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -25,10 +26,7 @@ namespace {
 const QString kCaption = QStringLiteral("Odhláška třídy");
 constexpr int kPevne = 3;   // name, meal kind, hidden id
 
-QColor barva(int tcolor)   // 0xBBGGRR
-{
-    return QColor(tcolor & 0xFF, (tcolor >> 8) & 0xFF, (tcolor >> 16) & 0xFF);
-}
+QColor barva(int tcolor) { return platform::colorFromWindows(tcolor, QColor()); }
 
 QTableWidgetItem *bunka(const QString &text)
 {
