@@ -3,6 +3,7 @@
 #include "common/context.h"
 #include "billing/tfdisketa.h"
 #include "common/core/schoolyear.h"
+#include "common/tridy.h"
 #include "platform/db/query.h"
 #include "platform/modal.h"
 #include "platform/report.h"
@@ -69,6 +70,19 @@ void zprava(QWidget *parent, const QString &caption, const QString &text)
     platform::Dotaz box(caption, {QStringLiteral("OK")}, platform::DotazIcon::Stop);
     box.text = text;
     box.execute(parent);
+}
+
+void vyberJednuTridu(common::ProgramContext &ctx, QLineEdit *box, QWidget *parent)
+{
+    if (!ctx.tridy)
+        return;
+    try {
+        const QString trida = ctx.tridy->vyberTridu();
+        if (!trida.isEmpty())
+            box->setText(trida);
+    } catch (const std::exception &e) {
+        platform::showError(e, parent);
+    }
 }
 
 bool spustVypocet(common::ProgramContext &ctx)

@@ -60,6 +60,10 @@ class Query;
 
 namespace diners {
 
+// "?": the class of the picker's current row into the box, however the picker closed; a list
+// without rows leaves the box as it was.
+void vyberJednuTridu(common::ProgramContext &ctx, QLineEdit *box, QWidget *parent);
+
 // Runs the billing run with the request already set on the resident billing dialog; true
 // when `disketa` may be printed.
 bool spustVypocet(common::ProgramContext &ctx);

@@ -123,18 +123,7 @@ void TFodhlTRsez::suiSpinEdit1Change()
     suiButton2->setEnabled(true);
 }
 
-void TFodhlTRsez::suiButton3Click()
-{
-    if (!m_ctx.tridy)
-        return;
-    try {
-        const QString trida = m_ctx.tridy->vyberTridu();
-        if (!trida.isEmpty())
-            suiEdit1->setText(trida);
-    } catch (const std::exception &e) {
-        platform::showError(e, this);
-    }
-}
+void TFodhlTRsez::suiButton3Click() { diners::vyberJednuTridu(m_ctx, suiEdit1, this); }
 
 void TFodhlTRsez::vyprazdni()
 {

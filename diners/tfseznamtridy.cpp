@@ -99,18 +99,7 @@ void TFseznamTridy::FormShow()
     m_obdobi->nastav(platform::Clock::today().month());
 }
 
-void TFseznamTridy::suiButton3Click()
-{
-    if (!m_ctx.tridy)
-        return;
-    try {
-        const QString trida = m_ctx.tridy->vyberTridu();
-        if (!trida.isEmpty())
-            suiEdit1->setText(trida);
-    } catch (const std::exception &e) {
-        platform::showError(e, this);
-    }
-}
+void TFseznamTridy::suiButton3Click() { diners::vyberJednuTridu(m_ctx, suiEdit1, this); }
 
 // The billing run quotes each class of the list itself.
 void TFseznamTridy::suiButton4Click()
