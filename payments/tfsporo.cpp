@@ -100,7 +100,11 @@ void TFsporo::regroupDisketa()
 
 void TFsporo::suiButton3Click()
 {
-    LabelNcisloS->setText(QString::number(platform::toInteger(LabelCisloS->text()) + 1));
+    try {
+        LabelNcisloS->setText(QString::number(platform::toInteger(LabelCisloS->text()) + 1));
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
 }
 
 void TFsporo::vytvor()
