@@ -33,7 +33,8 @@ CREATE TABLE zaci (
   email VARCHAR(50) NOT NULL DEFAULT '',
   heslo VARCHAR(15) NOT NULL DEFAULT '',
   PRIMARY KEY (srok, id),
-  KEY zaci_id (id)
+  KEY zaci_id (id),
+  KEY zaci_trida (srok, trida)
 ) ENGINE=InnoDB DEFAULT CHARSET=cp1250;
 
 CREATE TABLE jidlo (
@@ -299,11 +300,12 @@ CREATE TABLE disketa (
   dni0 INT NOT NULL DEFAULT 0,
   dni9 INT NOT NULL DEFAULT 0,
   dni19 INT NOT NULL DEFAULT 0,
-  zakl0 DECIMAL(10,2) NOT NULL DEFAULT 0,
-  zakl9 DECIMAL(10,2) NOT NULL DEFAULT 0,
-  zakl19 DECIMAL(10,2) NOT NULL DEFAULT 0,
-  dan9 DECIMAL(10,2) NOT NULL DEFAULT 0,
-  dan19 DECIMAL(10,2) NOT NULL DEFAULT 0,
+  -- VAT bases and taxes keep 4 decimals so base + tax gives the price; prints round to 2.
+  zakl0 DECIMAL(12,4) NOT NULL DEFAULT 0,
+  zakl9 DECIMAL(12,4) NOT NULL DEFAULT 0,
+  zakl19 DECIMAL(12,4) NOT NULL DEFAULT 0,
+  dan9 DECIMAL(12,4) NOT NULL DEFAULT 0,
+  dan19 DECIMAL(12,4) NOT NULL DEFAULT 0,
   vs VARCHAR(10) NOT NULL DEFAULT '',
   uhrazeno DECIMAL(10,2) NOT NULL DEFAULT 0,
   dat_uhrady DATE NULL,
@@ -315,5 +317,6 @@ CREATE TABLE disketa (
   vyd2 INT NOT NULL DEFAULT 0,
   vyd3 INT NOT NULL DEFAULT 0,
   slovy VARCHAR(200) NOT NULL DEFAULT '',
-  PRIMARY KEY (ids)
+  PRIMARY KEY (ids),
+  KEY disketa_id (id, jidlo)
 ) ENGINE=InnoDB DEFAULT CHARSET=cp1250;
