@@ -85,11 +85,11 @@ void Vypocet::skript(const QStringList &prikazy)
     m_prikazu += runner.statementCount();
 }
 
-void Vypocet::vytvorPomD(const QString &select, bool indexId)
+void Vypocet::vytvorPomD(const QString &select, const QString &index)
 {
     prikaz(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS pomD"));
-    prikaz(QStringLiteral("CREATE TEMPORARY TABLE pomD ") + (indexId ? QStringLiteral("(INDEX (id)) ") : QString())
-           + select);
+    prikaz(QStringLiteral("CREATE TEMPORARY TABLE pomD ")
+           + (index.isEmpty() ? QString() : QStringLiteral("(INDEX (%1)) ").arg(db::Name(index).text)) + select);
 }
 
 int Vypocet::dnyVMesici(int mesic)
@@ -192,7 +192,7 @@ void Vypocet::DosadJmeno()
     db::Transaction t(conn());
     if (r == rvSeznamJRZ)
         prikaz(QStringLiteral("delete from disketa where jidlo<>1"));
-    vytvorPomD(db::sql(conn(), QStringLiteral("select * from zaci where srok=?"), m_ctx.srok), true);
+    vytvorPomD(db::sql(conn(), QStringLiteral("select * from zaci where srok=?"), m_ctx.srok), QStringLiteral("id"));
     m_prubeh.hlavni(10, 3);
 
     // The diner's data; a row without a diner of the school year keeps empty data.
@@ -286,7 +286,7 @@ void Vypocet::DosadVS()
     }
     m_prubeh.hlavni(10, 5);
 
-    vytvorPomD(db::sql(conn(), QStringLiteral("select * from ceny where srok=?"), m_ctx.srok));
+    vytvorPomD(db::sql(conn(), QStringLiteral("select * from ceny where srok=?"), m_ctx.srok), QStringLiteral("trida"));
     QStringList prikazy;
     if (!podminka.isEmpty())
         prikazy << QStringLiteral("DELETE from disketa where not ") + podminka;

@@ -147,9 +147,9 @@ public:
     // A generated script: written to "a.txt" in the current folder, between
     // "START TRANSACTION;" and "commit;", and run in one transaction.
     void skript(const QStringList &prikazy);
-    // The scratch table pomD of this session, made from a select (with an index on id
-    // when indexId).
-    void vytvorPomD(const QString &select, bool indexId = false);
+    // The scratch table pomD of this session, made from a select, with an index on one of
+    // its columns when one is named.
+    void vytvorPomD(const QString &select, const QString &index = {});
     // Serving days of a month from the school year's calendar, and its VAT basis.
     int dnyVMesici(int mesic);
     int jakdph();

@@ -32,10 +32,14 @@ TEST_F(ZamekTest, OneBillingRunPerSchoolAtATime)
     EXPECT_TRUE(zb.ziskej());
     zb.uvolni();
 
-    // A workstation that goes away frees the lock with its session.
+    // A workstation that goes away frees the lock with its session (the server ends the
+    // session a moment after the client leaves, so b waits for it on the server).
     EXPECT_TRUE(za.ziskej());
     a.disconnect();
-    EXPECT_TRUE(zb.ziskej());
+    db::Query q(b);
+    q.addSql(QStringLiteral("select GET_LOCK(?, 10)"), billing::ZamekVypoctu::jmeno(school.name()));
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 1);
 
     // Long database names still give a valid and distinct lock name.
     const QString dlouhe = QString(64, 'x');
