@@ -355,7 +355,6 @@ void Vypocet::spust(ZamekVypoctu &zamek)
     conn();
     if (!zamek.ziskej())
         throw VypocetObsazen();
-    m_prikazu += 2;
     m_prubeh.hlavni(100, 0);
     if (m_dbf)
         m_dbf->vyprazdni();

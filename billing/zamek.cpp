@@ -34,12 +34,17 @@ QString ZamekVypoctu::zpravaObsazeno()
 
 bool ZamekVypoctu::ziskej()
 {
-    if (m_drzi)
-        return true;
     db::Query q(m_conn);
-    q.setSql(QStringLiteral("select DATABASE()"));
+    q.setSql(QStringLiteral("select DATABASE(), CONNECTION_ID()"));
     q.open();
-    m_jmeno = jmeno(q.field(0).asString());
+    const QString nazev = jmeno(q.field(0).asString());
+    const qint64 session = q.field(1).asInteger();
+    // A lock taken in a session that has ended since went with it.
+    if (m_drzi && nazev == m_jmeno && session == m_session)
+        return true;
+    m_drzi = false;
+    m_jmeno = nazev;
+    m_session = session;
     q.close();
     q.clearSql();
     q.addSql(QStringLiteral("select GET_LOCK(?, 0)"), m_jmeno);

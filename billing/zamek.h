@@ -19,7 +19,8 @@ public:
     ZamekVypoctu(const ZamekVypoctu &) = delete;
     ZamekVypoctu &operator=(const ZamekVypoctu &) = delete;
 
-    // Takes the lock without waiting; false when another session holds it.
+    // Takes the lock without waiting, or makes sure this session still holds it; false when
+    // another session holds it.
     bool ziskej();
     void uvolni();
     bool drzi() const { return m_drzi; }
@@ -32,6 +33,7 @@ public:
 private:
     db::Connection &m_conn;
     QString m_jmeno;
+    qint64 m_session = 0;
     bool m_drzi = false;
 };
 

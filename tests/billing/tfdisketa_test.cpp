@@ -111,6 +111,22 @@ TEST_F(TFdisketaTest, AdvanceFlagLastsOneRun)
     EXPECT_EQ(dialogy.size(), 2);
 }
 
+TEST_F(TFdisketaTest, ClosingWhileTheRunWorksIsIgnored)
+{
+    bool otevreny = false;
+    form.rezim = billing::rvBanky;
+    form.ulohy.Banky = [&](billing::Vypocet &) {
+        form.reject();
+        form.close();
+        otevreny = form.isVisible();
+    };
+    platform::ScriptedAnswers boxy;
+    boxy.expect("neni trida 7C");
+    EXPECT_TRUE(form.vypocti());
+    EXPECT_TRUE(otevreny);
+    EXPECT_FALSE(form.isVisible());
+}
+
 TEST_F(TFdisketaTest, AnotherWorkstationsRunRefusesThisOneAndTouchesNothing)
 {
     conn.exec(QStringLiteral("INSERT INTO disketa (id, jmeno) VALUES (77, 'printed elsewhere')"));
