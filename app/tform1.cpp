@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include <stdexcept>
+
 namespace {
 
 struct MenuEntry {
@@ -144,8 +146,11 @@ QAction *TForm1::menuItem(const QString &component) const
 void TForm1::setHandler(const QString &component, std::function<void()> handler)
 {
     auto it = m_items.find(component);
+    // A misspelt name would leave its item dead without a word.
     if (it == m_items.end())
-        return;
+        throw std::invalid_argument("setHandler: no menu item " + component.toStdString());
+    if (it->action->isSeparator())
+        throw std::invalid_argument("setHandler: " + component.toStdString() + " is a separator");
     it->handler = std::move(handler);
     updateEnabled();
 }
@@ -199,9 +204,7 @@ void TForm1::FormShow()
             hide(QStringLiteral("Terminl1"));
         }
         // 3
-        const QString indexText = platform::IniFile(ini).readString(QStringLiteral("TFrok"),
-                                                                    QStringLiteral("suiComboBox1_ItemIndex"), QStringLiteral("1"));
-        const qint16 n = qint16(platform::toInteger(indexText));
+        const qint16 n = qint16(app::schoolYearIndex());
         const QDate today = platform::Clock::today();
         if (n >= 0 && n < core::seznamSkolnichRoku(today).size()) {
             const core::SkolniRok rok = core::skolniRokZeSeznamu(n, today);
@@ -268,8 +271,11 @@ void TForm1::najdi()
 
 void TForm1::JvApplicationHotKey1HotKey()
 {
-    dotaz.text = ZConnection1.settings().database;
-    dotaz.execute(this);
+    // A piece of information, not an error: the main box's caption and buttons, the information icon.
+    platform::Dotaz box = dotaz;
+    box.text = ZConnection1.settings().database;
+    box.icon = platform::DotazIcon::Info;
+    box.execute(this);
 }
 
 void TForm1::Popisprogramu1Click()

@@ -39,7 +39,8 @@ public:
 
     // A menu item by its component name ("Zaloen1", "Terminl1", "N1", ...).
     QAction *menuItem(const QString &component) const;
-    // Attaches what a menu item opens; items without a handler stay disabled.
+    // Attaches what a menu item opens; items without a handler stay disabled. A name that is
+    // no menu item (or a separator) throws std::invalid_argument.
     void setHandler(const QString &component, std::function<void()> handler);
 
     // Diner search of the school year (common::DinerSearch).

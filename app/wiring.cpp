@@ -1,7 +1,11 @@
 #include "app/wiring.h"
 
+#include "admin/tpracuji.h"
+#include "app/settings.h"
 #include "app/tform1.h"
 #include "common/tridy.h"
+#include "payments/tfzaplafa.h"
+#include "platform/modal.h"
 
 namespace app {
 
@@ -11,6 +15,16 @@ void wireMenu(TForm1 &form1)
     form1.setHandler(QStringLiteral("dy1"), [&ctx] {
         if (ctx.tridy)
             ctx.tridy->otevriZMenu();
+    });
+    form1.setHandler(QStringLiteral("Kontrolanovverze1"),
+                     [&ctx] { admin::kontrolaNoveVerze(ctx.mainWindow, settingsPath()); });
+    form1.setHandler(QStringLiteral("Uhradafaktur1"), [&ctx] {
+        TFzaplaFa f(ctx, ctx.mainWindow);
+        platform::showModal(f);
+    });
+    form1.setHandler(QStringLiteral("Uhradasporoiro1"), [&ctx] {
+        TFzaplaSpo f(ctx, ctx.mainWindow);
+        platform::showModal(f);
     });
 }
 
