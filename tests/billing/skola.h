@@ -13,10 +13,12 @@
 #include "platform/paths.h"
 #include "tests/common/core/qstring_print.h"
 #include "tests/support/testdb.h"
+#include "tests/support/workingfolder.h"
 
-#include <QDir>
 #include <QMap>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace billingtest {
 
@@ -34,8 +36,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(slozka.isValid());
-        puvodniSlozka = QDir::currentPath();
-        QDir::setCurrent(slozka.path());   // "a.txt" lands here
+        pracovni = std::make_unique<testsupport::WorkingFolder>(slozka.path());   // "a.txt" lands here
         ctx.srok = kSrok;
         ctx.skolniRokOd = 2018;
         ctx.skolniRokDo = 2019;
@@ -52,7 +53,7 @@ protected:
         p.mesicVypoctu = 3;
         p.rokVypoctu = 2019;
     }
-    void TearDown() override { QDir::setCurrent(puvodniSlozka); }
+    void TearDown() override { pracovni.reset(); }
 
     void zak(int id, const QString &jmeno, const QString &trida, int cislo = 1, const QString &ucet = QStringLiteral("H"),
              const QString &kodBanky = {}, int dph = 15, const QString &pzal = QStringLiteral("0"),
@@ -122,7 +123,7 @@ protected:
     }
 
     QTemporaryDir slozka;
-    QString puvodniSlozka;
+    std::unique_ptr<testsupport::WorkingFolder> pracovni;
     common::ProgramContext ctx;
     billing::ParametryVypoctu p;
     ZaznamPrubehu prubeh;
