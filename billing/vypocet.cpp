@@ -114,23 +114,25 @@ int Vypocet::jakdph()
     return q.isEmpty() ? 0 : int(q.field(0).asInteger());
 }
 
-QString Vypocet::filtrTridJidla()
+std::optional<QString> Vypocet::podminkaTrid()
 {
     const std::optional<QStringList> tridy = tridyFiltru(m_p.filtrTrid);
     if (!tridy)
-        return {};
+        return std::nullopt;
     if (tridy->isEmpty())
-        return QStringLiteral(" and 0=1");
-    return db::sql(conn(), QStringLiteral(" and j.id IN (select id from zaci where srok=? and trida IN (?))"), m_ctx.srok,
-                   *tridy);
+        return QStringLiteral("0=1");
+    return db::sql(conn(), QStringLiteral("trida IN (?)"), *tridy);
 }
 
 void Vypocet::PocetPorci()
 {
     const int m = m_p.mesicVypoctu;
     m_prubeh.hlavni(10, 1);
-    const int serving = m_p.rezim < rvPrehledTridy ? dnyVMesici(m) : 0;
-    const QString filtr = filtrTridJidla();
+    const int dnu = m_p.rezim < rvPrehledTridy ? dnyVMesici(m) : 0;
+    const std::optional<QString> tridy = podminkaTrid();
+    const QString filtr = tridy ? db::sql(conn(), QStringLiteral(" and j.id IN (select id from zaci where srok=? and "), m_ctx.srok)
+                                      + *tridy + QLatin1Char(')')
+                                : QString();
 
     // Month rows: every row of the month that passes the filter, cancelled months included;
     // only kind 1 keeps its regular payment, and a cancelled month has no serving days.
@@ -141,7 +143,7 @@ void Vypocet::PocetPorci()
                        QStringLiteral("INSERT into disketa (id,mesic,rok,sazba,jidlo,zrusen,datum,pzal,celkem)"
                                       " select j.id,j.mesic,j.rok,j.sazba,j.jidlo,j.zrusen,?,j.pzal,? from jidlo j"
                                       " where j.srok=? and j.mesic=?"),
-                       platform::Clock::now(), serving, m_ctx.srok, m)
+                       platform::Clock::now(), dnu, m_ctx.srok, m)
                + filtr);
         prikaz(QStringLiteral("UPDATE disketa SET pzal=0 where jidlo<>1"));
         prikaz(QStringLiteral("UPDATE disketa SET celkem=0 where zrusen<>''"));
@@ -267,8 +269,8 @@ void Vypocet::DosadVS()
     QStringList zustava;
     if (m_p.idZaka != 0)
         zustava << db::sql(conn(), QStringLiteral("id=?"), m_p.idZaka);
-    if (const std::optional<QStringList> tridy = tridyFiltru(m_p.filtrTrid))
-        zustava << (tridy->isEmpty() ? QStringLiteral("0=1") : db::sql(conn(), QStringLiteral("trida IN (?)"), *tridy));
+    if (const std::optional<QString> tridy = podminkaTrid())
+        zustava << *tridy;
     const QString podminka = zustava.isEmpty() ? QString() : QLatin1Char('(') + zustava.join(QStringLiteral(" and ")) + QLatin1Char(')');
 
     // One warning for each class of the remaining rows that has no price row.

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace common {
@@ -164,8 +165,8 @@ private:
     // The steps of the request's mode, in order; none for a mode outside every range.
     QList<Krok> kroky() const;
     void obdobiZaloh();
-    // " and j.id IN (...)" of the class filter; empty without one.
-    QString filtrTridJidla();
+    // "trida IN (...)" of the request's class filter; nullopt without one.
+    std::optional<QString> podminkaTrid();
 
     common::ProgramContext &m_ctx;
     ParametryVypoctu &m_p;
