@@ -1,6 +1,8 @@
 #include "billing/tfdisketa.h"
 
+#include "billing/disketadbf.h"
 #include "billing/zamek.h"
+#include "dbf/dataset.h"
 #include "platform/clock.h"
 #include "platform/dotaz.h"
 #include "platform/modal.h"
@@ -44,6 +46,35 @@ void VysledekVypoctu::uvolni()
 }
 
 }  // namespace billing
+
+namespace {
+
+// "DISKETA.DBF" through the main window's DBF folder component; it stays open until the
+// dialog closes.
+class DisketaDbf2 : public billing::PracovniSoubor {
+public:
+    explicit DisketaDbf2(dbf::TDsDatabase &slozka) : m_slozka(slozka) {}
+    void vyprazdni() override
+    {
+        try {
+            billing::bindDisketaDbf(m_tabulka, m_slozka);
+            billing::emptyDisketaDbf(m_tabulka);
+        } catch (const std::exception &e) {
+            m_tabulka.Close();
+            throw billing::ChybaVypoctu(QStringLiteral("Pracovní soubor DISKETA.DBF nelze vyprázdnit (%1). Zavřete ho v "
+                                                       "programu nebo na stanici, která ho má otevřený, a výpočet "
+                                                       "spusťte znovu.")
+                                            .arg(QString::fromLocal8Bit(e.what())));
+        }
+    }
+    void zavri() override { m_tabulka.Close(); }
+
+private:
+    dbf::TDsDatabase &m_slozka;
+    dbf::TDsDbfTable m_tabulka{"Dbf2"};
+};
+
+}  // namespace
 
 // The bars of the dialog; every update lets the window repaint.
 class TFdisketa::Ukazatel : public billing::Prubeh {
@@ -145,6 +176,8 @@ void TFdisketa::Timer1Timer()
     m_bezi = true;
     m_hotovo = false;
     m_prikazu = 0;
+    if (!m_dbf2 && m_ctx.DsDatabase1)
+        m_dbf2 = std::make_unique<DisketaDbf2>(*m_ctx.DsDatabase1);
     Ukazatel prubeh(*this);
     billing::Vypocet vypocet(m_ctx, *this, ulohy, prubeh, m_dbf2.get());
     try {

@@ -46,7 +46,8 @@ public:
 
     // The jobs of the other billing parts.
     billing::Ulohy ulohy;
-    // The local work file "DISKETA.DBF"; without one the run leaves local files alone.
+    // The local work file; by default "DISKETA.DBF" of the context's DBF folder component
+    // (without a folder component the run leaves local files alone).
     void setDbf2(std::unique_ptr<billing::PracovniSoubor> soubor);
 
     // Runs the request; a false result means the run failed or was refused (the clerk has

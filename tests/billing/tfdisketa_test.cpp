@@ -1,5 +1,8 @@
+#include "billing/disketadbf.h"
 #include "billing/tfdisketa.h"
 #include "billing/zamek.h"
+#include "dbf/dataset.h"
+#include "platform/dbfmodel.h"
 #include "platform/clock.h"
 #include "platform/dotaz.h"
 #include "platform/modal.h"
@@ -109,6 +112,42 @@ TEST_F(TFdisketaTest, AdvanceFlagLastsOneRun)
     EXPECT_TRUE(form.vypocti());
     EXPECT_EQ(hodnota("select count(*) from disketa"), "4");
     EXPECT_EQ(dialogy.size(), 2);
+}
+
+TEST_F(TFdisketaTest, EmptiesTheLocalWorkFileAndStopsWhenItIsBusy)
+{
+    dbf::TDsDatabase dbfSlozka;
+    platform::useProgramFolders(dbfSlozka);
+    dbfSlozka.SetDatabaseName(slozka.path().toStdString());
+    dbfSlozka.SetConnected(true);
+    ctx.DsDatabase1 = &dbfSlozka;
+    TFdisketa fdisketa(ctx);   // its own work file: "DISKETA.DBF" of the folder component
+    fdisketa.rezim = 6;
+    fdisketa.mesicVypoctu = 3;
+    fdisketa.rokVypoctu = 2019;
+
+    dbf::TDsDbfTable dbf2{"Dbf1"};
+    billing::bindDisketaDbf(dbf2, dbfSlozka);
+    dbf2.Open();
+    billing::appendDisketaRow(dbf2, {"id", "vs"}, {"5", "190310507"});
+    dbf2.Close();
+    {
+        platform::ScriptedAnswers boxy;
+        boxy.expect("neni trida 7C");
+        EXPECT_TRUE(fdisketa.vypocti());
+    }
+    dbf2.Open();   // exclusively: the dialog closed it
+    EXPECT_EQ(dbf2.RecordCount(), 0);
+    EXPECT_EQ(hodnota("select count(*) from disketa"), "4");
+
+    // Held open elsewhere: the run stops before it touches disketa.
+    conn.exec(QStringLiteral("UPDATE jidlo SET sazba=30"));
+    platform::ScriptedAnswers boxy;
+    boxy.expectContains("DISKETA.DBF");
+    EXPECT_FALSE(fdisketa.vypocti());
+    EXPECT_EQ(boxy.pending(), 0);
+    EXPECT_EQ(hodnota("select sum(kcpocet) from disketa"), "1175.00") << "the last result, at the old prices";
+    dbf2.Close();
 }
 
 TEST_F(TFdisketaTest, ClosingWhileTheRunWorksIsIgnored)
