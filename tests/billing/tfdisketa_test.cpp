@@ -52,9 +52,7 @@ protected:
     platform::FakeTime cas{QDateTime(QDate(2019, 3, 31), QTime(10, 0))};
     TFdisketa form{ctx};
     FalesnySoubor *dbf = nullptr;
-    QStringList dialogy;
-    platform::ModalDriver driver{[this](QDialog &d) {
-        dialogy << d.windowTitle();
+    platform::ModalDriver driver{[](QDialog &d) {
         EXPECT_FALSE(d.isVisible()) << "the run closes the dialog";
     }};
 };
@@ -74,7 +72,7 @@ TEST_F(TFdisketaTest, OneShowIsOneRunAndTheResultHoldsTheLock)
         billing::VysledekVypoctu v = form.vypocti();
         EXPECT_TRUE(v);
         EXPECT_TRUE(form.vypocetHotov());
-        EXPECT_EQ(dialogy, QStringList({"Probíhá výpočet"}));
+        EXPECT_EQ(driver.shown(), QStringList({"Probíhá výpočet"}));
         EXPECT_EQ(boxy.pending(), 0);
         EXPECT_FALSE(timer.isActive());
         EXPECT_EQ(platform::child<QProgressBar>(form, "suiProgressBar1").value(), 10);
@@ -111,7 +109,7 @@ TEST_F(TFdisketaTest, AdvanceFlagLastsOneRun)
     boxy.expect("neni trida 7C");
     EXPECT_TRUE(form.vypocti());
     EXPECT_EQ(hodnota("select count(*) from disketa"), "4");
-    EXPECT_EQ(dialogy.size(), 2);
+    EXPECT_EQ(driver.shown(), QStringList({"Probíhá výpočet", "Probíhá výpočet"}));
 }
 
 TEST_F(TFdisketaTest, EmptiesTheLocalWorkFileAndStopsWhenItIsBusy)
@@ -147,6 +145,7 @@ TEST_F(TFdisketaTest, EmptiesTheLocalWorkFileAndStopsWhenItIsBusy)
     EXPECT_FALSE(fdisketa.vypocti());
     EXPECT_EQ(boxy.pending(), 0);
     EXPECT_EQ(hodnota("select sum(kcpocet) from disketa"), "1175.00") << "the last result, at the old prices";
+    EXPECT_EQ(driver.shown().size(), 2);
     dbf2.Close();
 }
 
@@ -164,6 +163,7 @@ TEST_F(TFdisketaTest, ClosingWhileTheRunWorksIsIgnored)
     EXPECT_TRUE(form.vypocti());
     EXPECT_TRUE(otevreny);
     EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(driver.shown(), QStringList({"Probíhá výpočet"}));
 }
 
 TEST_F(TFdisketaTest, AnotherWorkstationsRunRefusesThisOneAndTouchesNothing)
@@ -179,7 +179,7 @@ TEST_F(TFdisketaTest, AnotherWorkstationsRunRefusesThisOneAndTouchesNothing)
     EXPECT_FALSE(v);
     EXPECT_FALSE(form.vypocetHotov());
     EXPECT_EQ(boxy.pending(), 0);
-    EXPECT_EQ(dialogy, QStringList({"Probíhá výpočet"}));
+    EXPECT_EQ(driver.shown(), QStringList({"Probíhá výpočet"}));
     EXPECT_EQ(hodnota("select group_concat(jmeno) from disketa"), "printed elsewhere");
     EXPECT_EQ(hodnota("select count(*) from jidlo where castka<>0"), "0");
     EXPECT_EQ(dbf->vyprazdneno, 0);
@@ -207,6 +207,7 @@ TEST_F(TFdisketaTest, FailedRunIsReportedAndFreesTheLock)
         EXPECT_EQ(boxy.shown()[0].kind, platform::ShownBox::Error);
         EXPECT_TRUE(jinaStaniceZiska()) << c.rezim;
     }
+    EXPECT_EQ(driver.shown().size(), pripady.size());
 }
 
 }  // namespace
