@@ -44,7 +44,7 @@ public:
     TFdisketa(common::ProgramContext &ctx, QWidget *parent = nullptr);
     ~TFdisketa() override;
 
-    // The jobs of the other billing parts.
+    // The jobs that the rest of billing supplies (summary, filters, non-payers, card, ...).
     billing::Ulohy ulohy;
     // The local work file; by default "DISKETA.DBF" of the context's DBF folder component
     // (without a folder component the run leaves local files alone).

@@ -1,8 +1,8 @@
 #pragma once
 
 // The billing run without its window: the request, the modes, the steps that turn a month of
-// meal rows into bills in the work table `disketa`, and the dispatch to the jobs of the
-// other billing parts.
+// meal rows into bills in the work table `disketa`, and the dispatch to the jobs that the
+// rest of billing supplies.
 
 #include <QDateTime>
 #include <QList>
@@ -88,7 +88,7 @@ public:
     virtual ~Prubeh() = default;
     // The main bar: maximum and position.
     virtual void hlavni(int maximum, int pozice) { (void)maximum, (void)pozice; }
-    // The thin bar over the days of a row or a range; skryj hides it.
+    // The thin bar over the days of a row or a range, shown until skryjDruhy.
     virtual void druhy(int maximum, int pozice) { (void)maximum, (void)pozice; }
     virtual void skryjDruhy() {}
     // A plain warning with one OK button.
@@ -99,8 +99,8 @@ public:
 class PracovniSoubor {
 public:
     virtual ~PracovniSoubor() = default;
-    // Open exclusively, empty, pack, close and open again; throws when the file is missing
-    // or busy.
+    // Open exclusively, empty, pack, close and open again; throws when it cannot be opened
+    // (another program or workstation holds it).
     virtual void vyprazdni() = 0;
     virtual void zavri() = 0;
 };
@@ -108,7 +108,7 @@ public:
 class Vypocet;
 using Uloha = std::function<void(Vypocet &)>;
 
-// The jobs of the other billing parts, called through the dispatch by their names. A mode
+// The jobs that the rest of billing supplies, called through the dispatch by their names. A mode
 // whose job is missing is refused before the run touches anything.
 struct Ulohy {
     Uloha Neplatici, SmazTypPlatby, Karta, VyberJrZ, Sumarne;
@@ -140,7 +140,7 @@ public:
     ParametryVypoctu &p() { return m_p; }
     Prubeh &prubeh() { return m_prubeh; }
     db::Connection &conn();
-    // Statements sent to the server by this run.
+    // Statements sent to the server by this run; jobs count the queries they open.
     int pocetPrikazu() const { return m_prikazu; }
     void pridejPrikazy(int n) { m_prikazu += n; }
     // Runs one statement.
@@ -156,7 +156,7 @@ public:
     int jakdph();
 
 private:
-    // One step of a mode: a job of another part or a step of this run.
+    // One step of a mode: a supplied job or a step of this run.
     struct Krok {
         const char *jmeno;
         const Uloha *uloha = nullptr;
