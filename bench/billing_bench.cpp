@@ -3,6 +3,7 @@
 // `scripts/db env` prints). Times a month's settlement in mode 4 and in mode 0 (the fastest of
 // three runs, as the server is shared) and checks the amounts written back against its own sums.
 //   billing_bench [DINERS...]      default: 1000 3000
+#include "bench/benchmain.h"
 #include "billing/vypocet.h"
 #include "billing/zamek.h"
 #include "common/context.h"
@@ -11,10 +12,6 @@
 #include "platform/db/query.h"
 #include "platform/money.h"
 #include "tests/support/testdb.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -31,18 +28,6 @@ constexpr int kDruhu = 3;
 // Serving days of each month in the calendar row (index 1..12).
 constexpr int kDnu[13] = {0, 21, 19, 21, 20, 20, 21, 0, 0, 21, 22, 19, 16};
 
-class Nahoda {
-public:
-    int dalsi(int mez)
-    {
-        m_stav = m_stav * 6364136223846793005ULL + 1442695040888963407ULL;
-        return int((m_stav >> 33) % quint64(mez));
-    }
-
-private:
-    quint64 m_stav = 42;
-};
-
 // Fills the school and gives the month's total the run must write back.
 Money naplnSkolu(db::Connection &conn, int stravniku)
 {
@@ -57,20 +42,10 @@ Money naplnSkolu(db::Connection &conn, int stravniku)
                         QStringLiteral("%1").arg(100 + i));
     conn.exec(QStringLiteral("INSERT INTO ceny (srok, trida, sazba, skupina, vars, dph) VALUES ") + ceny.join(QLatin1Char(',')));
 
-    Nahoda n;
+    bench::Nahoda n;
     Money celkem;
-    QStringList zaci, jidla;
-    const auto zapis = [&conn](const QString &hlava, QStringList &radky) {
-        if (!radky.isEmpty())
-            conn.exec(hlava + radky.join(QLatin1Char(',')));
-        radky.clear();
-    };
-    const QString hlavaZaci = QStringLiteral("INSERT INTO zaci (id, srok, jmeno, ulice, mesto, psc, cislo_zaka, trida, skupina,"
-                                             " ucet, kod_banky, dph, pzal, jr_zaloha, jrz_mesic) VALUES ");
-    QString hlavaJidla = QStringLiteral("INSERT INTO jidlo (id, srok, mesic, rok, jidlo, sazba, zrusen, pzal");
-    for (int d = 1; d <= 31; ++d)
-        hlavaJidla += QLatin1Char(',') + core::sloupecOdhlasky(d) + QLatin1Char(',') + core::sloupecObjednavky(d);
-    hlavaJidla += QStringLiteral(") VALUES ");
+    bench::ZapisSkoly zapis(conn, QStringLiteral("id, srok, jmeno, ulice, mesto, psc, cislo_zaka, trida, skupina, ucet, kod_banky, dph, pzal, jr_zaloha, jrz_mesic"),
+                            QStringLiteral("id, srok, mesic, rok, jidlo, sazba, zrusen, pzal"));
 
     for (int id = 1; id <= stravniku; ++id) {
         const int t = n.dalsi(tridy.size());
@@ -78,10 +53,10 @@ Money naplnSkolu(db::Connection &conn, int stravniku)
         const Money pzal = n.dalsi(4) == 0 ? Money::crowns(300) : Money();
         const Money jr = n.dalsi(10) == 0 ? Money::crowns(500) : Money();
         const int jrzMesic = jr.isZero() ? 0 : 1 + n.dalsi(12);
-        zaci << db::sql(conn, QStringLiteral("(?, ?, ?, 'Školní 12', 'Olomouc', '77900', ?, ?, ?, ?, ?, 15, ?, ?, ?)"), id, kSrok,
+        zapis.zak(db::sql(conn, QStringLiteral("(?, ?, ?, 'Školní 12', 'Olomouc', '77900', ?, ?, ?, ?, ?, 15, ?, ?, ?)"), id, kSrok,
                         QStringLiteral("Stravník Příjmení %1").arg(id), id % 30 + 1, tridy[t], QString::number(t % 4 + 1),
                         banka ? QStringLiteral("1234567890") : QStringLiteral("*"), banka ? QStringLiteral("0100") : QString(),
-                        pzal, jr, jrzMesic);
+                        pzal, jr, jrzMesic));
         for (const core::MesicRoku &mr : core::mesiceSkolnihoRoku(2025, 2026)) {
             for (int druh = 1; druh <= kDruhu; ++druh) {
                 const Money sazba = druh == 1 ? Money(2800) : druh == 2 ? Money(1150) : Money(900);
@@ -94,7 +69,7 @@ Money naplnSkolu(db::Connection &conn, int stravniku)
                     odhlaseno += odhlaska;
                     radek += odhlaska ? QStringLiteral(",'X','0'") : QStringLiteral(",' ','1'");
                 }
-                jidla << radek + QLatin1Char(')');
+                zapis.jidlo(radek + QLatin1Char(')'));
                 if (mr.mesic != kMesic)
                     continue;
                 // What the settlement must bill for this row.
@@ -104,13 +79,9 @@ Money naplnSkolu(db::Connection &conn, int stravniku)
                 celkem += kc;
             }
         }
-        if (jidla.size() >= 1200) {
-            zapis(hlavaZaci, zaci);
-            zapis(hlavaJidla, jidla);
-        }
+        zapis.dalsi();
     }
-    zapis(hlavaZaci, zaci);
-    zapis(hlavaJidla, jidla);
+    zapis.dokonci();
     return celkem;
 }
 
@@ -150,12 +121,7 @@ bool mer(int stravniku)
     db::Connection conn(skola.settings());
     const Money celkem = naplnSkolu(conn, stravniku);
 
-    common::ProgramContext ctx;
-    ctx.srok = kSrok;
-    ctx.skolniRokOd = 2025;
-    ctx.skolniRokDo = 2026;
-    ctx.pocetjidel = kDruhu;
-    ctx.ZConnection1 = &conn;
+    common::ProgramContext ctx = bench::kontextSkoly(conn, 2025, kDruhu);
     billing::Ulohy ulohy = billing::vychoziUlohy();
     doplnUlohy(ulohy);
     billing::Prubeh prubeh;
@@ -195,21 +161,5 @@ bool mer(int stravniku)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QList<int> velikosti;
-    for (int i = 1; i < argc; ++i)
-        velikosti << QString::fromLocal8Bit(argv[i]).toInt();
-    if (velikosti.isEmpty())
-        velikosti = {1000, 3000};
-    QTemporaryDir slozka;   // the run's "a.txt"
-    QDir::setCurrent(slozka.path());
-    bool ok = true;
-    try {
-        for (int n : velikosti)
-            ok = mer(n) && ok;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return ok ? 0 : 1;
+    return bench::spustMereni(argc, argv, mer);
 }

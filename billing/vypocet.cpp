@@ -1,5 +1,6 @@
 #include "billing/vypocet.h"
 
+#include "billing/porce.h"
 #include "billing/pravidla.h"
 #include "billing/zamek.h"
 #include "common/context.h"
@@ -20,7 +21,9 @@ VypocetObsazen::VypocetObsazen() : ChybaVypoctu(ZamekVypoctu::zpravaObsazeno()) 
 
 Ulohy vychoziUlohy()
 {
-    return {};
+    Ulohy u;
+    u.PocetPorciDni = PocetPorciDni;
+    return u;
 }
 
 namespace {
