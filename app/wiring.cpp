@@ -7,6 +7,9 @@
 #include "admin/tpracuji.h"
 #include "app/settings.h"
 #include "app/tform1.h"
+#include "billing/tfdph.h"
+#include "billing/tfostace.h"
+#include "billing/tfvypnepla.h"
 #include "common/formular.h"
 #include "common/tridy.h"
 #include "diners/odhlzaka.h"
@@ -15,6 +18,8 @@
 #include "diners/tfkartatisk.h"
 #include "diners/tfodhltridy.h"
 #include "diners/tfodhltrsez.h"
+#include "diners/tfpocporci.h"
+#include "diners/tfprehledtr.h"
 #include "diners/tfseznamtridy.h"
 #include "diners/tftrvaleodhl.h"
 #include "payments/tfzaplafa.h"
@@ -52,6 +57,11 @@ void wireMenu(TForm1 &form1)
     form1.setHandler(QStringLiteral("rvalodhlky1"), [&ctx] { common::ukazDialog<TFtrvaleodhl>(ctx); });
     form1.setHandler(QStringLiteral("Tisk2"), [&ctx] { TFkartaTisk::tiskKarty(ctx); });
     form1.setHandler(QStringLiteral("iskseznamu1"), [&ctx] { common::ukazDialog<TFseznamTridy>(ctx); });
+    form1.setHandler(QStringLiteral("Pehledtdy1"), [&ctx] { common::ukazDialog<TFprehledTR>(ctx); });
+    form1.setHandler(QStringLiteral("Poetporc1"), [&ctx] { common::ukazDialog<TFpocporci>(ctx); });
+    form1.setHandler(QStringLiteral("Vpisneplati1"), [&ctx] { common::ukazDialog<TFvypnepla>(ctx); });
+    form1.setHandler(QStringLiteral("VkazDPH1"), [&ctx] { common::ukazDialog<TFdph>(ctx); });
+    form1.setHandler(QStringLiteral("Ostatnceny1"), [&ctx] { common::ukazDialog<TFostace>(ctx); });
 }
 
 }  // namespace app

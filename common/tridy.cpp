@@ -188,6 +188,18 @@ QString TFtridy::vyberTridu(const std::function<void(db::Query &)> &read)
     return q.field(QStringLiteral("trida")).asString();
 }
 
+std::optional<QString> TFtridy::zvolTridu()
+{
+    db::Query &q = ZQueryTr();
+    TFtridyPick pick(*this, q, true);
+    Tag = JednaTrida;
+    const int result = platform::showModal(*this);
+    Tag = Idle;
+    if (result != QDialog::Accepted || !q.isActive() || q.isEmpty())
+        return std::nullopt;
+    return q.field(QStringLiteral("trida")).asString();
+}
+
 common::VybraneTridy TFtridy::vyberTridy()
 {
     db::Query &q = ZQueryTr();

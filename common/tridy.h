@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -52,6 +53,9 @@ public:
     // One class: the current row when the picker closes, however it closes; read gets the
     // query on that row (only when there is one). Gives the row's class, empty without rows.
     QString vyberTridu(const std::function<void(db::Query &)> &read = {});
+    // One class for a class box: the current row's class when the picker closes with "OK" (or a
+    // double click); nullopt when it is closed without a choice or the list has no rows.
+    std::optional<QString> zvolTridu();
     // Several classes: the selected rows in the list's order.
     common::VybraneTridy vyberTridy();
     // The diner card's pick: the list stays editable; read gets the current row only when

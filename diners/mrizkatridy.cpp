@@ -11,20 +11,21 @@ namespace diners {
 
 namespace {
 
-// j.den1, ..., j.den31
-QString sloupceOdhlasek()
+// j.den1, ..., j.den31 (or j.jidlo1, ..., j.jidlo31)
+QString sloupceDni(QString (*sloupec)(int) = core::sloupecOdhlasky)
 {
     QStringList s;
     for (int d = 1; d <= 31; ++d)
-        s << QStringLiteral("j.") + core::sloupecOdhlasky(d);
+        s << QStringLiteral("j.") + sloupec(d);
     return s.join(QLatin1Char(','));
 }
 
-QStringList kodyRadku(db::Query &q)
+// The 31 codes of one kind: the cancellation or the order codes.
+QStringList kodyRadku(db::Query &q, QString (*sloupec)(int) = core::sloupecOdhlasky)
 {
     QStringList kody;
     for (int d = 1; d <= 31; ++d)
-        kody << core::prectenyText(q.field(core::sloupecOdhlasky(d)).asString());
+        kody << core::prectenyText(q.field(sloupec(d)).asString());
     return kody;
 }
 
@@ -40,7 +41,8 @@ bool mesicVOknuTerminalu(int mesic, int rok, const QDate &pondeli)
 QList<RadekMrizky> nactiMrizku(db::Connection &conn, const QString &srok, const QString &trida, int mesic, int pocetjidel)
 {
     db::Query q(conn);
-    q.addSql(QStringLiteral("select z.id, z.jmeno, z.blokace, j.jidlo, j.sazba, j.zrusen, ") + sloupceOdhlasek());
+    q.addSql(QStringLiteral("select z.id, z.jmeno, z.blokace, j.jidlo, j.sazba, j.zrusen, ") + sloupceDni() + QLatin1Char(',')
+             + sloupceDni(core::sloupecObjednavky));
     q.addSql(QStringLiteral("from zaci z join jidlo j on j.srok=z.srok and j.id=z.id and j.mesic=? and j.jidlo between 1 and ?"),
              mesic, pocetjidel);
     q.addSql(QStringLiteral("where z.srok=? and z.trida=? order by z.jmeno, z.id, j.jidlo"), srok, trida);
@@ -56,6 +58,7 @@ QList<RadekMrizky> nactiMrizku(db::Connection &conn, const QString &srok, const 
         r.jmeno = q.field(QStringLiteral("jmeno")).asString();
         r.blokace = core::prectenyText(q.field(QStringLiteral("blokace")).asString()) == QLatin1String("B");
         r.kody = kodyRadku(q);
+        r.objednavky = kodyRadku(q, core::sloupecObjednavky);
         radky << r;
     }
     return radky;
@@ -118,7 +121,7 @@ bool zapisMrizku(db::Connection &conn, const QString &srok, int mesic, const QLi
     for (const ZapisRadku &r : radky)
         ids << QString::number(r.id);
     db::Query q(conn);
-    q.addSql(QStringLiteral("select j.id, j.jidlo, ") + sloupceOdhlasek());
+    q.addSql(QStringLiteral("select j.id, j.jidlo, ") + sloupceDni());
     q.addSql(QStringLiteral("from jidlo j where j.srok=? and j.mesic=? and j.id in (?) for update"), srok, mesic, ids);
     q.open();
     QHash<QPair<int, int>, QStringList> ulozene;

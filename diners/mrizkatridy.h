@@ -26,6 +26,7 @@ struct RadekMrizky {
     bool blokace = false;
     bool zrusen = false;   // month cancelled as a whole: "-z-" in every day, never written
     QStringList kody;      // the 31 cancellation codes as stored ("" for blank)
+    QStringList objednavky;   // the 31 order codes as stored
 };
 
 // The class's diners by name, one row per meal kind 1..pocetjidel; a kind whose meal month is

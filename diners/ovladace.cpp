@@ -1,75 +1,133 @@
 #include "diners/ovladace.h"
 
-#include "common/context.h"
 #include "billing/tfdisketa.h"
+#include "common/context.h"
 #include "common/core/schoolyear.h"
 #include "common/tridy.h"
-#include "platform/db/query.h"
-#include "platform/modal.h"
-#include "platform/report.h"
+#include "platform/db/connection.h"
 #include "platform/dotaz.h"
+#include "platform/modal.h"
+#include "platform/wincolor.h"
 
+#include <QDate>
+#include <QFont>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QSpinBox>
+#include <QTableWidget>
 
 namespace diners {
-
-QPushButton *tlacitko(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-ObdobiMesice::ObdobiMesice(const common::ProgramContext &ctx, QWidget *parent) : QObject(parent), m_ctx(ctx)
-{
-    suiSpinEdit1 = new QSpinBox(parent);
-    suiSpinEdit1->setObjectName(QStringLiteral("suiSpinEdit1"));
-    suiSpinEdit1->setRange(1, 12);
-    suiSpinEdit1->setFixedWidth(50);
-    suiNumberEdit2 = new QLineEdit(parent);
-    suiNumberEdit2->setObjectName(QStringLiteral("suiNumberEdit2"));
-    suiNumberEdit2->setReadOnly(true);
-    suiNumberEdit2->setMaxLength(4);
-    suiNumberEdit2->setAlignment(Qt::AlignRight);
-    suiNumberEdit2->setFixedWidth(60);
-    m_layout = new QHBoxLayout;
-    m_layout->addWidget(suiSpinEdit1);
-    m_layout->addWidget(new QLabel(QStringLiteral("/"), parent));
-    m_layout->addWidget(suiNumberEdit2);
-    m_layout->addStretch();
-    connect(suiSpinEdit1, &QSpinBox::valueChanged, this, [this] {
-        prepocti();
-        emit zmena();
-    });
-}
-
-int ObdobiMesice::mesic() const { return suiSpinEdit1->value(); }
-
-int ObdobiMesice::rok() const { return core::kalendarniRok(mesic(), m_ctx.skolniRokOd, m_ctx.skolniRokDo); }
-
-void ObdobiMesice::nastav(int mesic)
-{
-    {
-        const QSignalBlocker block(suiSpinEdit1);
-        suiSpinEdit1->setValue(mesic);
-    }
-    prepocti();
-    emit zmena();
-}
-
-void ObdobiMesice::prepocti() { suiNumberEdit2->setText(QString::number(rok())); }
 
 void zprava(QWidget *parent, const QString &caption, const QString &text)
 {
     platform::Dotaz box(caption, {QStringLiteral("OK")}, platform::DotazIcon::Stop);
     box.text = text;
     box.execute(parent);
+}
+
+PanelTridy panelTridy(const common::ProgramContext &ctx, QWidget *parent)
+{
+    PanelTridy p;
+    p.panel = new QHBoxLayout;
+    p.panel->addWidget(new QLabel(QStringLiteral("Třída"), parent));
+    p.suiEdit1 = new QLineEdit(parent);
+    p.suiEdit1->setObjectName(QStringLiteral("suiEdit1"));
+    p.suiEdit1->setFixedWidth(60);
+    p.panel->addWidget(p.suiEdit1);
+    p.vyber = tlacitko(parent, QStringLiteral("suiButton3"), QStringLiteral("?"));
+    p.vyber->setFixedWidth(30);
+    p.panel->addWidget(p.vyber);
+    p.panel->addSpacing(20);
+    p.panel->addWidget(new QLabel(QStringLiteral("Období"), parent));
+    p.obdobi = new ObdobiMesice(ctx, parent);
+    p.panel->addLayout(p.obdobi->layout());
+    return p;
+}
+
+QTableWidget *mrizkaDni(QWidget *parent)
+{
+    auto *grid = new QTableWidget(parent);
+    grid->setObjectName(QStringLiteral("JvgStringGrid1"));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(18);
+    grid->horizontalHeader()->setMinimumSectionSize(1);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->setTextElideMode(Qt::ElideNone);
+    grid->setWordWrap(false);
+    QFont tucne = grid->font();
+    tucne.setBold(true);
+    tucne.setPointSizeF(8);   // "-z-" and ".10" fit a day column 20 wide
+    grid->setFont(tucne);
+    QFont zahlavi = tucne;
+    zahlavi.setBold(false);
+    grid->horizontalHeader()->setFont(zahlavi);
+    return grid;
+}
+
+QSet<QPair<int, int>> svatkyRoku(db::Connection &conn, const QString &srok)
+{
+    QSet<QPair<int, int>> svatky;
+    for (const QStringList &r : conn.selectTexts(db::sql(conn, QStringLiteral("select mesic, den from svatky where srok=?"), srok)))
+        svatky.insert({r.value(0).toInt(), r.value(1).toInt()});
+    return svatky;
+}
+
+namespace {
+
+QColor barva(int tcolor) { return platform::colorFromWindows(tcolor, QColor()); }
+
+void obarvi(QTableWidgetItem *item, const core::ZnackySloupcu &znacky, int den)
+{
+    if (const auto b = core::barvaSloupce(core::jeVikendovySloupec(znacky, den), core::jeSvatecniSloupec(znacky, den)))
+        item->setBackground(barva(*b));
+}
+
+}  // namespace
+
+core::ZnackySloupcu zahlaviMesice(QTableWidget *grid, int pevnych, int rok, int mesic, const QSet<QPair<int, int>> &svatky)
+{
+    // Dates from numbers: the first of the month and on, never text in the locale's order.
+    QList<QDate> datumy;
+    for (int d = 1; d <= core::pocetDniMesice(rok, mesic); ++d)
+        datumy << QDate(rok, mesic, d);
+    const core::ZnackySloupcu znacky =
+        core::oznacSloupce(datumy, [&](const QDate &d) { return svatky.contains({d.month(), d.day()}); });
+
+    grid->setColumnCount(int(datumy.size()) + pevnych);
+    grid->setHorizontalHeaderItem(0, new QTableWidgetItem(QStringLiteral(" den\n měsíc")));
+    for (int c = 1; c < pevnych; ++c)
+        grid->setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
+    for (const QDate &d : datumy) {
+        auto *item = new QTableWidgetItem(core::zahlaviDen(d) + u'\n' + core::zahlaviMesic(d));
+        obarvi(item, znacky, d.day());
+        grid->setHorizontalHeaderItem(d.day() + pevnych - 1, item);
+    }
+    for (int c = 0; c < grid->columnCount(); ++c)
+        grid->setColumnWidth(c, 20);
+    grid->setColumnWidth(0, 150);
+    return znacky;
+}
+
+QTableWidgetItem *bunka(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignCenter);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+QTableWidgetItem *bunkaDne(const QString &text, const core::ZnackySloupcu &znacky, int den)
+{
+    QTableWidgetItem *item = bunka(text);
+    obarvi(item, znacky, den);
+    return item;
 }
 
 void vyberJednuTridu(common::ProgramContext &ctx, QLineEdit *box, QWidget *parent)
@@ -91,17 +149,6 @@ bool spustVypocet(common::ProgramContext &ctx)
         return false;
     platform::showModal(*ctx.disketa);
     return true;
-}
-
-void tiskni(platform::TSestava &sestava, db::Query &rows, QWidget *parent)
-{
-    if (!rows.isActive())
-        rows.open();
-    sestava.setData(rows.reportData());
-    if (platform::isDesignMode())
-        sestava.Edit(parent);
-    else
-        sestava.Preview(parent);
 }
 
 }  // namespace diners

@@ -2,63 +2,63 @@
 
 // Controls the diner dialogs share: buttons, the month period and the stop box.
 
-#include <QObject>
+#include "common/core/daycodes.h"
+#include "common/obdobi.h"
+#include "common/ovladace.h"
+
+#include <QPair>
+#include <QSet>
 #include <QString>
 
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
+class QTableWidget;
+class QTableWidgetItem;
 class QWidget;
-class QHBoxLayout;
 
 namespace common {
 struct ProgramContext;
 }
+namespace db {
+class Connection;
+}
 
 namespace diners {
 
-QPushButton *tlacitko(QWidget *parent, const QString &name, const QString &text);
-
-// The month period: a month spin (1..12) and a read-only four-digit year box that follows the
-// month by the school year's calendar years on every change.
-class ObdobiMesice : public QObject {
-    Q_OBJECT
-public:
-    ObdobiMesice(const common::ProgramContext &ctx, QWidget *parent);
-
-    QSpinBox *suiSpinEdit1;
-    QLineEdit *suiNumberEdit2;
-    // Spin, "/", year.
-    QHBoxLayout *layout() const { return m_layout; }
-
-    int mesic() const;
-    int rok() const;
-    // The month, and the year with it (emits zmena).
-    void nastav(int mesic);
-
-signals:
-    void zmena();
-
-private:
-    void prepocti();
-
-    const common::ProgramContext &m_ctx;
-    QHBoxLayout *m_layout;
-};
+using common::ObdobiMesice;
+using common::tiskni;
+using common::tlacitko;
 
 // The stop box of these dialogs: caption, one "OK" button, stop icon.
 void zprava(QWidget *parent, const QString &caption, const QString &text);
 
-}  // namespace diners
+// Month grids of a class: one row per diner and meal kind, one column per day.
 
-namespace platform {
-class TSestava;
-}
-namespace db {
-class Query;
-}
+// The row above the grid: "Třída" with the class box suiEdit1 and its "?" (suiButton3), then
+// "Období" with the month period.
+struct PanelTridy {
+    QHBoxLayout *panel;
+    QLineEdit *suiEdit1;
+    QPushButton *vyber;
+    ObdobiMesice *obdobi;
+};
+PanelTridy panelTridy(const common::ProgramContext &ctx, QWidget *parent);
 
-namespace diners {
+// Read-only, no row header, fixed columns, bold 8 pt cells.
+QTableWidget *mrizkaDni(QWidget *parent);
+
+// The school year's holidays as (month, day).
+QSet<QPair<int, int>> svatkyRoku(db::Connection &conn, const QString &srok);
+
+// The grid's columns: `pevnych` of its own, the first 150 wide and headed " den" over " měsíc",
+// then one 20 wide per day of the month, headed by the day number ("So"/"Ne") over "." + month
+// and painted as a weekend or holiday day. Gives the day columns' tokens by day number.
+core::ZnackySloupcu zahlaviMesice(QTableWidget *grid, int pevnych, int rok, int mesic, const QSet<QPair<int, int>> &svatky);
+
+// A read-only, centred cell; of day `den` it is painted as its column.
+QTableWidgetItem *bunka(const QString &text);
+QTableWidgetItem *bunkaDne(const QString &text, const core::ZnackySloupcu &znacky, int den);
 
 // "?": the class of the picker's current row into the box, however the picker closed; a list
 // without rows leaves the box as it was.
@@ -67,8 +67,5 @@ void vyberJednuTridu(common::ProgramContext &ctx, QLineEdit *box, QWidget *paren
 // Runs the billing run with the request already set on the resident billing dialog; true
 // when `disketa` may be printed.
 bool spustVypocet(common::ProgramContext &ctx);
-
-// Prints the query's rows through the template: the designer under "/ES", else the preview.
-void tiskni(platform::TSestava &sestava, db::Query &rows, QWidget *parent);
 
 }  // namespace diners

@@ -26,16 +26,6 @@ namespace {
 const QString kCaption = QStringLiteral("Odhláška třídy");
 constexpr int kPevne = 3;   // name, meal kind, hidden id
 
-QColor barva(int tcolor) { return platform::colorFromWindows(tcolor, QColor()); }
-
-QTableWidgetItem *bunka(const QString &text)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setTextAlignment(Qt::AlignCenter);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return item;
-}
-
 }  // namespace
 
 TFodhlTRsez::TFodhlTRsez(common::ProgramContext &ctx, QWidget *parent) : common::Formular(parent), m_ctx(ctx)
@@ -43,19 +33,11 @@ TFodhlTRsez::TFodhlTRsez(common::ProgramContext &ctx, QWidget *parent) : common:
     setObjectName(QStringLiteral("FodhlTRsez"));
     setWindowTitle(QStringLiteral("Odhlášení žáků třídy"));
 
-    auto *panel = new QHBoxLayout;
-    panel->addWidget(new QLabel(QStringLiteral("Třída"), this));
-    suiEdit1 = new QLineEdit(this);
-    suiEdit1->setObjectName(QStringLiteral("suiEdit1"));
-    suiEdit1->setFixedWidth(60);
-    panel->addWidget(suiEdit1);
-    auto *vyber = diners::tlacitko(this, QStringLiteral("suiButton3"), QStringLiteral("?"));
-    vyber->setFixedWidth(30);
-    panel->addWidget(vyber);
-    panel->addSpacing(20);
-    panel->addWidget(new QLabel(QStringLiteral("Období"), this));
-    m_obdobi = new diners::ObdobiMesice(ctx, this);
-    panel->addLayout(m_obdobi->layout());
+    const diners::PanelTridy horni = diners::panelTridy(ctx, this);
+    QHBoxLayout *panel = horni.panel;
+    suiEdit1 = horni.suiEdit1;
+    auto *vyber = horni.vyber;
+    m_obdobi = horni.obdobi;
     suiButton1 = diners::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Načíst"));
     suiButton2 = diners::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zapsat"));
     auto *zpet = diners::tlacitko(this, QStringLiteral("suiButton4"), QStringLiteral("Zpět"));
@@ -64,26 +46,7 @@ TFodhlTRsez::TFodhlTRsez(common::ProgramContext &ctx, QWidget *parent) : common:
     panel->addStretch();
     panel->addWidget(zpet);
 
-    JvgStringGrid1 = new QTableWidget(this);
-    JvgStringGrid1->setObjectName(QStringLiteral("JvgStringGrid1"));
-    JvgStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    JvgStringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    JvgStringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    JvgStringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    JvgStringGrid1->verticalHeader()->hide();
-    JvgStringGrid1->verticalHeader()->setDefaultSectionSize(18);
-    JvgStringGrid1->horizontalHeader()->setMinimumSectionSize(1);
-    JvgStringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    JvgStringGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    JvgStringGrid1->setTextElideMode(Qt::ElideNone);
-    JvgStringGrid1->setWordWrap(false);
-    QFont tucne = JvgStringGrid1->font();
-    tucne.setBold(true);
-    tucne.setPointSizeF(8);   // "-z-" and ".10" fit a day column 20 wide
-    JvgStringGrid1->setFont(tucne);
-    QFont zahlavi = tucne;
-    zahlavi.setBold(false);
-    JvgStringGrid1->horizontalHeader()->setFont(zahlavi);
+    JvgStringGrid1 = diners::mrizkaDni(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(panel);
@@ -139,31 +102,9 @@ void TFodhlTRsez::vyprazdni()
 // Header: the day number ("So"/"Ne") over "." + month in each day column, coloured by the day.
 void TFodhlTRsez::dni()
 {
-    const int mesic = m_obdobi->mesic();
-    const int rok = m_obdobi->rok();
-    QList<QPair<int, int>> svatky;
-    for (const QStringList &r : m_ctx.ZConnection1->selectTexts(
-             db::sql(*m_ctx.ZConnection1, QStringLiteral("select mesic, den from svatky where srok=?"), m_ctx.srok)))
-        svatky.append({r.value(0).toInt(), r.value(1).toInt()});
-    QList<QDate> datumy;
-    for (int d = 1; d <= core::pocetDniMesice(rok, mesic); ++d)
-        datumy << QDate(rok, mesic, d);
-    m_znacky = core::oznacSloupce(datumy, [&](const QDate &d) { return svatky.contains({d.month(), d.day()}); });
-
-    Tag = int(datumy.size()) + kPevne;
-    JvgStringGrid1->setColumnCount(Tag);
-    JvgStringGrid1->setHorizontalHeaderItem(0, new QTableWidgetItem(QStringLiteral(" den\n měsíc")));
-    JvgStringGrid1->setHorizontalHeaderItem(1, new QTableWidgetItem(QString()));
-    JvgStringGrid1->setHorizontalHeaderItem(2, new QTableWidgetItem(QString()));
-    for (const QDate &d : datumy) {
-        auto *item = new QTableWidgetItem(core::zahlaviDen(d) + u'\n' + core::zahlaviMesic(d));
-        if (const auto b = core::barvaSloupce(core::jeVikendovySloupec(m_znacky, d.day()), core::jeSvatecniSloupec(m_znacky, d.day())))
-            item->setBackground(barva(*b));
-        JvgStringGrid1->setHorizontalHeaderItem(d.day() + 2, item);
-    }
-    for (int c = 0; c < Tag; ++c)
-        JvgStringGrid1->setColumnWidth(c, 20);
-    JvgStringGrid1->setColumnWidth(0, 150);
+    m_znacky = diners::zahlaviMesice(JvgStringGrid1, kPevne, m_obdobi->rok(), m_obdobi->mesic(),
+                                     diners::svatkyRoku(*m_ctx.ZConnection1, m_ctx.srok));
+    Tag = JvgStringGrid1->columnCount();
     JvgStringGrid1->setColumnWidth(2, 1);
 }
 
@@ -184,16 +125,14 @@ void TFodhlTRsez::suiButton1Click()
     for (int r = 0; r < radky.size(); ++r) {
         const diners::RadekMrizky &radek = radky.at(r);
         // A name filled with leading blanks is shown as the blanks place it: at the right.
-        auto *jmeno = bunka(jmena.at(r).trimmed());
+        auto *jmeno = diners::bunka(jmena.at(r).trimmed());
         jmeno->setTextAlignment((jmena.at(r).startsWith(QLatin1Char(' ')) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         JvgStringGrid1->setItem(r, 0, jmeno);
-        JvgStringGrid1->setItem(r, 1, bunka(QString::number(radek.jidlo)));
-        JvgStringGrid1->setItem(r, 2, bunka(radek.zrusen ? QStringLiteral("0") : QString::number(radek.id)));
+        JvgStringGrid1->setItem(r, 1, diners::bunka(QString::number(radek.jidlo)));
+        JvgStringGrid1->setItem(r, 2, diners::bunka(radek.zrusen ? QStringLiteral("0") : QString::number(radek.id)));
         for (int d = 1; d + 2 < Tag; ++d) {
-            auto *item = bunka(radek.zrusen ? QString(core::zrusenyMesic) : core::kodDoMrizkyTridy(radek.kody.value(d - 1)));
-            if (const auto b = core::barvaSloupce(core::jeVikendovySloupec(m_znacky, d), core::jeSvatecniSloupec(m_znacky, d)))
-                item->setBackground(barva(*b));
-            JvgStringGrid1->setItem(r, d + 2, item);
+            const QString text = radek.zrusen ? QString(core::zrusenyMesic) : core::kodDoMrizkyTridy(radek.kody.value(d - 1));
+            JvgStringGrid1->setItem(r, d + 2, diners::bunkaDne(text, m_znacky, d));
         }
     }
     m_radky = radky;

@@ -12,7 +12,7 @@ class QTableWidget;
 namespace common {
 struct ProgramContext;
 }
-namespace diners {
+namespace common {
 class ObdobiMesice;
 }
 
@@ -39,7 +39,7 @@ private:
     void zprava(const QString &text);
 
     common::ProgramContext &m_ctx;
-    diners::ObdobiMesice *m_obdobi;
+    common::ObdobiMesice *m_obdobi;
     QLineEdit *suiEdit1;
     QPushButton *suiButton1;
     QPushButton *suiButton2;

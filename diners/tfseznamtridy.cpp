@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -61,29 +60,16 @@ TFseznamTridy::TFseznamTridy(common::ProgramContext &ctx, QWidget *parent) : com
     form->addRow(QStringLiteral("Třída"), trida);
 
     auto *skupina = new QGroupBox(this);
-    skupina->setObjectName(QStringLiteral("suiRadioGroup1"));
-    auto *volby = new QVBoxLayout(skupina);
-    suiRadioGroup1 = new QButtonGroup(this);
-    for (int i = 0; i < int(std::size(kSeznamy)); ++i) {
-        auto *r = new QRadioButton(QString::fromUtf8(kSeznamy[i].nazev), skupina);
-        r->setObjectName(QStringLiteral("suiRadioGroup1_%1").arg(i));
-        suiRadioGroup1->addButton(r, i);
-        volby->addWidget(r);
-    }
-    suiRadioGroup1->button(0)->setChecked(true);
+    suiRadioGroup1 = common::skupinaVoleb(skupina, kSeznamy);
 
     suiButton1 = diners::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Tisk"));
     auto *zpet = diners::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zpět"));
-    auto *tlacitka = new QHBoxLayout;
-    tlacitka->addWidget(suiButton1);
-    tlacitka->addStretch();
-    tlacitka->addWidget(zpet);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(skupina);
     layout->addStretch();
-    layout->addLayout(tlacitka);
+    layout->addLayout(common::radekTlacitek(suiButton1, zpet));
 
     connect(jedna, &QPushButton::clicked, this, &TFseznamTridy::suiButton3Click);
     connect(vice, &QPushButton::clicked, this, &TFseznamTridy::suiButton4Click);

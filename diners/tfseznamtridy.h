@@ -9,7 +9,7 @@ class QPushButton;
 namespace common {
 struct ProgramContext;
 }
-namespace diners {
+namespace common {
 class ObdobiMesice;
 }
 
@@ -31,7 +31,7 @@ private:
     void suiButton4Click();   // "S"
 
     common::ProgramContext &m_ctx;
-    diners::ObdobiMesice *m_obdobi;
+    common::ObdobiMesice *m_obdobi;
     QLineEdit *suiEdit1;
     QButtonGroup *suiRadioGroup1;
     QPushButton *suiButton1;

@@ -7,7 +7,7 @@ class QProgressBar;
 namespace common {
 struct ProgramContext;
 }
-namespace diners {
+namespace common {
 class ObdobiMesice;
 }
 
@@ -24,6 +24,6 @@ private:
     void suiButton1Click();   // "Zapsat"
 
     common::ProgramContext &m_ctx;
-    diners::ObdobiMesice *m_obdobi;
+    common::ObdobiMesice *m_obdobi;
     QProgressBar *suiProgressBar1;
 };

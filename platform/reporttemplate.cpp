@@ -54,6 +54,7 @@ QString formatted(const QString &value, ReportTemplate::Format format)
         return d.isValid() ? d.toString(QStringLiteral("d.M.yyyy")) : value;
     }
     case ReportTemplate::Format::Text:
+    case ReportTemplate::Format::Mono:
         break;
     }
     return value;
@@ -70,6 +71,14 @@ QString alignAttr(ReportTemplate::Align a)
         break;
     }
     return {};
+}
+
+// A cell's text as HTML; a mono column's in a fixed-width font.
+QString cellHtml(const QString &text, ReportTemplate::Format format)
+{
+    if (format == ReportTemplate::Format::Mono)
+        return QStringLiteral("<span style=\"font-family: 'DejaVu Sans Mono'\">%1</span>").arg(text.toHtmlEscaped());
+    return text.toHtmlEscaped();
 }
 
 int fieldIndex(const ReportData &data, const QString &field)
@@ -122,6 +131,8 @@ ReportTemplate ReportTemplate::parse(const QString &text)
                 c.format = Format::Integer;
             else if (format == QLatin1String("date"))
                 c.format = Format::Date;
+            else if (format == QLatin1String("mono"))
+                c.format = Format::Mono;
             else if (!format.isEmpty() && format != QLatin1String("text"))
                 bad(n + 1, QStringLiteral("neznámý formát \"%1\".").arg(format));
             t.columns << c;
@@ -188,7 +199,10 @@ QString renderReportHtml(const ReportTemplate &t, const ReportData &data, const 
         for (const auto &c : t.columns) {
             out += QStringLiteral("<th width=\"%1%\"%2>%3</th>")
                        .arg(totalWidth ? c.width * 100 / totalWidth : 0)
-                       .arg(alignAttr(c.align), c.heading.toHtmlEscaped());
+                       .arg(c.format == ReportTemplate::Format::Mono && c.align == ReportTemplate::Align::Left
+                                ? QStringLiteral(" align=\"left\"")   // over the first character of the values
+                                : alignAttr(c.align),
+                            cellHtml(withParameters(c.heading, parameters), c.format));
         }
         out += QStringLiteral("</tr>");
         QString currentGroup;
@@ -212,7 +226,8 @@ QString renderReportHtml(const ReportTemplate &t, const ReportData &data, const 
                     groupSum[k] += m;
                     total[k] += m;
                 }
-                out += QStringLiteral("<td%1>%2</td>").arg(alignAttr(t.columns[k].align), formatted(value, t.columns[k].format).toHtmlEscaped());
+                out += QStringLiteral("<td%1>%2</td>")
+                           .arg(alignAttr(t.columns[k].align), cellHtml(formatted(value, t.columns[k].format), t.columns[k].format));
             }
             out += QStringLiteral("</tr>");
         }

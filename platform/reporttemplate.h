@@ -15,17 +15,19 @@ namespace platform {
 //   orientation: landscape                   (default portrait)
 //   group: TRIDA | Třída {TRIDA}             (a heading and sums whenever TRIDA changes)
 //   column: JMENO | Jméno | 40 | left | text (field, heading, width in characters,
-//                                            left/right/center, text/money/int/date)
+//                                            left/right/center, text/money/int/date/mono;
+//                                            mono: text whose characters line up with the
+//                                            heading's, such as one character per day)
 //   sum: KC                                  (columns summed per group and in total)
 //   total: Celkem                            (caption of the total line)
 //   footer: %4                               (repeatable, after the table)
 //   form: JMENO | Jméno                      (a form layout instead of a table: one block of
 //                                            "caption: value" lines per row)
-// {FIELD} in a group heading is the group's value; %n in title and footer lines is the
-// n-th parameter. Field names match without regard to case.
+// {FIELD} in a group heading is the group's value; %n in title and footer lines and in column
+// headings is the n-th parameter. Field names match without regard to case.
 struct ReportTemplate {
     enum class Align { Left, Right, Center };
-    enum class Format { Text, Money, Integer, Date };
+    enum class Format { Text, Money, Integer, Date, Mono };
     struct Column {
         QString field;
         QString heading;

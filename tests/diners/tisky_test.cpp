@@ -10,6 +10,7 @@
 #include "platform/modal.h"
 #include "platform/report.h"
 #include "platform/reporttemplate.h"
+#include "tests/support/reportdata.h"
 
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
@@ -22,15 +23,6 @@
 #include <QTest>
 
 namespace {
-
-QStringList sloupec(const platform::ReportData &data, const QString &pole)
-{
-    QStringList hodnoty;
-    const qsizetype i = data.fieldNames.indexOf(pole);
-    for (const QStringList &r : data.rows)
-        hodnoty << r.value(i);
-    return hodnoty;
-}
 
 class TiskyTest : public ClassesTest {
 protected:

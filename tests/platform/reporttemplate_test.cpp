@@ -73,6 +73,17 @@ TEST(ReportTemplateTest, FormLayoutPrintsOneBlockPerRow)
     EXPECT_TRUE(text.contains(QStringLiteral("Plátce Šťastná Žaneta")));
 }
 
+TEST(ReportTemplateTest, ColumnHeadingsTakeParametersAndMonoColumnsLineUp)
+{
+    const ReportTemplate t = ReportTemplate::parse(
+        QStringLiteral("column: JMENO | %2 | 20\ncolumn: KC | %1 (Kč) | 8 | right | money\ncolumn: DNY | %3 | 31 | left | mono"));
+    const QString html = renderReportHtml(t, rows(), {"Obědy", "Strávník", "12sn5"});
+    const QString text = plain(html);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Strávník Obědy (Kč) 12sn5 Nováková Eva 525,00 20"))) << text.toStdString();
+    // The heading and the values of the mono column in a fixed-width font, nothing else.
+    EXPECT_EQ(html.count(QStringLiteral("DejaVu Sans Mono")), 1 + rows().rows.size()) << html.toStdString();
+}
+
 TEST(ReportTemplateTest, ABrokenTemplateNamesItsLine)
 {
     const struct {

@@ -1,0 +1,81 @@
+#include "billing/mesicnitisk.h"
+
+#include "billing/tfdisketa.h"
+#include "billing/tisk.h"
+#include "common/context.h"
+#include "common/obdobi.h"
+#include "common/ovladace.h"
+#include "platform/clock.h"
+#include "platform/report.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace billing {
+
+MesicniTisk::MesicniTisk(common::ProgramContext &ctx, const QString &jmeno, const QString &titulek, bool viceTrid,
+                         QWidget *parent)
+    : common::Formular(parent), m_ctx(ctx)
+{
+    setObjectName(jmeno);
+    setWindowTitle(titulek);
+
+    auto *form = new QFormLayout;
+    m_obdobi = new common::ObdobiMesice(ctx, this);
+    form->addRow(QStringLiteral("Období"), m_obdobi->layout());
+    auto *trida = new QHBoxLayout;
+    suiEdit1 = new QLineEdit(this);
+    suiEdit1->setObjectName(QStringLiteral("suiEdit1"));
+    trida->addWidget(suiEdit1);
+    auto *jedna = common::tlacitko(this, QStringLiteral("suiButton3"), QStringLiteral("?"));
+    jedna->setToolTip(QStringLiteral("Výběr jedné třídy"));
+    jedna->setFixedWidth(30);
+    trida->addWidget(jedna);
+    connect(jedna, &QPushButton::clicked, this, [this] { common::zvolTridu(m_ctx, suiEdit1, this); });
+    if (viceTrid) {
+        auto *vice = common::tlacitko(this, QStringLiteral("suiButton4"), QStringLiteral("S"));
+        vice->setToolTip(QStringLiteral("Vícenásobný výběr"));
+        vice->setFixedWidth(30);
+        trida->addWidget(vice);
+        connect(vice, &QPushButton::clicked, this, [this] { common::zvolTridy(m_ctx, suiEdit1, this); });
+    }
+    form->addRow(QStringLiteral("Třída"), trida);
+
+    suiButton1 = common::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Tisk"));
+    auto *zpet = common::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zpět"));
+    connect(suiButton1, &QPushButton::clicked, this, &MesicniTisk::suiButton1Click);
+    connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_obsah = new QVBoxLayout;
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(m_obsah);
+    layout->addStretch();
+    layout->addLayout(common::radekTlacitek(suiButton1, zpet));
+    resize(300, 160);
+}
+
+void MesicniTisk::pridej(QLayout *obsah) { m_obsah->addLayout(obsah); }
+
+void MesicniTisk::pridej(QWidget *obsah) { m_obsah->addWidget(obsah); }
+
+void MesicniTisk::FormShow()
+{
+    if (platform::isDesignMode())
+        suiButton1->setText(QStringLiteral("Tisk /ES"));
+    m_obdobi->nastav(platform::Clock::today().month());
+}
+
+void MesicniTisk::suiButton1Click()
+{
+    if (!m_ctx.disketa)
+        return;
+    nastavTiskMesice(*m_ctx.disketa, suiEdit1->text(), m_obdobi->mesic(), m_obdobi->rok(), rezim());
+    doplnPozadavek(*m_ctx.disketa);
+    vypoctiATiskni(m_ctx, this, [this](platform::TSestava &sestava) { pripravTisk(sestava); });
+}
+
+}  // namespace billing

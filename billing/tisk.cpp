@@ -1,0 +1,41 @@
+#include "billing/tisk.h"
+
+#include "billing/tfdisketa.h"
+#include "common/context.h"
+#include "common/ovladace.h"
+#include "platform/db/query.h"
+#include "platform/dotaz.h"
+#include "platform/report.h"
+
+namespace billing {
+
+void nastavTiskMesice(ParametryVypoctu &p, const QString &filtrTrid, int mesic, int rok, int rezim)
+{
+    p.idZaka = 0;
+    p.filtrTrid = filtrTrid;
+    p.mesicVypoctu = qint16(mesic);
+    p.rokVypoctu = qint16(rok);
+    p.rezim = qint16(rezim);
+    p.setridit = 0;
+}
+
+void vypoctiATiskni(common::ProgramContext &ctx, QWidget *parent, const std::function<void(platform::TSestava &)> &pripravTisk,
+                    const QString &poradi)
+{
+    if (!ctx.disketa)
+        return;
+    const VysledekVypoctu vysledek = ctx.disketa->vypocti();
+    if (!vysledek)
+        return;
+    try {
+        platform::TSestava Sestava1;
+        pripravTisk(Sestava1);
+        db::Query rows(common::hlavniSpojeni(ctx));
+        rows.setSql(QStringLiteral("select * from disketa order by ") + (poradi.isEmpty() ? QStringLiteral("ids") : poradi));
+        common::tiskni(Sestava1, rows, parent);
+    } catch (const std::exception &e) {
+        platform::showError(e, parent);
+    }
+}
+
+}  // namespace billing

@@ -1,0 +1,37 @@
+#pragma once
+
+// Prints that follow a billing run: the request of a month's print and the print of what the
+// run left in `disketa`.
+
+#include "billing/vypocet.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace common {
+struct ProgramContext;
+}
+namespace platform {
+class TSestava;
+}
+
+namespace billing {
+
+// The order in which the month prints read `disketa`.
+inline const QString kPoradiTisku = QStringLiteral("trida,jmeno,rok,mesic,jidlo,id");
+
+// A month's print: no diner, the class box as the class filter, the month and its calendar
+// year, the mode, no sort.
+void nastavTiskMesice(ParametryVypoctu &p, const QString &filtrTrid, int mesic, int rok, int rezim);
+
+// Runs the request already set on the resident billing dialog. When the run completed, prints
+// `disketa` in the order given (empty: as the run wrote it) through the report component as
+// pripravTisk sets it up (template, parameters), the designer under "/ES". The billing lock
+// stays held until the print is done; failures are shown to the clerk.
+void vypoctiATiskni(common::ProgramContext &ctx, QWidget *parent, const std::function<void(platform::TSestava &)> &pripravTisk,
+                    const QString &poradi = kPoradiTisku);
+
+}  // namespace billing

@@ -1,0 +1,54 @@
+#pragma once
+
+// Controls the dialogs of several folders share besides the month period (obdobi.h): the
+// button row, radio groups, the class box's picks and the print of a query's rows.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+
+class QButtonGroup;
+class QGroupBox;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace db {
+class Query;
+}
+namespace platform {
+class TSestava;
+}
+
+namespace common {
+
+struct ProgramContext;
+
+// The buttons under a dialog: its action on the left, "Zpět" on the right.
+QHBoxLayout *radekTlacitek(QPushButton *akce, QPushButton *zpet);
+
+// A radio group in the box suiRadioGroup1: buttons suiRadioGroup1_0, _1, ... with these
+// captions, their ids the positions, the first one chosen.
+QButtonGroup *skupinaVoleb(QGroupBox *box, const QStringList &volby);
+// The same from a table whose rows have a caption `nazev`.
+template <class Volba, std::size_t N>
+QButtonGroup *skupinaVoleb(QGroupBox *box, const Volba (&volby)[N])
+{
+    QStringList nazvy;
+    for (const Volba &v : volby)
+        nazvy << QString::fromUtf8(v.nazev);
+    return skupinaVoleb(box, nazvy);
+}
+
+// "?" of a class box: the class of the picker's row when the picker closes with a choice; the
+// box keeps what it had when the picker is closed without one.
+void zvolTridu(ProgramContext &ctx, QLineEdit *box, QWidget *parent);
+// "S" of a class box: the selected classes as "5A,6B"; nothing selected empties the box.
+void zvolTridy(ProgramContext &ctx, QLineEdit *box, QWidget *parent);
+
+// Prints the query's rows through the template: the designer under "/ES", else the preview.
+void tiskni(platform::TSestava &sestava, db::Query &rows, QWidget *parent);
+
+}  // namespace common
