@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 
 #include "admin/tfdenik.h"
+#include "admin/tfjidelnicek.h"
 #include "admin/tfskola.h"
 #include "admin/tfsvatky.h"
 #include "admin/tpracuji.h"
@@ -13,6 +14,7 @@
 #include "diners/tfkarta.h"
 #include "payments/tfzaplafa.h"
 #include "platform/modal.h"
+#include "platform/report.h"
 
 namespace app {
 
@@ -40,6 +42,10 @@ void wireMenu(TForm1 &form1)
     form1.setHandler(QStringLiteral("Zaloen1"), [&ctx] { TFkarta::zalozeni(ctx); });
     form1.setHandler(QStringLiteral("Oprava1"), [&ctx] { TFkarta::oprava(ctx); });
     form1.setHandler(QStringLiteral("Strvnka1"), [&ctx] { common::ukazDialog<TFodhlzaka>(ctx); });
+    form1.setHandler(QStringLiteral("Jidelnicek1"), [&ctx] {
+        TFjidelnicek f(ctx, ctx.mainWindow, platform::isDesignMode());
+        platform::showModal(f);
+    });
 }
 
 }  // namespace app
