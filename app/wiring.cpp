@@ -4,6 +4,7 @@
 #include "admin/tfjidelnicek.h"
 #include "admin/tfskola.h"
 #include "admin/tfsvatky.h"
+#include "admin/tfzaloha.h"
 #include "admin/tpracuji.h"
 #include "app/settings.h"
 #include "app/tform1.h"
@@ -46,6 +47,7 @@ void wireMenu(TForm1 &form1)
         TFjidelnicek f(ctx, ctx.mainWindow, platform::isDesignMode());
         platform::showModal(f);
     });
+    form1.setHandler(QStringLiteral("Zlohovn1"), [&ctx] { TFzaloha f(ctx.mainWindow); platform::showModal(f); });
 }
 
 }  // namespace app
