@@ -2,7 +2,9 @@
 
 #include "admin/tfdenik.h"
 #include "admin/tfjidelnicek.h"
+#include "admin/tfrok.h"
 #include "admin/tfskola.h"
+#include "admin/tfskupiny.h"
 #include "admin/tfsvatky.h"
 #include "admin/tfzaloha.h"
 #include "admin/tpracuji.h"
@@ -43,6 +45,14 @@ void wireMenu(TForm1 &form1)
     form1.setHandler(QStringLiteral("Zaloen1"), [&ctx] { TFkarta::zalozeni(ctx); });
     form1.setHandler(QStringLiteral("Oprava1"), [&ctx] { TFkarta::oprava(ctx); });
     form1.setHandler(QStringLiteral("Strvnka1"), [&ctx] { common::ukazDialog<TFodhlzaka>(ctx); });
+    form1.setHandler(QStringLiteral("kolnrok1"), [&form1, &ctx] {
+        {
+            TFrok f(ctx, ctx.mainWindow);
+            platform::showModal(f);
+        }
+        form1.FormShow();
+    });
+    form1.setHandler(QStringLiteral("Skupiny1"), [&ctx] { common::ukazDialog<TFskupiny>(ctx); });
     form1.setHandler(QStringLiteral("Jidelnicek1"), [&ctx] {
         TFjidelnicek f(ctx, ctx.mainWindow, platform::isDesignMode());
         platform::showModal(f);
