@@ -130,6 +130,7 @@ TFjidelnicek::TFjidelnicek(common::ProgramContext &ctx, QWidget *parent, bool de
         auto *proxy = new SloupceStranky(k + 1, *this, ctx, DBGrid[k]);
         proxy->setSourceModel(DataSource1);
         DBGrid[k]->setModel(proxy);
+        DBGrid[k]->horizontalHeader()->setStretchLastSection(true);
         pageLayout->addWidget(DBGrid[k]);
         suiPageControl1->addTab(suiTabSheet[k], QStringLiteral("  jídlo %1  ").arg(k + 1));
         // Only the page of meal kind 2 can be edited.
