@@ -15,6 +15,11 @@
 #include "diners/odhlzaka.h"
 #include "diners/tfctecka.h"
 #include "diners/tfkarta.h"
+#include "diners/tfkartatisk.h"
+#include "diners/tfodhltridy.h"
+#include "diners/tfodhltrsez.h"
+#include "diners/tfseznamtridy.h"
+#include "diners/tftrvaleodhl.h"
 #include "payments/tfzaplafa.h"
 #include "platform/modal.h"
 #include "platform/report.h"
@@ -58,6 +63,11 @@ void wireMenu(TForm1 &form1)
         platform::showModal(f);
     });
     form1.setHandler(QStringLiteral("Zlohovn1"), [&ctx] { TFzaloha f(ctx.mainWindow); platform::showModal(f); });
+    form1.setHandler(QStringLiteral("dy2"), [&ctx] { common::ukazDialog<TFodhltridy>(ctx); });
+    form1.setHandler(QStringLiteral("Odhlaskatridystravnika1"), [&ctx] { common::ukazDialog<TFodhlTRsez>(ctx); });
+    form1.setHandler(QStringLiteral("rvalodhlky1"), [&ctx] { common::ukazDialog<TFtrvaleodhl>(ctx); });
+    form1.setHandler(QStringLiteral("Tisk2"), [&ctx] { TFkartaTisk::tiskKarty(ctx); });
+    form1.setHandler(QStringLiteral("iskseznamu1"), [&ctx] { common::ukazDialog<TFseznamTridy>(ctx); });
 }
 
 }  // namespace app
