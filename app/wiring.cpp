@@ -2,6 +2,8 @@
 
 #include "app/tform1.h"
 #include "common/tridy.h"
+#include "exchange/tfinternet.h"
+#include "platform/modal.h"
 
 namespace app {
 
@@ -12,6 +14,7 @@ void wireMenu(TForm1 &form1)
         if (ctx.tridy)
             ctx.tridy->otevriZMenu();
     });
+    form1.setHandler(QStringLiteral("Internet1"), [&] { TFinternet f(ctx, &form1); platform::showModal(f); });
 }
 
 }  // namespace app

@@ -1,8 +1,10 @@
 #include "app/settings.h"
 #include "app/tform1.h"
+#include "app/wiring.h"
 #include "platform/clock.h"
 #include "platform/dotaz.h"
 #include "platform/inifile.h"
+#include "platform/modal.h"
 #include "platform/paths.h"
 #include "tests/support/testdb.h"
 
@@ -266,6 +268,22 @@ TEST(FormShowDefaults, WithoutASettingsFileTheDefaultsApply)
     f.JvApplicationHotKey1HotKey();
     EXPECT_EQ(answers.pending(), 0);
     QDir::setCurrent(old);
+}
+
+TEST_F(FormShowTest, InternetOpensTheExchangeWindowInTheCurrentYear)
+{
+    setYear(QStringLiteral("19"));
+    TForm1 f;
+    app::wireMenu(f);
+    show(f);
+    ASSERT_TRUE(enabled(f, "Internet1"));
+    platform::ModalDriver driver([](QDialog &) {});
+    f.menuItem(QStringLiteral("Internet1"))->trigger();
+    EXPECT_EQ(driver.shown(), QStringList(QStringLiteral("Internet")));
+
+    setYear(QStringLiteral("18"));
+    show(f);
+    EXPECT_FALSE(enabled(f, "Internet1"));
 }
 
 }  // namespace
