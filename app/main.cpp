@@ -1,6 +1,7 @@
 #include "app/tform1.h"
 #include "billing/tfdisketa.h"
 #include "common/tridy.h"
+#include "app/openitem.h"
 #include "app/wiring.h"
 #include "platform/singleinstance.h"
 
@@ -23,5 +24,6 @@ int main(int argc, char **argv)
     form1.context().disketa = &fdisketa;
     app::wireMenu(form1);
     form1.show();
+    app::openItemFromEnvironment(form1);
     return app.exec();
 }

@@ -7,6 +7,21 @@ namespace app {
 
 QString settingsPath() { return platform::WinPath(QStringLiteral(".\\obedars.ini")); }
 
+int schoolYearIndex()
+{
+    const QString section = QStringLiteral("TFrok");
+    const QString key = QStringLiteral("suiComboBox1_ItemIndex");
+    const QString text = platform::IniFile(settingsPath()).readString(section, key, QStringLiteral("1"));
+    try {
+        return platform::toInteger(text);
+    } catch (const platform::ConversionError &) {
+        throw platform::ConversionError(
+            QStringLiteral("Soubor nastavení obedars.ini, sekce [%1], klíč %2: hodnota „%3“ není číslo školního roku.\n"
+                           "Zvolte školní rok znovu (Servis → Školní rok), nebo hodnotu v souboru opravte.")
+                .arg(section, key, text));
+    }
+}
+
 db::ConnectionSettings schoolConnectionSettings()
 {
     const platform::IniFile ini(settingsPath());

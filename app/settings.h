@@ -9,6 +9,10 @@ namespace app {
 // The settings file ".\obedars.ini" in the current folder, opened afresh for each value.
 QString settingsPath();
 
+// [TFrok] suiComboBox1_ItemIndex: position of the chosen school year in the year list (default 1).
+// A value that is no whole number throws platform::ConversionError naming the file, section and key.
+int schoolYearIndex();
+
 // [LogON]: database (also the user name), host, port and password of the school's database.
 db::ConnectionSettings schoolConnectionSettings();
 

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "common/core/schoolyear.h"
 #include "platform/clock.h"
+#include "platform/dbfmodel.h"
 #include "platform/files.h"
 #include "platform/hotkey.h"
 #include "platform/inifile.h"
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+
+#include <stdexcept>
 
 namespace {
 
@@ -80,6 +83,10 @@ TForm1::TForm1(QWidget *parent)
     m_ctx.ZConnection1 = &ZConnection1;
     m_ctx.ZConnectionO = &ZConnectionO;
     m_ctx.ZQueryZa = &ZQueryZa;
+    m_ctx.DsDatabase1 = &DsDatabase1;
+    platform::useProgramFolders(DsDatabase1);
+    DsDatabase1.SetDatabaseName(".\\");
+    DsDatabase1.SetConnected(true);
     m_ctx.search = this;
     m_ctx.mainWindow = this;
     RaDBSearch1 = new TRaDBSearch(this);
@@ -144,8 +151,11 @@ QAction *TForm1::menuItem(const QString &component) const
 void TForm1::setHandler(const QString &component, std::function<void()> handler)
 {
     auto it = m_items.find(component);
+    // A misspelt name would leave its item dead without a word.
     if (it == m_items.end())
-        return;
+        throw std::invalid_argument("setHandler: no menu item " + component.toStdString());
+    if (it->action->isSeparator())
+        throw std::invalid_argument("setHandler: " + component.toStdString() + " is a separator");
     it->handler = std::move(handler);
     updateEnabled();
 }
@@ -199,9 +209,7 @@ void TForm1::FormShow()
             hide(QStringLiteral("Terminl1"));
         }
         // 3
-        const QString indexText = platform::IniFile(ini).readString(QStringLiteral("TFrok"),
-                                                                    QStringLiteral("suiComboBox1_ItemIndex"), QStringLiteral("1"));
-        const qint16 n = qint16(platform::toInteger(indexText));
+        const qint16 n = qint16(app::schoolYearIndex());
         const QDate today = platform::Clock::today();
         if (n >= 0 && n < core::seznamSkolnichRoku(today).size()) {
             const core::SkolniRok rok = core::skolniRokZeSeznamu(n, today);
@@ -243,7 +251,7 @@ void TForm1::FormShow()
         m_ctx.statusText = QStringLiteral("Školní rok ") + core::textSkolnihoRoku(m_ctx.skolniRokOd, m_ctx.skolniRokDo);
         m_status->setText(m_ctx.statusText);
         // 10
-        m_ctx.DsDatabase1 = QDir(platform::programDir()).absolutePath() + QLatin1Char('/');
+        DsDatabase1.SetDatabaseName((QDir(platform::programDir()).absolutePath() + QLatin1Char('/')).toLocal8Bit().toStdString());
         // 11
         if (QAction *a = menuItem(QStringLiteral("Uhradasporoiro1")))
             a->setVisible(m_ctx.maSporoziro);
@@ -268,8 +276,11 @@ void TForm1::najdi()
 
 void TForm1::JvApplicationHotKey1HotKey()
 {
-    dotaz.text = ZConnection1.settings().database;
-    dotaz.execute(this);
+    // A piece of information, not an error: the main box's caption and buttons, the information icon.
+    platform::Dotaz box = dotaz;
+    box.text = ZConnection1.settings().database;
+    box.icon = platform::DotazIcon::Info;
+    box.execute(this);
 }
 
 void TForm1::Popisprogramu1Click()

@@ -2,6 +2,7 @@
 
 #include "common/context.h"
 #include "common/search.h"
+#include "dbf/dataset.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/dotaz.h"
@@ -31,6 +32,7 @@ public:
     db::Query ZQueryZa;
     db::Query ZQuery1;
     platform::Dotaz dotaz;
+    dbf::TDsDatabase DsDatabase1{"DsDatabase1"};
 
     // The show handler; also run again after the school-year dialog closes.
     void FormShow();
@@ -39,7 +41,8 @@ public:
 
     // A menu item by its component name ("Zaloen1", "Terminl1", "N1", ...).
     QAction *menuItem(const QString &component) const;
-    // Attaches what a menu item opens; items without a handler stay disabled.
+    // Attaches what a menu item opens; items without a handler stay disabled. A name that is
+    // no menu item (or a separator) throws std::invalid_argument.
     void setHandler(const QString &component, std::function<void()> handler);
 
     // Diner search of the school year (common::DinerSearch).

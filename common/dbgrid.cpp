@@ -5,9 +5,31 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 namespace common {
+
+namespace {
+
+// Cell editor that takes no more characters than the column holds.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        const auto *model = qobject_cast<const QueryModel *>(index.model());
+        if (line && model && model->maxLength(index.column()) > 0)
+            line->setMaxLength(model->maxLength(index.column()));
+        return editor;
+    }
+};
+
+}  // namespace
 
 DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
 {
@@ -17,6 +39,7 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                     | QAbstractItemView::SelectedClicked);
     setTabKeyNavigation(true);
+    setItemDelegate(new CellDelegate(this));
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(14);
 }
@@ -27,6 +50,7 @@ void DbGrid::setQueryModel(QueryModel *model)
     setModel(model);
     connect(model, &QueryModel::modelReset, this, &DbGrid::applyColumns);
     connect(model, &QueryModel::columnsChanged, this, &DbGrid::applyColumns);
+    connect(model, &QueryModel::headerDataChanged, this, &DbGrid::applyColumns);
     connect(model, &QueryModel::positionChanged, this, &DbGrid::followQuery);
     applyColumns();
 }
@@ -37,7 +61,8 @@ void DbGrid::applyColumns()
         return;
     const QList<GridColumn> &cols = m_model->columns();
     for (int i = 0; i < cols.size(); ++i) {
-        setColumnWidth(i, cols[i].width);
+        // The widths suit a narrower font than ours: a title is never cut.
+        setColumnWidth(i, std::max(cols[i].width, horizontalHeader()->sectionSizeHint(i)));
         setColumnHidden(i, !cols[i].visible);
     }
 }
@@ -132,11 +157,11 @@ DbNavigator::DbNavigator(QWidget *parent) : QWidget(parent)
         connect(b, &QPushButton::clicked, this, click);
         return b;
     };
-    m_insert = add("nbInsert", QStringLiteral("+"), QStringLiteral("Insert record"), &DbNavigator::insertClick);
-    m_delete = add("nbDelete", QStringLiteral("\u2212"), QStringLiteral("Delete record"), &DbNavigator::deleteClick);
-    m_edit = add("nbEdit", QStringLiteral("\u25B2"), QStringLiteral("Edit record"), &DbNavigator::editClick);
-    m_post = add("nbPost", QStringLiteral("\u2713"), QStringLiteral("Post edit"), &DbNavigator::postClick);
-    m_cancel = add("nbCancel", QStringLiteral("\u2717"), QStringLiteral("Cancel edit"), &DbNavigator::cancelClick);
+    m_insert = add("nbInsert", QStringLiteral("+"), QStringLiteral("Přidat záznam"), &DbNavigator::insertClick);
+    m_delete = add("nbDelete", QStringLiteral("\u2212"), QStringLiteral("Smazat záznam"), &DbNavigator::deleteClick);
+    m_edit = add("nbEdit", QStringLiteral("\u25B2"), QStringLiteral("Upravit záznam"), &DbNavigator::editClick);
+    m_post = add("nbPost", QStringLiteral("\u2713"), QStringLiteral("Uložit změny"), &DbNavigator::postClick);
+    m_cancel = add("nbCancel", QStringLiteral("\u2717"), QStringLiteral("Zrušit změny"), &DbNavigator::cancelClick);
     updateButtons();
 }
 
@@ -180,9 +205,9 @@ void DbNavigator::deleteClick()
     if (!m_grid)
         return;
     m_grid->finishEditing();
-    platform::Dotaz confirm(QStringLiteral("Confirm"), {QStringLiteral("OK"), QStringLiteral("Cancel")},
+    platform::Dotaz confirm(QStringLiteral("Potvrzení"), {QStringLiteral("Smazat"), QStringLiteral("Zpět")},
                             platform::DotazIcon::Question);
-    confirm.text = QStringLiteral("Delete record?");
+    confirm.text = QStringLiteral("Smazat záznam?");
     if (confirm.execute(window()) == 1)
         m_grid->queryModel()->deleteRecord();
 }

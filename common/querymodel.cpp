@@ -98,6 +98,12 @@ bool QueryModel::canModify() const
     return m_query.isActive() && !m_query.isReadOnly() && !m_query.tableName().isEmpty();
 }
 
+int QueryModel::maxLength(int column) const
+{
+    const int fi = m_fieldIndex.value(column, -1);
+    return fi < 0 || fi >= m_query.fieldCount() ? 0 : m_query.field(fi).maxLength();
+}
+
 int QueryModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
@@ -173,6 +179,13 @@ bool QueryModel::setData(const QModelIndex &index, const QVariant &value, int ro
     if (fi < 0)
         return false;
     const QString text = value.toString();
+    const int width = maxLength(index.column());
+    if (width > 0 && text.size() > width) {
+        fail(QStringLiteral("Text „%1“ je pro sloupec %2 příliš dlouhý: vejde se do něj nejvýše %3 znaků.")
+                 .arg(text, m_columns[index.column()].title)
+                 .arg(width));
+        return false;
+    }
     std::optional<platform::Money> number;
     const bool numeric = m_query.field(fi).isNumeric();
     if (numeric) {

@@ -48,6 +48,8 @@ public:
     int currentRow() const;
     bool isEditing() const;
     bool canModify() const;
+    // Characters a text column takes at the most (its width in the database); 0: no limit.
+    int maxLength(int column) const;
 
     // Moves the query to a grid row, posting a pending change first.
     bool moveTo(int row);

@@ -85,10 +85,9 @@ TFtridy::~TFtridy() = default;
 
 db::Query &TFtridy::ZQueryTr()
 {
-    if (!m_ctx.ZConnection1)
-        throw db::DbError(QStringLiteral("Databáze není připojena."));
-    if (!m_query || m_conn != m_ctx.ZConnection1) {
-        m_conn = m_ctx.ZConnection1;
+    db::Connection &conn = common::hlavniSpojeni(m_ctx);
+    if (!m_query || m_conn != &conn) {
+        m_conn = &conn;
         m_query = std::make_unique<db::Query>(*m_conn);
         m_query->setBeforePost([this](db::Query &q) { ZQueryTrBeforePost(q); });
         m_dni = std::make_unique<db::Query>(*m_conn);
@@ -155,6 +154,13 @@ void TFtridy::closeQuery()
 
 void TFtridy::done(int result)
 {
+    // What the clerk typed is kept: the cell being typed into and the row being edited are
+    // posted first. When that fails the error is shown and the list stays open.
+    if (m_model) {
+        m_grid->finishEditing();
+        if (!m_model->postRecord())
+            return;
+    }
     // Picks leave the query open for the caller, who reads and closes it.
     if (Tag == Idle || Tag == ZMenu)
         closeQuery();

@@ -62,6 +62,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 public slots:
+    // Posts a pending change first; stays open when that fails.
     void done(int result) override;
 
 private:

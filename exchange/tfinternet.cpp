@@ -4,30 +4,22 @@
 #include "exchange/intererr.h"
 #include "exchange/onlinerules.h"
 #include "exchange/onlineupload.h"
+#include "exchange/terminalfiles.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/script.h"
 #include "platform/files.h"
-#include "platform/inifile.h"
 #include "platform/paths.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
-
-// The meal-terminal system holds a window of days while its marker file exists.
-bool oknoTerminaluOtevreno()
-{
-    return QFileInfo::exists(platform::WinPath(QStringLiteral("c:\\regina\\_kdy.slo")));
-}
 
 QString soubor(const QString &nazev) { return platform::WinPath(nazev); }
 
@@ -50,7 +42,7 @@ private:
 };
 
 TFinternet::TFinternet(common::ProgramContext &ctx, QWidget *parent)
-    : QDialog(parent), dotaz(QStringLiteral("Obedar")), m_ctx(ctx)
+    : common::Formular(parent), dotaz(QStringLiteral("Obedar")), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("Finternet"));
     setWindowTitle(QStringLiteral("Internet"));
@@ -98,12 +90,17 @@ TFinternet::TFinternet(common::ProgramContext &ctx, QWidget *parent)
 
 TFinternet::~TFinternet() = default;
 
-db::ScriptRunner &TFinternet::ZSQLProcessor1()
+db::Connection &TFinternet::ZConnectionO()
 {
     if (!m_ctx.ZConnectionO)
         throw db::DbError(QStringLiteral("Databáze internetu není nastavena."));
+    return *m_ctx.ZConnectionO;
+}
+
+db::ScriptRunner &TFinternet::ZSQLProcessor1()
+{
     if (!m_runner)
-        m_runner = std::make_unique<db::ScriptRunner>(*m_ctx.ZConnectionO);
+        m_runner = std::make_unique<db::ScriptRunner>(ZConnectionO());
     return *m_runner;
 }
 
@@ -122,12 +119,13 @@ void TFinternet::spustSkript(const QStringList &hesla)
 
 void TFinternet::ZSQLProcessor1Error(const db::ScriptError &error, const QStringList &hesla)
 {
-    db::Connection &online = *m_ctx.ZConnectionO;
+    db::Connection &online = ZConnectionO();
     QStringList skryte;
     for (const QString &h : hesla)
         skryte << db::sql(online, QStringLiteral("?"), h);
     try {
-        exchange::zapisInterErr(soubor(exchange::souborInterErr), platform::Clock::now(), error.index(), error.message(),
+        const QString chyba = error.detail().isEmpty() ? error.message() : error.message() + QStringLiteral(" / ") + error.detail();
+        exchange::zapisInterErr(soubor(exchange::souborInterErr), platform::Clock::now(), error.index(), chyba,
                                 ZSQLProcessor1().script(), skryte);
     } catch (const platform::FileError &) {
         // The clerk is told of the failure below in any case.
@@ -138,20 +136,12 @@ void TFinternet::ZSQLProcessor1Error(const db::ScriptError &error, const QString
         reject();
 }
 
-void TFinternet::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TFinternet::FormShow()
 {
     resize(660, 123);
-    m_cesta = platform::IniFile(soubor(QStringLiteral(".\\obedars.ini")))
-                  .readString(QStringLiteral("Regina"), QStringLiteral("cesta"), QString());
+    m_cesta = terminal::cestaTerminalu();
     try {
-        db::Query q(*m_ctx.ZConnection1);
+        db::Query q(common::hlavniSpojeni(m_ctx));
         q.addSql(QStringLiteral("select * from dni where srok=?"), m_ctx.srok);
         q.open();
         // The unattended mode serves schools with one meal kind only.
@@ -218,13 +208,13 @@ void TFinternet::suiButton1Click()
         suiButton1->setEnabled(true);
         return;
     }
-    if (oknoTerminaluOtevreno()) {
+    if (terminal::existujeZnackaOkna()) {
         zprava(QStringLiteral("Nebyl proveden příjem z terminalu"), platform::DotazIcon::Stop);
         suiButton1->setEnabled(true);
         return;
     }
     try {
-        exchange::OnlineUpload upload(*m_ctx.ZConnection1, *m_ctx.ZConnectionO,
+        exchange::OnlineUpload upload(common::hlavniSpojeni(m_ctx), ZConnectionO(),
                                       {m_ctx.srok, m_ctx.skolniRokOd, m_ctx.skolniRokDo, m_ctx.ico, m_ctx.vikend,
                                        platform::Clock::now()});
         if (upload.onlineChangesUnread()) {
@@ -296,7 +286,7 @@ void TFinternet::suiButton5Click()
         return;
     try {
         if (!m_query2)
-            m_query2 = std::make_unique<db::Query>(*m_ctx.ZConnectionO);
+            m_query2 = std::make_unique<db::Query>(ZConnectionO());
         db::Query &q = *m_query2;
         q.close();
         q.clearSql();

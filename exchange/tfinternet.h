@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/formular.h"
 #include "platform/dotaz.h"
 
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -13,11 +13,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace common {
-struct ProgramContext;
-}
-
 namespace db {
+class Connection;
 class Query;
 class ScriptError;
 class ScriptRunner;
@@ -25,7 +22,7 @@ class ScriptRunner;
 
 // "Internet": the exchange with the online ordering database. Other dialogs create it unshown
 // only to run their online scripts through its runner.
-class TFinternet : public QDialog {
+class TFinternet : public common::Formular {
     Q_OBJECT
 public:
     explicit TFinternet(common::ProgramContext &ctx, QWidget *parent = nullptr);
@@ -57,14 +54,14 @@ public:
     platform::Dotaz dotaz;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void FormShow() override;
 
 public slots:
     void done(int result) override;
 
 private:
     friend class TFinternetWork;
-    void FormShow();
+    db::Connection &ZConnectionO();
     void ZSQLProcessor1Error(const db::ScriptError &error, const QStringList &hesla);
     void zprava(const QString &text, platform::DotazIcon icon);
     bool icoPlatne();

@@ -15,6 +15,13 @@ ModalDriver *&activeDriver()
     return driver;
 }
 
+// Dialogs being driven now, innermost last.
+QList<const QWidget *> &drivenDialogs()
+{
+    static QList<const QWidget *> dialogs;
+    return dialogs;
+}
+
 }  // namespace
 
 int showModal(QDialog &dialog)
@@ -37,6 +44,11 @@ ModalDriver::~ModalDriver()
 int ModalDriver::run(QDialog &dialog)
 {
     shown_ << dialog.windowTitle();
+    drivenDialogs().append(&dialog);
+    struct Release {
+        const QWidget *dialog;
+        ~Release() { drivenDialogs().removeOne(dialog); }
+    } release{&dialog};
     dialog.setResult(QDialog::Rejected);
     dialog.setModal(true);
     dialog.show();
@@ -45,6 +57,11 @@ int ModalDriver::run(QDialog &dialog)
     if (dialog.isVisible())
         dialog.close();
     return dialog.result();
+}
+
+bool ModalDriver::drives(const QWidget &dialog)
+{
+    return drivenDialogs().contains(&dialog);
 }
 
 DriverError::DriverError(const QString &message) : std::logic_error(message.toStdString()) {}

@@ -33,6 +33,9 @@ public:
 
     int run(QDialog &dialog);
 
+    // True while some driver shows this dialog (the tests' catch-all lets it through).
+    static bool drives(const QWidget &dialog);
+
 private:
     Drive drive_;
     QStringList shown_;

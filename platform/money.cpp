@@ -48,12 +48,17 @@ std::optional<Money> parseMoney(const QString &text, bool exact)
     return Money(negative ? -h : h);
 }
 
-QString format(Money m, QChar point)
+QString format(Money m, QChar point, bool grouped = false)
 {
     const qint64 h = m.hellers();
     const bool negative = h < 0;
     const quint64 a = negative ? quint64(0) - quint64(h) : quint64(h);
-    QString s = QString::number(a / 100) + point + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    QString whole = QString::number(a / 100);
+    if (grouped) {
+        for (int i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, QChar(0xA0));
+    }
+    QString s = whole + point + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
     return negative ? QLatin1Char('-') + s : s;
 }
 
@@ -66,6 +71,8 @@ std::optional<Money> Money::parseExact(const QString &text) { return parseMoney(
 QString Money::toSql() const { return format(*this, QLatin1Char('.')); }
 
 QString Money::toText() const { return format(*this, QLatin1Char(',')); }
+
+QString Money::toDisplay() const { return format(*this, QLatin1Char(','), true); }
 
 Money Money::scaled(qint64 num, qint64 den) const
 {

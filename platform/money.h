@@ -25,7 +25,8 @@ public:
     static std::optional<Money> parseExact(const QString &text);
 
     QString toSql() const;    // "12.50": SQL and files
-    QString toText() const;   // "12,50": what the clerk sees
+    QString toText() const;   // "12,50": what the clerk types
+    QString toDisplay() const;   // "1 234,50" with no-break spaces: amounts shown in dialogs
 
     constexpr auto operator<=>(const Money &) const = default;
 

@@ -2,6 +2,7 @@
 
 #include "platform/cp1250.h"
 #include "platform/db/rows.h"
+#include "platform/db/servererror.h"
 
 #include <errmsg.h>
 #include <mysql.h>
@@ -19,8 +20,9 @@ constexpr const char *kSessionSetup =
 
 }  // namespace
 
-DbError::DbError(const QString &message, unsigned code)
-    : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
+DbError::DbError(const QString &message, unsigned code, const QString &detail)
+    : std::runtime_error((detail.isEmpty() ? message : message + QStringLiteral("\n\nZpráva serveru: ") + detail).toStdString()),
+      m_message(message), m_detail(detail), m_code(code)
 {
 }
 
@@ -74,6 +76,9 @@ void Connection::connect()
         const QString msg = QString::fromUtf8(mysql_error(my));
         const unsigned code = mysql_errno(my);
         mysql_close(my);
+        const QString translated = translateServerError(*this, code, msg);
+        if (!translated.isEmpty())
+            throw DbError(translated, code, msg);
         throw DbError(QStringLiteral("Nelze se připojit k databázi %1: %2").arg(m_settings.database, msg), code);
     }
     m_mysql = my;
@@ -112,17 +117,9 @@ QStringList Connection::primaryKey(const QString &database, const QString &table
                                  QStringLiteral("select column_name from information_schema.statistics where table_schema=?"
                                                 " and table_name=? and index_name='PRIMARY' order by seq_in_index"),
                                  database.isEmpty() ? m_settings.database : database, table);
-    const QByteArray raw = encode(text);
-    MYSQL *my = handle();
-    if (mysql_real_query(my, raw.constData(), raw.size()) != 0)
-        raise();
-    MYSQL_RES *res = mysql_store_result(my);
-    if (!res)
-        raise();
     QStringList cols;
-    for (const Row &row : fetchRows(res))
-        cols << rowTexts(row).value(0);
-    mysql_free_result(res);
+    for (const QStringList &row : selectTexts(text))
+        cols << row.value(0);
     m_keys.insert(cacheKey, cols);
     return cols;
 }
@@ -179,16 +176,34 @@ quint64 Connection::exec(const QString &sql)
 
 quint64 Connection::lastInsertId() { return mysql_insert_id(handle()); }
 
+QList<QStringList> Connection::selectTexts(const QString &sql)
+{
+    const QByteArray raw = encode(sql);
+    MYSQL *my = handle();
+    if (mysql_real_query(my, raw.constData(), raw.size()) != 0)
+        raise();
+    MYSQL_RES *res = mysql_store_result(my);
+    if (!res)
+        raise();
+    QList<QStringList> out;
+    for (const Row &row : fetchRows(res))
+        out << rowTexts(row);
+    mysql_free_result(res);
+    return out;
+}
+
 void Connection::raise(const QString &context)
 {
     const unsigned code = m_mysql ? mysql_errno(m_mysql) : 0;
-    QString msg = m_mysql ? decode(QByteArray(mysql_error(m_mysql))) : QStringLiteral("Není spojení s databází.");
+    const QString serverText = m_mysql ? decode(QByteArray(mysql_error(m_mysql))) : QStringLiteral("Není spojení s databází.");
+    const QString translated = code ? translateServerError(*this, code, serverText) : QString();
+    QString msg = translated.isEmpty() ? serverText : translated;
     if (!context.isEmpty())
         msg = context + QStringLiteral(": ") + msg;
     // A lost connection is opened again on the next use.
     if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST)
         disconnect();
-    throw DbError(msg, code);
+    throw DbError(msg, code, translated.isEmpty() ? QString() : serverText);
 }
 
 }  // namespace db

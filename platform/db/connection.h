@@ -11,15 +11,18 @@ struct st_mysql;
 
 namespace db {
 
-// A database or SQL failure; what() carries the message as UTF-8.
+// A database or SQL failure. The message is what the clerk reads; where it translates a server
+// error, the server's own text is the detail. what() carries both as UTF-8.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &message, unsigned code = 0);
+    explicit DbError(const QString &message, unsigned code = 0, const QString &detail = {});
     QString message() const { return m_message; }
+    QString detail() const { return m_detail; }
     unsigned code() const { return m_code; }
 
 private:
     QString m_message;
+    QString m_detail;
     unsigned m_code;
 };
 
@@ -70,6 +73,8 @@ public:
         return exec(db::sql(*this, pattern, first, rest...));
     }
     quint64 lastInsertId();
+    // Rows of a query as text (small lookups of our own).
+    QList<QStringList> selectTexts(const QString &sql);
 
     // Columns of the table's primary key in key order (empty when it has none); asked of the
     // server once per table while connected.

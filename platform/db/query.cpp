@@ -32,6 +32,8 @@ bool Field::isNumeric() const { return m_q->m_cols[m_index].numeric; }
 
 bool Field::isBlob() const { return m_q->m_cols[m_index].blob; }
 
+int Field::maxLength() const { return m_q->m_cols[m_index].numeric ? 0 : m_q->m_cols[m_index].length; }
+
 QString Field::asString() const
 {
     const auto &c = m_q->cell(m_index);
@@ -154,6 +156,8 @@ void Query::open()
         c.primaryKey = f.flags & PRI_KEY_FLAG;
         c.autoIncrement = f.flags & AUTO_INCREMENT_FLAG;
         c.numeric = isNumericType(f.type);
+        // The connection speaks Windows-1250: a byte a character.
+        c.length = int(std::min<unsigned long>(f.length, 0x7fffffff));
         c.blob = (f.flags & BINARY_FLAG) && (f.type == MYSQL_TYPE_BLOB || f.type == MYSQL_TYPE_TINY_BLOB
                                               || f.type == MYSQL_TYPE_MEDIUM_BLOB || f.type == MYSQL_TYPE_LONG_BLOB);
         if (c.orgTable.isEmpty() || (!table.isEmpty() && c.orgTable != table))

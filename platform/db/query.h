@@ -32,6 +32,8 @@ public:
     QDateTime asDateTime() const;
     bool isNumeric() const;
     bool isBlob() const;
+    // Characters a text column holds, from the result's metadata; 0 for numbers.
+    int maxLength() const;
 
     // Only in Edit or Insert state.
     void setString(const QString &v);
@@ -125,6 +127,7 @@ private:
         bool autoIncrement = false;
         bool numeric = false;
         bool blob = false;
+        int length = 0;
     };
 
     const Cell &cell(int col) const;

@@ -10,7 +10,8 @@
 namespace db {
 
 ScriptError::ScriptError(int index, const QString &statement, const DbError &cause)
-    : DbError(QStringLiteral("Příkaz č. %1 skriptu selhal: %2").arg(index + 1).arg(cause.message()), cause.code()),
+    : DbError(QStringLiteral("Příkaz č. %1 skriptu selhal: %2").arg(index + 1).arg(cause.message()), cause.code(),
+              cause.detail()),
       m_index(index), m_statement(statement)
 {
 }

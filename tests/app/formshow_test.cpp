@@ -7,6 +7,7 @@
 #include "platform/modal.h"
 #include "platform/paths.h"
 #include "tests/support/testdb.h"
+#include "tests/support/workingfolder.h"
 
 #include <QAction>
 #include <QDir>
@@ -22,8 +23,6 @@ class FormShowTest : public SchoolDbTest {
 protected:
     FormShowTest() : time(QDateTime(QDate(2026, 12, 12), QTime(10, 0)))
     {
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(dir.path());
         platform::setProgramDir(dir.path());
         setIni(QStringLiteral("LogON"), QStringLiteral("database"), school.name());
         setIni(QStringLiteral("LogON"), QStringLiteral("port"), QString::number(school.settings().port));
@@ -32,7 +31,6 @@ protected:
             "INSERT INTO dni (srok, pocetjidel, vikend) VALUES ('20262027', 2, 1), ('20182019', 3, 0), ('20072008', 1, 0);"
             "INSERT INTO banka (nazev, ico, ucet) VALUES ('ZŠ', '70985103', '');"));
     }
-    ~FormShowTest() override { QDir::setCurrent(oldDir); }
 
     void setIni(const QString &sec, const QString &key, const QString &value)
     {
@@ -60,7 +58,7 @@ protected:
 
     platform::FakeTime time;
     QTemporaryDir dir;
-    QString oldDir;
+    testsupport::WorkingFolder working{dir.path()};
 };
 
 TEST_F(FormShowTest, YearIndexChoosesTheYearAndTheExchangeOnlyForTheCurrentYear)
@@ -122,7 +120,7 @@ TEST_F(FormShowTest, IndexThatIsNotANumberShowsTheErrorAndKeepsYearItemsDisabled
     setYear(QStringLiteral("x1"));
     TForm1 f;
     pretendBuilt(f);
-    show(f, {QStringLiteral("\"x1\" is not a valid integer value")});
+    show(f, {QStringLiteral("Soubor nastavení obedars.ini, sekce [TFrok], klíč suiComboBox1_ItemIndex: hodnota „x1“ není číslo")});
     EXPECT_FALSE(f.yearReady());
     EXPECT_FALSE(enabled(f, "Zaloen1"));
     EXPECT_TRUE(enabled(f, "kolnrok1"));   // the year can still be changed
@@ -194,7 +192,9 @@ TEST_F(FormShowTest, EmptySchoolRecordAndDefaults)
     show(f);
     EXPECT_FALSE(f.context().maSporoziro);
     EXPECT_EQ(f.context().ico, QString());
-    EXPECT_EQ(f.context().DsDatabase1, QDir(dir.path()).absolutePath() + QLatin1Char('/'));
+    ASSERT_EQ(f.context().DsDatabase1, &f.DsDatabase1);
+    EXPECT_EQ(QString::fromStdString(f.DsDatabase1.DatabaseName()), QDir(dir.path()).absolutePath() + QLatin1Char('/'));
+    EXPECT_TRUE(f.DsDatabase1.Connected());
     EXPECT_EQ(f.ZConnection1.settings().user, school.name());
     EXPECT_EQ(f.ZConnection1.settings().database, school.name());
 }
@@ -210,6 +210,7 @@ TEST_F(FormShowTest, HotKeyShowsTheDatabaseName)
     EXPECT_EQ(answers.pending(), 0);
     ASSERT_EQ(answers.shown().size(), 1);
     EXPECT_EQ(answers.shown()[0].caption, QStringLiteral("Pozor"));
+    EXPECT_EQ(answers.shown()[0].icon, platform::DotazIcon::Info) << "information, not an error";
 }
 
 TEST_F(FormShowTest, WindowPositionIsKeptBetweenStarts)
@@ -230,8 +231,7 @@ TEST(FormShowDemo, TheDemoSchoolOpensOnItsYear)
     TestDatabase school;
     school.loadDemo();
     QTemporaryDir dir;
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    WorkingFolder working(dir.path());
     platform::IniFile ini(dir.filePath(QStringLiteral("obedars.ini")));
     ini.writeString(QStringLiteral("LogON"), QStringLiteral("database"), school.name());
     ini.writeString(QStringLiteral("LogON"), QStringLiteral("port"), QString::number(school.settings().port));
@@ -243,14 +243,12 @@ TEST(FormShowDemo, TheDemoSchoolOpensOnItsYear)
     EXPECT_EQ(f.context().ico, QStringLiteral("70985103"));
     f.ZQueryZa.open();
     EXPECT_GE(f.ZQueryZa.recordCount(), 70);
-    QDir::setCurrent(old);
 }
 
 TEST(FormShowDefaults, WithoutASettingsFileTheDefaultsApply)
 {
     QTemporaryDir dir;
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    WorkingFolder working(dir.path());
     const db::ConnectionSettings school = app::schoolConnectionSettings();
     EXPECT_EQ(school.database, QStringLiteral("obedar_test"));
     EXPECT_EQ(school.user, QStringLiteral("obedar_test"));
@@ -267,7 +265,6 @@ TEST(FormShowDefaults, WithoutASettingsFileTheDefaultsApply)
     answers.expect(QStringLiteral("obedar_test"));
     f.JvApplicationHotKey1HotKey();
     EXPECT_EQ(answers.pending(), 0);
-    QDir::setCurrent(old);
 }
 
 TEST_F(FormShowTest, InternetOpensTheExchangeWindowInTheCurrentYear)

@@ -62,6 +62,7 @@ protected:
     TRaDBSearch search;
 };
 
+const QStringList kHledat = {QStringLiteral("Hledat")};
 const QStringList kDiners = {"Nováková Eva # 5A", "Adam Petr # 6B", "Zelený Jan # 6B", "Černý Ivo # 7C"};
 
 TEST_F(SearchTest, NajdiOpensInContextModeAndLeavesTheChosenId)
@@ -91,7 +92,7 @@ TEST_F(SearchTest, NajdiOpensInContextModeAndLeavesTheChosenId)
     common::najdi(ctx, query, search);
     EXPECT_EQ(search.Tag, 2);
     EXPECT_FALSE(query.isActive());
-    EXPECT_EQ(driver.shown(), QStringList({"Hledat"}));
+    EXPECT_EQ(driver.shown(), kHledat);
 }
 
 TEST_F(SearchTest, NajdiCancelledLeavesZero)
@@ -103,6 +104,7 @@ TEST_F(SearchTest, NajdiCancelledLeavesZero)
         platform::clickButton(form, "storno");
     });
     common::najdi(ctx, query, search);
+    EXPECT_EQ(driver.shown(), kHledat);
     EXPECT_EQ(search.Tag, 0);
     EXPECT_FALSE(query.isActive());
 }
@@ -143,6 +145,7 @@ TEST_F(SearchTest, SimpleSearchMatchesTheWholeValueInAnyCase)
         EXPECT_FALSE(form.isVisible());
     });
     EXPECT_TRUE(search.Execute("tjm", 500));
+    EXPECT_EQ(driver.shown(), kHledat);
     EXPECT_EQ(query.field("id").asInteger(), 1);
     EXPECT_EQ(answers.pending(), 0);
 }
@@ -168,6 +171,7 @@ TEST_F(SearchTest, StornoPutsTheDataSetBack)
             platform::clickButton(form, "storno");
         });
         EXPECT_FALSE(ExecuteSearchForm(&query, {}, "tjm", 500, c.kind, nullptr));
+        EXPECT_EQ(driver.shown(), kHledat) << int(c.kind);
         EXPECT_EQ(query.recNo(), 1) << int(c.kind);
     }
 }
@@ -207,6 +211,7 @@ TEST_F(SearchTest, ValueListFollowsTypedBeginningAndKeys)
         QTest::keyClick(form.edtemplate, Qt::Key_Return);
     });
     EXPECT_TRUE(ExecuteSearchForm(&query, {}, "tjm", 500, TSearchKind::skExtended, nullptr));
+    EXPECT_EQ(driver.shown(), kHledat);
     EXPECT_EQ(query.field("id").asInteger(), 4);
 }
 
@@ -227,6 +232,7 @@ TEST_F(SearchTest, NumericFieldRefusesLetters)
         platform::clickButton(form, "převzít");
     });
     EXPECT_TRUE(ExecuteSearchForm(&query, {}, "id", 500, TSearchKind::skNormal, nullptr));
+    EXPECT_EQ(driver.shown(), kHledat);
     EXPECT_EQ(query.field("jmeno").asString(), "Nováková Eva");
 }
 
@@ -258,6 +264,7 @@ TEST_F(SearchTest, FieldListAndMissingDataSet)
                 offered << form.cbFields->itemText(i);
         });
         search.Execute("tjm", 500);
+        EXPECT_EQ(list.shown(), kHledat);
         EXPECT_EQ(offered, c.offered) << c.fields.join(',').toStdString();
     }
 }

@@ -45,6 +45,8 @@ protected:
     common::ProgramContext ctx;
 };
 
+const QStringList kSeznamTrid = {QStringLiteral("Seznam tříd")};
+
 QString trida(const common::QueryModel &m, int row)
 {
     return m.data(m.index(row, 0)).toString();
@@ -74,6 +76,7 @@ TEST_F(TridyTest, ShowSizesTheWindowAndColumnsByTheSchoolYear)
             EXPECT_EQ(form.Tag, TFtridy::ZMenu);
         });
         form.otevriZMenu();
+        EXPECT_EQ(driver.shown(), kSeznamTrid) << c.meals;
     }
 
     platform::ModalDriver driver([&](QDialog &) {
@@ -92,6 +95,7 @@ TEST_F(TridyTest, ShowSizesTheWindowAndColumnsByTheSchoolYear)
         EXPECT_EQ(m.data(m.index(1, 2)).toString(), "31,50");
     });
     form.otevriZMenu();
+    EXPECT_EQ(driver.shown(), kSeznamTrid);
     EXPECT_EQ(form.Tag, TFtridy::Idle);
     EXPECT_FALSE(form.ZQueryTr().isActive()) << "the menu mode closes its query";
 
@@ -104,6 +108,7 @@ TEST_F(TridyTest, ShowSizesTheWindowAndColumnsByTheSchoolYear)
         EXPECT_EQ(trida(m, 0), "9Z");
     });
     form.otevriZMenu();
+    EXPECT_EQ(noCalendar.shown(), kSeznamTrid);
 }
 
 TEST_F(TridyTest, SeveralClassesFollowTheListOrderAndGoIntoSqlQuoted)
@@ -118,6 +123,7 @@ TEST_F(TridyTest, SeveralClassesFollowTheListOrderAndGoIntoSqlQuoted)
             platform::clickButton(form, "OK");
         });
         const common::VybraneTridy none = form.vyberTridy();
+        EXPECT_EQ(nothing.shown(), kSeznamTrid);
         EXPECT_TRUE(none.isEmpty());
         EXPECT_EQ(none.text, QString());
         EXPECT_EQ(none.sqlList, QString());
@@ -130,6 +136,7 @@ TEST_F(TridyTest, SeveralClassesFollowTheListOrderAndGoIntoSqlQuoted)
         sel->select(form.DBGrid1()->model()->index(0, 0), rows);   // then "5"
     });
     const common::VybraneTridy v = form.vyberTridy();
+    EXPECT_EQ(pick.shown(), kSeznamTrid);
     EXPECT_EQ(v.tridy, QStringList({"5", "6B"}));
     EXPECT_EQ(v.text, "5,6B");
     // A bare "5" would also match "5A" on the server.
@@ -150,6 +157,7 @@ TEST_F(TridyTest, ClassCodeWithAQuoteStaysOneValue)
                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
     });
     const common::VybraneTridy v = form.vyberTridy();
+    EXPECT_EQ(pick.shown(), kSeznamTrid);
     ASSERT_EQ(v.tridy, QStringList({"5'A"}));
     EXPECT_EQ(count("select count(*) from ceny where trida in (" + v.sqlList + ")"), 1);
 }
@@ -172,12 +180,14 @@ TEST_F(TridyTest, SinglePickHandsOverTheCurrentRowHoweverItCloses)
     EXPECT_EQ(form.Tag, TFtridy::Idle);
     EXPECT_FALSE(form.ZQueryTr().isActive());
     EXPECT_FALSE(form.ZQueryTr().isReadOnly());
+    EXPECT_EQ(driver.shown(), kSeznamTrid);
 
     // An empty list hands over nothing and does not call the reader.
     ctx.srok = QStringLiteral("20242025");
     platform::ModalDriver empty([](QDialog &) {});
     bool read = false;
     EXPECT_EQ(form.vyberTridu([&](db::Query &) { read = true; }), QString());
+    EXPECT_EQ(empty.shown(), kSeznamTrid);
     EXPECT_FALSE(read);
 }
 
@@ -195,6 +205,7 @@ TEST_F(TridyTest, DinerCardTakesTheRowOnlyOnOk)
             form.DBGrid1()->setCurrentIndex(form.DBGrid1()->model()->index(2, 0));
         });
         EXPECT_FALSE(form.vyberProKartu(reader));
+        EXPECT_EQ(closeBox.shown(), kSeznamTrid);
         EXPECT_FALSE(read);
         EXPECT_FALSE(form.ZQueryTr().isActive());
     }
@@ -204,6 +215,7 @@ TEST_F(TridyTest, DinerCardTakesTheRowOnlyOnOk)
         emit form.DBGrid1()->doubleClicked(row);   // acts as "OK"
     });
     EXPECT_TRUE(form.vyberProKartu(reader));
+    EXPECT_EQ(doubleClick.shown(), kSeznamTrid);
     EXPECT_TRUE(read);
     EXPECT_EQ(form.Tag, TFtridy::Idle);
     EXPECT_FALSE(form.ZQueryTr().isActive());
@@ -214,9 +226,9 @@ TEST_F(TridyTest, MenuEditingWritesRowsOfTheCurrentYear)
     TFtridy form(ctx);
     platform::ScriptedAnswers answers;
     answers.expectContains("není číslo")                      // a rate that is no number
-        .expectContains("Duplicate")                          // a class that exists already
-        .expect("Delete record?", 2)                          // not deleted
-        .expect("Delete record?", 1);
+        .expectContains("Takový záznam už existuje")          // a class that exists already
+        .expect("Smazat záznam?", 2)                          // not deleted
+        .expect("Smazat záznam?", 1);
     platform::ModalDriver driver([&](QDialog &) {
         common::DbGrid &grid = *form.DBGrid1();
         common::QueryModel &m = *grid.queryModel();
@@ -258,23 +270,13 @@ TEST_F(TridyTest, MenuEditingWritesRowsOfTheCurrentYear)
         EXPECT_EQ(m.rowCount(), 3);
     });
     form.otevriZMenu();
+    EXPECT_EQ(driver.shown(), kSeznamTrid);
     EXPECT_EQ(answers.pending(), 0);
 
     EXPECT_EQ(count("select count(*) from ceny where srok='20262027' and trida='7C' and sazba=34.20"), 1);
     EXPECT_EQ(count("select count(*) from ceny where srok='20262027' and OZNACENI='pátá bez písmene'"), 1);
     EXPECT_EQ(count("select count(*) from ceny where trida='5A'"), 0);
     EXPECT_EQ(count("select count(*) from ceny"), 4);
-}
-
-TEST_F(TridyTest, UnpostedChangeIsLostWhenTheListCloses)
-{
-    TFtridy form(ctx);
-    platform::ModalDriver driver([&](QDialog &) {
-        common::QueryModel &m = *form.DBGrid1()->queryModel();
-        EXPECT_TRUE(m.setData(m.index(0, 1), "neuloženo"));
-    });
-    form.otevriZMenu();
-    EXPECT_EQ(count("select count(*) from ceny where OZNACENI='neuloženo'"), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "test_app.h"
+#include "tests/support/workingfolder.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -95,13 +96,11 @@ TEST_F(FilesTest, OpensExistingDocumentByAbsolutePath)
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");
     writeBytes("obedars.pdf", "%PDF");
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-
-    EXPECT_TRUE(platform::openDocument("obedars.pdf"));
-    EXPECT_FALSE(platform::openDocument("missing.pdf"));
-
-    QDir::setCurrent(old);
+    {
+        testsupport::WorkingFolder working(dir.path());
+        EXPECT_TRUE(platform::openDocument("obedars.pdf"));
+        EXPECT_FALSE(platform::openDocument("missing.pdf"));
+    }
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(path("obedars.pdf")));

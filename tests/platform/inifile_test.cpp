@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "test_app.h"
+#include "tests/support/workingfolder.h"
 
 #include <QWidget>
 
@@ -57,12 +58,10 @@ TEST_F(IniFileTest, ReadsValuesWithoutRegardToCase)
 
     // The Windows name, relative to the current folder at the time of each read.
     const IniFile relative(".\\OBEDARS.INI");
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    testsupport::WorkingFolder working(dir.path());
     EXPECT_EQ(relative.readString("LogON", "database", "dflt"), "skola1");
-    QDir::setCurrent(QDir::tempPath());
+    testsupport::WorkingFolder elsewhere(QDir::tempPath());
     EXPECT_EQ(relative.readString("LogON", "database", "dflt"), "dflt");
-    QDir::setCurrent(old);
 }
 
 TEST_F(IniFileTest, IntegersAndConversionError)

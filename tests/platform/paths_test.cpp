@@ -1,8 +1,10 @@
 #include "platform/paths.h"
 
 #include "test_app.h"
+#include "tests/support/workingfolder.h"
 
 #include <QDir>
+#include <optional>
 
 using platform::WinPath;
 
@@ -17,20 +19,19 @@ protected:
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("croot/regina")));
         writeBytes(QStringLiteral("prog/disketa.dbf"), "x");
         writeBytes(QStringLiteral("croot/regina/_kdy.slo"), "x");
-        oldCurrent = QDir::currentPath();
-        QDir::setCurrent(path(QStringLiteral("prog")));
+        working.emplace(path(QStringLiteral("prog")));
         platform::setProgramDir(path(QStringLiteral("prog")));
         qputenv("OBEDAR_C_ROOT", path(QStringLiteral("croot")).toUtf8());
     }
 
     void TearDown() override
     {
-        QDir::setCurrent(oldCurrent);
+        working.reset();
         platform::setProgramDir(QString());
         qunsetenv("OBEDAR_C_ROOT");
     }
 
-    QString oldCurrent;
+    std::optional<testsupport::WorkingFolder> working;
 };
 
 TEST_F(WinPathTest, MapsWindowsNamesToLocalPaths)

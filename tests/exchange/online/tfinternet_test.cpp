@@ -4,7 +4,7 @@
 #include "platform/files.h"
 #include "platform/modal.h"
 #include "tests/common/core/qstring_print.h"
-#include "tests/exchange/online_fixture.h"
+#include "tests/exchange/online/online_fixture.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "tests/exchange/online_fixture.h"
+#include "tests/exchange/online/online_fixture.h"
 
 #include "common/core/datamodel.h"
 #include "platform/db/query.h"

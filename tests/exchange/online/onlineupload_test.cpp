@@ -1,7 +1,7 @@
 #include "exchange/onlineupload.h"
 #include "platform/db/script.h"
 #include "tests/common/core/qstring_print.h"
-#include "tests/exchange/online_fixture.h"
+#include "tests/exchange/online/online_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +42,7 @@ TEST_F(UploadTest, ScriptOfASmallSchool)
 {
     smallSchool();
     const exchange::UploadScript s = build();
-    const QStringList golden = sourceFile(QStringLiteral("tests/exchange/fixtures/upload_small_school.txt"))
+    const QStringList golden = sourceFile(QStringLiteral("tests/exchange/online/upload_small_school.txt"))
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (s.script != golden) {
         QFile actual(QDir::temp().filePath(QStringLiteral("upload_small_school.actual")));

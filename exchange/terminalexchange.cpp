@@ -1,0 +1,285 @@
+#include "exchange/terminalexchange.h"
+
+#include "exchange/cardrecord.h"
+#include "exchange/terminalfiles.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+namespace terminal {
+
+namespace {
+
+using Stav = VysledekVymeny::Stav;
+
+struct Ovladac {
+    QPointer<QWidget> widget;
+    bool povolen = true;
+};
+
+bool& probiha()
+{
+    static bool hodnota = false;
+    return hodnota;
+}
+
+std::vector<Ovladac>& ovladace()
+{
+    static std::vector<Ovladac> seznam;
+    return seznam;
+}
+
+// Marks the exchange as running and keeps the controls that start one disabled meanwhile.
+class BehVymeny {
+public:
+    BehVymeny()
+    {
+        probiha() = true;
+        std::erase_if(ovladace(), [](const Ovladac& o) { return o.widget.isNull(); });
+        for (Ovladac& o : ovladace()) {
+            o.povolen = o.widget->isEnabled();
+            o.widget->setEnabled(false);
+        }
+    }
+    ~BehVymeny()
+    {
+        for (const Ovladac& o : ovladace())
+            if (o.widget)
+                o.widget->setEnabled(o.povolen);
+        probiha() = false;
+    }
+    BehVymeny(const BehVymeny&) = delete;
+    BehVymeny& operator=(const BehVymeny&) = delete;
+};
+
+void smaz(const QString& soubor)
+{
+    if (QFile::exists(soubor) && !QFile::remove(soubor))
+        throw platform::FileError(
+            QStringLiteral("Soubor %1 nelze smazat. Zkontrolujte přístupová práva ke složce "
+                           "terminálu.")
+                .arg(soubor));
+}
+
+class Vymena {
+public:
+    Vymena(const QString& cesta, Volajici volajici)
+        : cesta_(cesta), c_(casovani(volajici)), log_(c_.log)
+    {
+    }
+
+    VysledekVymeny proved(const QStringList& radky, const Prubeh& prubeh)
+    {
+        const QString docasny = soubor(c_.docasnyNazev);
+        platform::writeTextLines(docasny, radky);
+        log_.zapis(c_.docasnyNazev, radky);
+        smazOdpovedi();
+        platform::Waits::wait(c_.predPrejmenovanim);
+        // Whatever status lies here now cannot answer the request we are about to place.
+        smazOdpovedi();
+        if (!predej(docasny))
+            return {Stav::PozadavekCeka, {}, {}};
+
+        for (int dotaz = 1; dotaz <= c_.pocetDotazu; ++dotaz) {
+            if (prubeh)
+                prubeh(dotaz, c_.pocetDotazu);
+            platform::Waits::wait(c_.intervalDotazu);
+            if (stavPripraven())
+                break;
+        }
+        platform::Waits::wait(c_.poDotazech);
+        if (c_.druh == Druh::Prikaz)
+            return {};
+
+        if (!stavPripraven())
+            return chyba(Stav::NeniStav, QStringLiteral("neni rexcom.sta"));
+
+        VysledekVymeny vysledek;
+        vysledek.stavRadky = platform::readTextLines(soubor(souborStavu));
+        log_.zapis(souborStavu, vysledek.stavRadky);
+        if (!stavSouhlasi(vysledek.stavRadky.value(0), int(radky.size())))
+            return chyba(Stav::ChybaPoctu, c_.druh == Druh::Zapis
+                                               ? QStringLiteral("chyba rexcom.sta")
+                                               : QStringLiteral("chyba v rexcom.sta"));
+        if (c_.druh == Druh::Zapis)
+            return vysledek;
+
+        const QString odpoved = soubor(souborOdpovedi);
+        if (!QFile::exists(odpoved))
+            return chyba(Stav::NeniOdpoved, QStringLiteral("neni Output.txt"));
+        vysledek.odpoved = platform::readTextLines(odpoved);
+        log_.zapis(souborOdpovedi, vysledek.odpoved);
+        // A one-card read hands on the first line, which must be a card record.
+        if (!c_.ciselnaKontrola && !prectiZaznamKarty(vysledek.odpoved.value(0)))
+            return chyba(Stav::ChybaQ, QStringLiteral("chyba Q"));
+        return vysledek;
+    }
+
+private:
+    QString soubor(const QString& nazev) const { return souborVeSlozce(cesta_, nazev); }
+
+    void smazOdpovedi()
+    {
+        smaz(soubor(souborStavu));
+        if (c_.druh != Druh::Zapis)
+            smaz(soubor(souborOdpovedi));
+    }
+
+    // Renames the request to "Request.cfg" unless the terminal system has not picked up
+    // the previous one yet; that one stays as it is.
+    bool predej(const QString& docasny)
+    {
+        const QString pozadavek = soubor(souborPozadavku);
+        if (QFile::rename(docasny, pozadavek)) // never replaces an existing file
+            return true;
+        if (QFile::exists(pozadavek)) {
+            smaz(docasny);
+            log_.zapis(QStringLiteral("neprevzat Request.cfg"));
+            return false;
+        }
+        throw platform::FileError(
+            QStringLiteral("Požadavek %1 nelze přejmenovat na %2. Zkontrolujte složku terminálu.")
+                .arg(docasny, pozadavek));
+    }
+
+    // The status answers our request only once the terminal system has taken it: a status
+    // that turns up while "Request.cfg" still waits belongs to an earlier request that came
+    // late, and is thrown away.
+    bool stavPripraven()
+    {
+        if (!QFile::exists(soubor(souborStavu)))
+            return false;
+        if (!QFile::exists(soubor(souborPozadavku)))
+            return true;
+        smazOdpovedi();
+        return false;
+    }
+
+    bool stavSouhlasi(const QString& radek, int pocetRadku) const
+    {
+        const int cislo = c_.druh == Druh::Zapis ? 0 : 1;
+        const QString pole = radek.section(u',', cislo, cislo);
+        if (c_.ciselnaKontrola) {
+            const int hodnota = platform::toInteger(pole);
+            return c_.druh == Druh::Zapis ? hodnota == pocetRadku : hodnota >= 1;
+        }
+        return pole == (c_.druh == Druh::Zapis ? QString::number(pocetRadku) : QStringLiteral("1"));
+    }
+
+    VysledekVymeny chyba(Stav stav, const QString& zaznam)
+    {
+        log_.zapis(zaznam);
+        return {stav, {}, {}};
+    }
+
+    QString cesta_;
+    Casovani c_;
+    LogTerminalu log_;
+};
+
+} // namespace
+
+Casovani casovani(Volajici volajici)
+{
+    const QLatin1String toterm{"toterm.CFG"};
+    const QLatin1String toterm1{"toterm1.CFG"};
+    const QLatin1String topc{"topc.CFG"};
+    const QLatin1String topc1{"topc1.CFG"};
+    const QLatin1String zadny{""};
+    switch (volajici) {
+    case Volajici::PlneOdeslani:
+        return {toterm, Druh::Zapis, 1000, 500, 1100, 1000, true, logTerminalu};
+    case Volajici::Prijem:
+        return {topc, Druh::Cteni, 500, 150, 500, 500, true, logTerminalu};
+    case Volajici::StopStart:
+        return {topc, Druh::Prikaz, 500, 0, 0, 500, false, zadny};
+    case Volajici::StopPoPrijmu:
+        return {topc, Druh::Prikaz, 500, 0, 0, 0, false, zadny};
+    case Volajici::KartaCteni:
+    case Volajici::OdhlaskaCteni:
+        return {topc1, Druh::Cteni, 200, 30, 200, 200, false, logTerminalu};
+    case Volajici::KartaZapis:
+    case Volajici::OdhlaskaZapis:
+        return {toterm1, Druh::Zapis, 200, 30, 200, 300, false, logTerminalu};
+    case Volajici::AutomatCteni:
+        return {topc1, Druh::Cteni, 200, 50, 200, 200, false, logAutomatu};
+    case Volajici::AutomatZapis:
+        return {toterm1, Druh::Zapis, 300, 50, 200, 300, false, logAutomatu};
+    }
+    Q_UNREACHABLE();
+}
+
+int VysledekVymeny::pocetOdpovedi() const
+{
+    return platform::toInteger(stavRadky.value(0).section(u',', 1, 1));
+}
+
+VysledekVymeny vymenaSTerminalem(const QString& cesta, Volajici volajici,
+                                 const QStringList& radky, const Prubeh& prubeh)
+{
+    // The waits process window messages, so a second exchange could start from inside the
+    // first; the folder holds one request at a time.
+    if (probiha())
+        return {Stav::Obsazeno, {}, {}};
+    const BehVymeny beh;
+    return Vymena(cesta, volajici).proved(radky, prubeh);
+}
+
+bool vymenaProbiha()
+{
+    return probiha();
+}
+
+void zakazBehemVymeny(QWidget* ovladac)
+{
+    ovladace().push_back({ovladac, true});
+    if (probiha())
+        ovladac->setEnabled(false);
+}
+
+QString zpravaChyby(Volajici volajici, VysledekVymeny::Stav stav)
+{
+    if (volajici == Volajici::AutomatCteni || volajici == Volajici::AutomatZapis)
+        return {};
+    switch (stav) {
+    case Stav::Hotovo:
+        return {};
+    case Stav::PozadavekCeka:
+        return QStringLiteral("Terminál dosud nepřevzal předchozí požadavek (Request.cfg). "
+                              "Zkontrolujte, že terminálový systém běží, a přenos opakujte.");
+    case Stav::Obsazeno:
+        return QStringLiteral("Právě probíhá jiný přenos s terminálem. Počkejte na jeho konec "
+                              "a přenos opakujte.");
+    default:
+        break;
+    }
+
+    const bool chybiSoubor = stav == Stav::NeniStav || stav == Stav::NeniOdpoved;
+    switch (casovani(volajici).druh) {
+    case Druh::Prikaz:
+        return {};
+    case Druh::Zapis:
+        if (volajici == Volajici::PlneOdeslani)
+            return chybiSoubor
+                ? QStringLiteral("Přenos (odeslání) se nezdařil. Opakujte! Není kontrola z terminálu.")
+                : QStringLiteral("Přenos (odeslání) se nezdařil. Opakujte! Chyba kontroly počtu");
+        return chybiSoubor
+            ? QStringLiteral("Přenos 1 (odeslání) se nezdařil. Opakujte! Není kontrola z terminálu.")
+            : QStringLiteral("Přenos 2 (odeslání) se nezdařil. Opakujte! Chyba kontroly počtu");
+    case Druh::Cteni:
+        if (chybiSoubor)
+            return QStringLiteral("Přenos (příjem) se nezdařil. Opakujte! Není soubor z terminálu.");
+        if (stav == Stav::ChybaQ)
+            return QStringLiteral("Přenos (příjem) se nezdařil. Opakujte! Chyba není Q");
+        return QStringLiteral("Přenos (příjem) se nezdařil. Opakujte! Chyba počtu.");
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace terminal

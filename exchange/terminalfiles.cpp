@@ -1,0 +1,109 @@
+#include "exchange/terminalfiles.h"
+
+#include "exchange/cardrecord.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+
+#include <QFile>
+
+namespace terminal {
+
+namespace {
+
+// The workstation's short date and long time.
+QString casZaznamu()
+{
+    return platform::Clock::now().toString(QStringLiteral("d.M.yyyy H:mm:ss"));
+}
+
+QDate datumZnacky(const QString& rrrrmmdd)
+{
+    const QString text = textDataZnacky(rrrrmmdd);
+    const QDate datum = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+    if (!datum.isValid())
+        throw platform::ConversionError(QStringLiteral("'%1' is not a valid date").arg(text));
+    return datum;
+}
+
+} // namespace
+
+QString cestaTerminalu()
+{
+    return platform::IniFile(QStringLiteral(".\\obedars.ini"))
+        .readString(QStringLiteral("Regina"), QStringLiteral("cesta"), QString());
+}
+
+QString souborVeSlozce(const QString& cesta, const QString& nazev)
+{
+    return platform::WinPath(cesta + nazev);
+}
+
+bool existujeZnackaOkna()
+{
+    return QFile::exists(platform::WinPath(souborZnacky));
+}
+
+std::optional<ZnackaOkna> prectiZnackuOkna()
+{
+    const QString soubor = platform::WinPath(souborZnacky);
+    if (!QFile::exists(soubor))
+        return std::nullopt;
+    const QStringList radky = platform::readTextLines(soubor);
+    return ZnackaOkna{datumZnacky(radky.value(0)), radky.value(1), datumZnacky(radky.value(2)),
+                      textDataZnacky(radky.value(0))};
+}
+
+void zapisZnackuOkna(const QDateTime& odeslano, const QDate& pondeli)
+{
+    platform::writeTextLines(platform::WinPath(souborZnacky),
+                             {textRRRRMMDD(odeslano.date()),
+                              odeslano.time().toString(QStringLiteral("H:mm:ss")),
+                              textRRRRMMDD(pondeli)});
+}
+
+void smazZnackuOkna()
+{
+    const QString soubor = platform::WinPath(souborZnacky);
+    if (QFile::exists(soubor) && !QFile::remove(soubor))
+        throw platform::FileError(
+            QStringLiteral("Soubor %1 nelze smazat. Zkontrolujte přístupová práva.").arg(soubor));
+}
+
+QString textDataZnacky(const QString& rrrrmmdd)
+{
+    return rrrrmmdd.right(2) + u'.' + rrrrmmdd.mid(4, 2) + u'.' + rrrrmmdd.left(4);
+}
+
+LogTerminalu::LogTerminalu(const QString& soubor) : soubor_(soubor) {}
+
+void LogTerminalu::zapis(const QString& slovo, const QStringList& radky)
+{
+    pripoj(casZaznamu() + u' ' + slovo, radky);
+}
+
+void LogTerminalu::zapisChybejiciMesic(int mesic, int id)
+{
+    pripoj(casZaznamu() + QStringLiteral("nenašel měsíc %1 , id %2").arg(mesic).arg(id), {});
+}
+
+void LogTerminalu::pripoj(const QString& hlavicka, const QStringList& radky)
+{
+    if (soubor_.isEmpty())
+        return;
+    QByteArray bajty = platform::encodeCp1250(hlavicka) + "\r\n";
+    for (const QString& radek : radky)
+        bajty += platform::encodeCp1250(radek) + "\r\n";
+
+    const QString cesta = platform::WinPath(soubor_);
+    QFile log(cesta);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write(bajty) != bajty.size()
+        || !log.flush())
+        throw platform::FileError(
+            QStringLiteral("Do protokolu %1 nelze zapisovat (%2). Zkontrolujte, že složka existuje "
+                           "a je zapisovatelná.")
+                .arg(cesta, log.errorString()));
+}
+
+} // namespace terminal
