@@ -188,34 +188,27 @@ SchoolYear readSchoolYear(db::Connection &conn, const QString &srok)
 QStringList paymentLines(db::Connection &conn, Quoted &q, const UploadInput &in, int kinds,
                          const UploadProgress &report, int &rows)
 {
-    db::Query read(conn);
-    read.addSql(QStringLiteral("select id, mesic, rok, jidlo, castka, uhrazeno, dat_uhrady from jidlo"
-                               " where srok=? and jidlo between 1 and ? order by id, rok, mesic, jidlo"),
-                in.srok, kinds);
-    read.open();
     const QDate today = in.now.date();
-    const int thisPeriod = today.year() * 100 + today.month();
-    auto period = [&] { return int(read.field(2).asInteger() * 100 + read.field(1).asInteger()); };
-    auto rowKey = [&] { return read.field(0).asInteger() * 1000000 + period(); };
-    QHash<qint64, platform::Money> otherKinds;
-    for (read.first(); !read.eof(); read.next()) {
-        if (read.field(3).asInteger() != 1 && period() < thisPeriod)
-            otherKinds[rowKey()] += read.field(4).asMoney();
-    }
+    db::Query read(conn);
+    read.addSql(QStringLiteral("select j.id, j.mesic, j.rok, j.castka, j.uhrazeno, j.dat_uhrady,"
+                               " (select sum(o.castka) from jidlo o where o.srok=j.srok and o.id=j.id and o.mesic=j.mesic"
+                               " and o.rok=j.rok and o.jidlo between 2 and ?) as ostatni"
+                               " from jidlo j where j.srok=? and j.jidlo=1 and j.rok*100+j.mesic<?"
+                               " order by j.id, j.rok, j.mesic"),
+                kinds, in.srok, today.year() * 100 + today.month());
+    read.open();
     const QString ico = q(in.ico);
     QStringList lines;
     for (read.first(); !read.eof(); read.next()) {
         report(2, read.recNo() + 1, read.recordCount());
-        if (read.field(3).asInteger() != 1 || period() >= thisPeriod)
-            continue;
         if (!lines.isEmpty())
             lines << QStringLiteral(",");
-        const platform::Money castka = read.field(4).asMoney() + otherKinds.value(rowKey());
+        const platform::Money castka = read.field(3).asMoney() + read.field(6).asMoney();
         lines << QLatin1Char('(') + ico + QLatin1Char(',') + QString::number(read.field(0).asInteger())
                      + QLatin1Char(',') + q(QString::number(read.field(1).asInteger())) + QLatin1Char(',')
                      + q(QString::number(read.field(2).asInteger())) + QLatin1Char(',') + q(castka.toSql())
-                     + QLatin1Char(',') + q(read.field(5).asMoney().toSql());
-        const QDate paid = read.field(6).asDate();
+                     + QLatin1Char(',') + q(read.field(4).asMoney().toSql());
+        const QDate paid = read.field(5).asDate();
         lines << (paid.isValid() && paid.daysTo(today) <= 1000 ? QLatin1Char(',') + q(core::datumSQL(paid)) + QLatin1Char(')')
                                                                 : QStringLiteral(", null)"));
         ++rows;
@@ -290,9 +283,12 @@ std::variant<UploadScript, MissingMonth> OnlineUpload::build(const UploadProgres
     for (int d = 1; d <= kDnuDopredu; ++d)
         uzValues.insert(today.addDays(d), db::sql(m_online, QStringLiteral(",?,?"), uz[d - 1], uz2[d - 1]));
     auto valueLine = [&](int id, const QString &kind, const QDate &d, const QString &jine, const QString &code) {
-        return QLatin1Char('(') + ico + QLatin1Char(',') + QString::number(id) + QLatin1Char(',') + kind
-               + QLatin1Char(',') + dayValues.value(d) + QLatin1Char(',') + q(jine) + QLatin1Char(',') + q(code)
-               + uzValues.value(d) + QLatin1Char(')');
+        QString line;
+        line.reserve(120);
+        line.append(QLatin1Char('(')).append(ico).append(QLatin1Char(',')).append(QString::number(id));
+        line.append(QLatin1Char(',')).append(kind).append(QLatin1Char(',')).append(dayValues.value(d));
+        line.append(QLatin1Char(',')).append(q(jine)).append(QLatin1Char(',')).append(q(code));
+        return line.append(uzValues.value(d)).append(QLatin1Char(')'));
     };
 
     Normalisations normalised;
