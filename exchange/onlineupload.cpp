@@ -116,16 +116,16 @@ private:
 // "," stands between diners.
 class ValueLines {
 public:
-    void startDiner()
-    {
-        if (!m_lines.isEmpty())
-            m_lines << QStringLiteral(",");
-        m_dinerStart = m_lines.size();
-    }
+    void startDiner() { m_newDiner = true; }
     void add(const QString &line)
     {
-        if (m_lines.size() > m_dinerStart)
-            m_lines.last() += QLatin1Char(',');
+        if (!m_lines.isEmpty()) {
+            if (m_newDiner)
+                m_lines << QStringLiteral(",");
+            else
+                m_lines.last() += QLatin1Char(',');
+        }
+        m_newDiner = false;
         m_lines << line;
         ++m_rows;
     }
@@ -140,7 +140,7 @@ public:
 
 private:
     QStringList m_lines;
-    qsizetype m_dinerStart = 0;
+    bool m_newDiner = false;
     int m_rows = 0;
 };
 
