@@ -20,6 +20,7 @@
 #include "diners/tfodhltrsez.h"
 #include "diners/tfseznamtridy.h"
 #include "diners/tftrvaleodhl.h"
+#include "exchange/tfinternet.h"
 #include "payments/tfzaplafa.h"
 #include "platform/modal.h"
 #include "platform/report.h"
@@ -68,6 +69,7 @@ void wireMenu(TForm1 &form1)
     form1.setHandler(QStringLiteral("rvalodhlky1"), [&ctx] { common::ukazDialog<TFtrvaleodhl>(ctx); });
     form1.setHandler(QStringLiteral("Tisk2"), [&ctx] { TFkartaTisk::tiskKarty(ctx); });
     form1.setHandler(QStringLiteral("iskseznamu1"), [&ctx] { common::ukazDialog<TFseznamTridy>(ctx); });
+    form1.setHandler(QStringLiteral("Internet1"), [&ctx] { common::ukazDialog<TFinternet>(ctx); });
 }
 
 }  // namespace app
