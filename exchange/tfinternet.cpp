@@ -1,5 +1,7 @@
 #include "exchange/tfinternet.h"
 
+#include "admin/tfinternet2.h"
+
 #include "common/context.h"
 #include "exchange/intererr.h"
 #include "exchange/onlinerules.h"
@@ -77,13 +79,13 @@ TFinternet::TFinternet(common::ProgramContext &ctx, QWidget *parent)
     layout->addWidget(suiProgressBar2);
     layout->addStretch();
 
-    // The receive, the unattended mode and the settings dialog are not here yet.
+    // The receive and the unattended mode are not here yet.
     suiButton2->setEnabled(false);
     suiButton4->setEnabled(false);
-    suiButton3->setEnabled(false);
 
     connect(suiButton1, &QPushButton::clicked, this, [this] { suiButton1Click(); });
     connect(suiButton5, &QPushButton::clicked, this, [this] { suiButton5Click(); });
+    connect(suiButton3, &QPushButton::clicked, this, [this] { admin::nastaveniInternetu(m_ctx, this); });
     connect(suiButton6, &QPushButton::clicked, this, &QDialog::reject);
     resize(660, 123);
 }

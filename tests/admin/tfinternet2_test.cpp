@@ -2,6 +2,7 @@
 #include "admin/tfinternet2.h"
 
 #include "common/context.h"
+#include "exchange/tfinternet.h"
 #include "platform/dotaz.h"
 #include "platform/files.h"
 #include "platform/modal.h"
@@ -182,6 +183,25 @@ TEST_F(Internet2Test, WithoutTheSchoolsRowNothingOpensOrIsWritten)
     admin::nastaveniInternetu(ctx, nullptr);
     EXPECT_EQ(gone.shown(), kNastaveni);
     EXPECT_EQ(answers.pending(), 0);
+}
+
+TEST_F(Internet2Test, TheExchangeWindowOpensItWithItselfAsOwner)
+{
+    TestDatabase school;
+    db::Connection schoolConn(school.settings());
+    ctx.ZConnection1 = &schoolConn;
+    ctx.srok = QStringLiteral("20262027");
+    TFinternet internet(ctx);
+    platform::ModalDriver driver([&](QDialog &d) {
+        if (&d == &internet) {
+            EXPECT_TRUE(platform::clickButton(internet, QStringLiteral("Nastavení")));
+            return;
+        }
+        EXPECT_EQ(d.parentWidget(), &internet);
+        EXPECT_EQ(static_cast<TFinternet2 &>(d).MaskEdit1->displayText(), "07:00");
+    });
+    platform::showModal(internet);
+    EXPECT_EQ(driver.shown(), QStringList({"Internet", "Nastavení internetu"}));
 }
 
 }  // namespace
