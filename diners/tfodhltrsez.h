@@ -11,10 +11,8 @@ class QTableWidget;
 
 namespace common {
 struct ProgramContext;
-}
-namespace diners {
 class ObdobiMesice;
-}
+}  // namespace common
 
 // "Odhlášení žáků třídy": one class for one month, a row per diner and meal kind, a column per
 // day; the clerk toggles "X" and writes the grid back.
@@ -39,7 +37,7 @@ private:
     void zprava(const QString &text);
 
     common::ProgramContext &m_ctx;
-    diners::ObdobiMesice *m_obdobi;
+    common::ObdobiMesice *m_obdobi;
     QLineEdit *suiEdit1;
     QPushButton *suiButton1;
     QPushButton *suiButton2;

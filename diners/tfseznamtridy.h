@@ -8,10 +8,8 @@ class QPushButton;
 
 namespace common {
 struct ProgramContext;
-}
-namespace diners {
 class ObdobiMesice;
-}
+}  // namespace common
 
 // "Seznam třídy": seven kinds of class lists, six through the billing run and the
 // permanent-cancellation list straight from the patterns.
@@ -31,7 +29,7 @@ private:
     void suiButton4Click();   // "S"
 
     common::ProgramContext &m_ctx;
-    diners::ObdobiMesice *m_obdobi;
+    common::ObdobiMesice *m_obdobi;
     QLineEdit *suiEdit1;
     QButtonGroup *suiRadioGroup1;
     QPushButton *suiButton1;

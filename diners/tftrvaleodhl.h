@@ -6,10 +6,8 @@ class QProgressBar;
 
 namespace common {
 struct ProgramContext;
-}
-namespace diners {
 class ObdobiMesice;
-}
+}  // namespace common
 
 // "Trvalé odhlášky": applies every diner's weekly pattern to one month and prints the count
 // of cancelled days per weekday.
@@ -24,6 +22,6 @@ private:
     void suiButton1Click();   // "Zapsat"
 
     common::ProgramContext &m_ctx;
-    diners::ObdobiMesice *m_obdobi;
+    common::ObdobiMesice *m_obdobi;
     QProgressBar *suiProgressBar1;
 };
