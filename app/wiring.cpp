@@ -2,6 +2,7 @@
 
 #include "admin/tfdenik.h"
 #include "admin/tfjidelnicek.h"
+#include "admin/tfnceny.h"
 #include "admin/tfrok.h"
 #include "admin/tfskola.h"
 #include "admin/tfskupiny.h"
@@ -47,6 +48,7 @@ void wireMenu(TForm1 &form1)
     form1.setHandler(QStringLiteral("Skola1"), [&ctx] { common::ukazDialog<TFskola>(ctx); });
     form1.setHandler(QStringLiteral("Svtky1"), [&ctx] { common::ukazDialog<TFsvatky>(ctx); });
     form1.setHandler(QStringLiteral("Denk1"), [&ctx] { common::ukazDialog<TFdenik>(ctx); });
+    form1.setHandler(QStringLiteral("Novceny1"), [&ctx] { common::ukazDialog<TFnceny>(ctx); });
     form1.setHandler(QStringLiteral("Hledatip1"), [&ctx] { TFctecka::hledatCip(ctx); });
     form1.setHandler(QStringLiteral("Zaloen1"), [&ctx] { TFkarta::zalozeni(ctx); });
     form1.setHandler(QStringLiteral("Oprava1"), [&ctx] { TFkarta::oprava(ctx); });
