@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "app/tform1.h"
 #include "common/tridy.h"
+#include "exchange/tfterminal.h"
 #include "payments/tfzaplafa.h"
 #include "platform/modal.h"
 
@@ -18,6 +19,10 @@ void wireMenu(TForm1 &form1)
     });
     form1.setHandler(QStringLiteral("Kontrolanovverze1"),
                      [&ctx] { admin::kontrolaNoveVerze(ctx.mainWindow, settingsPath()); });
+    form1.setHandler(QStringLiteral("Terminl1"), [&ctx] {
+        TFterminal f(ctx, ctx.mainWindow);
+        platform::showModal(f);
+    });
     form1.setHandler(QStringLiteral("Uhradafaktur1"), [&ctx] {
         TFzaplaFa f(ctx, ctx.mainWindow);
         platform::showModal(f);
