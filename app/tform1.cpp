@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "common/core/schoolyear.h"
 #include "platform/clock.h"
+#include "platform/dbfmodel.h"
 #include "platform/files.h"
 #include "platform/hotkey.h"
 #include "platform/inifile.h"
@@ -82,6 +83,10 @@ TForm1::TForm1(QWidget *parent)
     m_ctx.ZConnection1 = &ZConnection1;
     m_ctx.ZConnectionO = &ZConnectionO;
     m_ctx.ZQueryZa = &ZQueryZa;
+    m_ctx.DsDatabase1 = &DsDatabase1;
+    platform::useProgramFolders(DsDatabase1);
+    DsDatabase1.SetDatabaseName(".\\");
+    DsDatabase1.SetConnected(true);
     m_ctx.search = this;
     m_ctx.mainWindow = this;
     RaDBSearch1 = new TRaDBSearch(this);
@@ -246,7 +251,7 @@ void TForm1::FormShow()
         m_ctx.statusText = QStringLiteral("Školní rok ") + core::textSkolnihoRoku(m_ctx.skolniRokOd, m_ctx.skolniRokDo);
         m_status->setText(m_ctx.statusText);
         // 10
-        m_ctx.DsDatabase1 = QDir(platform::programDir()).absolutePath() + QLatin1Char('/');
+        DsDatabase1.SetDatabaseName((QDir(platform::programDir()).absolutePath() + QLatin1Char('/')).toLocal8Bit().toStdString());
         // 11
         if (QAction *a = menuItem(QStringLiteral("Uhradasporoiro1")))
             a->setVisible(m_ctx.maSporoziro);

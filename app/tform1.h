@@ -2,6 +2,7 @@
 
 #include "common/context.h"
 #include "common/search.h"
+#include "dbf/dataset.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/dotaz.h"
@@ -31,6 +32,7 @@ public:
     db::Query ZQueryZa;
     db::Query ZQuery1;
     platform::Dotaz dotaz;
+    dbf::TDsDatabase DsDatabase1{"DsDatabase1"};
 
     // The show handler; also run again after the school-year dialog closes.
     void FormShow();

@@ -2,6 +2,7 @@
 //   dbf_bench generate FILE [RECORDS]   writes the table (every record live)
 //   dbf_bench mark-deleted FILE         marks every third record deleted (for an outside pack)
 //   dbf_bench run FILE                  times the operations on copies of FILE
+//   dbf_bench                           all of it on its own 200,000-record table
 #include "dbf/api.h"
 #include "tests/dbf/dbf_builder.h"
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -94,12 +96,23 @@ int markDeleted(const std::string& path) {
     return 0;
 }
 
+// One line per case: name key=value ... ms=<t>. A wrong answer is reported and fails the run.
+bool failed = false;
+
 template <class F>
-void timed(const char* what, F&& work) {
+void timed(const char* name, F&& work) {
     const auto t0 = std::chrono::steady_clock::now();
     const std::string note = work();
     const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("%-40s %9.1f ms   %s\n", what, ms, note.c_str());
+    std::printf("%-26s %s ms=%.1f\n", name, note.c_str(), ms);
+}
+
+std::string check(const char* key, long got, long want) {
+    if (got != want) {
+        std::fprintf(stderr, "wrong answer: %s=%ld, expected %ld\n", key, got, want);
+        failed = true;
+    }
+    return std::string(key) + "=" + std::to_string(got);
 }
 
 std::unique_ptr<TDbfHandle> openOrDie(const std::string& path, bool exclusive, int bufferRecords = 100) {
@@ -115,57 +128,71 @@ std::unique_ptr<TDbfHandle> openOrDie(const std::string& path, bool exclusive, i
 
 int run(const std::string& path) {
     const std::string work = path + ".work";
+    const long records = static_cast<long>(openOrDie(path, false)->RecordCount());
+    const long positive = records - records / 5;  // every fifth KC is 0
     for (int buffer : {10, 100}) {
-        const std::string what = "scan, 3 fields by name (BufferRecords " + std::to_string(buffer) + ")";
-        timed(what.c_str(), [&] {
+        const std::string name = "scan_3_fields_buffer" + std::to_string(buffer);
+        timed(name.c_str(), [&] {
             auto h = openOrDie(path, false, buffer);
             Value v;
             std::size_t bytes = 0;
             long rows = 0;
             while (h->Next() == Result::Ok) {
-                for (const char* name : {"JMENO", "KC", "VS"}) {
-                    h->GetField(h->FieldByName(name)->number(), {}, v);
+                for (const char* field : {"JMENO", "KC", "VS"}) {
+                    h->GetField(h->FieldByName(field)->number(), {}, v);
                     if (const auto* s = std::get_if<std::string>(&v)) bytes += s->size();
                 }
                 ++rows;
             }
-            return std::to_string(rows) + " rows, " + std::to_string(bytes) + " text bytes";
+            return check("rows", rows, records) + " text_bytes=" + std::to_string(bytes);
         });
     }
-    timed("count KC > 0 by reading the field", [&] {
+    timed("filter_kc>0_by_hand", [&] {
         auto h = openOrDie(path, false);
+        const TDbfField* kc = h->FieldByName("KC");
         long n = 0;
         while (h->Next() == Result::Ok) {
-            const auto kc = h->FieldByName("KC")->AsDecimal(h->CurrentRecord());
-            n += kc && kc->units > 0;
+            const auto v = kc->AsDecimal(h->CurrentRecord());
+            n += v && v->units > 0;
         }
-        return std::to_string(n) + " rows";
+        return check("rows", n, positive);
     });
-    timed("locate the last row by VS", [&] {
+    timed("filter_kc>0_expression", [&] {
         auto h = openOrDie(path, false);
-        const Result r = h->Locate("VS", Value(vsOf(static_cast<long>(h->RecordCount()))), {});
-        return std::string(r == Result::Ok ? "found at " + std::to_string(h->RecNo()) : ResultMessage(r));
+        DbfSetFilter(h.get(), "kc>0");
+        long n = 0;
+        while (h->Next() == Result::Ok) ++n;
+        return check("rows", n, positive);
+    });
+    timed("locate_last_by_vs", [&] {
+        auto h = openOrDie(path, false);
+        const Result r = h->Locate("VS", Value(vsOf(records)), {});
+        return check("found", r == Result::Ok ? static_cast<long>(h->RecNo()) : -static_cast<long>(r), records);
     });
     std::filesystem::copy_file(path, work, std::filesystem::copy_options::overwrite_existing);
-    timed("20,000 appends", [&] {
+    timed("append_20000", [&] {
         auto h = openOrDie(work, true);
         std::vector<char> rec(h->RecordLength());
         const long first = static_cast<long>(h->RecordCount()) + 1;
         for (long i = first; i < first + 20000; ++i) {
             fillRecord(*h, rec, i);
-            if (h->AppendRecord(rec) != Result::Ok) return std::string("append failed");
+            if (h->AppendRecord(rec) != Result::Ok) return check("appended", i - first, 20000);
         }
-        return std::to_string(h->RecordCount()) + " records";
+        return check("records", static_cast<long>(h->RecordCount()), records + 20000);
     });
     std::filesystem::copy_file(path, work, std::filesystem::copy_options::overwrite_existing);
     if (markDeleted(work) != 0) return 1;
-    timed("pack, every third row deleted", [&] {
+    timed("pack_every_third_deleted", [&] {
         auto h = openOrDie(work, true);
         const Result r = h->PackTable();
-        return r == Result::Ok ? std::to_string(h->RecordCount()) + " records kept" : std::string(ResultMessage(r));
+        const long kept = r == Result::Ok ? static_cast<long>(h->RecordCount()) : -1;
+        const long size = static_cast<long>(std::filesystem::file_size(work));
+        const long want = records - records / 3;
+        return check("kept", kept, want) + " " +
+               check("bytes", size, static_cast<long>(h->header().headerLength()) + want * h->RecordLength() + 1);
     });
     std::filesystem::remove(work);
-    return 0;
+    return failed ? 1 : 0;
 }
 
 }  // namespace
@@ -175,6 +202,14 @@ int main(int argc, char** argv) {
     if (cmd == "generate" && argc >= 3) return generate(argv[2], argc > 3 ? std::atol(argv[3]) : 200000);
     if (cmd == "mark-deleted" && argc == 3) return markDeleted(argv[2]);
     if (cmd == "run" && argc == 3) return run(argv[2]);
-    std::fprintf(stderr, "usage: dbf_bench generate FILE [RECORDS] | mark-deleted FILE | run FILE\n");
+    if (argc == 1) {  // builds its own 200,000-record table in a temporary folder
+        std::string dir = (std::filesystem::temp_directory_path() / "dbf_bench_XXXXXX").string();
+        if (!mkdtemp(dir.data())) return 1;
+        const std::string table = dir + "/DISKETA.DBF";
+        const int rc = generate(table, 200000) != 0 ? 1 : run(table);
+        std::filesystem::remove_all(dir);
+        return rc;
+    }
+    std::fprintf(stderr, "usage: dbf_bench [generate FILE [RECORDS] | mark-deleted FILE | run FILE]\n");
     return 2;
 }

@@ -12,6 +12,10 @@ class Query;
 class TFtridy;
 class TFdisketa;
 
+namespace dbf {
+class TDsDatabase;
+}
+
 namespace common {
 
 // The main window's diner search as the dialogs see it.
@@ -39,7 +43,7 @@ struct ProgramContext {
     db::Connection *ZConnection1 = nullptr;   // the school's database
     db::Connection *ZConnectionO = nullptr;   // the online ordering database
     db::Query *ZQueryZa = nullptr;            // the year's diner query
-    QString DsDatabase1;                      // folder of the DBF folder component
+    dbf::TDsDatabase *DsDatabase1 = nullptr;  // the DBF folder component (the program folder)
     DinerSearch *search = nullptr;
     QWidget *mainWindow = nullptr;
     TFtridy *tridy = nullptr;                 // resident class list

@@ -30,6 +30,9 @@ Result DbfGetCurrent(TDbfHandle* h, std::span<char> record, RecordInfo* info) {
 }
 Result DbfGetRecNo(TDbfHandle* h, std::int64_t& recNo) { DBF_WITH_HANDLE((recNo = h->RecNo(), Result::Ok)); }
 Result DbfSetRecNo(TDbfHandle* h, std::int64_t recNo) { DBF_WITH_HANDLE((h->SetRecNo(recNo), Result::Ok)); }
+Result DbfSetFilter(TDbfHandle* h, std::string_view text, std::uint8_t options) {
+    DBF_WITH_HANDLE((h->SetFilterText(text, options), Result::Ok));
+}
 Result DbfClearFilter(TDbfHandle* h) { DBF_WITH_HANDLE((h->ClearFilter(), Result::Ok)); }
 Result DbfInitRecord(TDbfHandle* h, std::span<char> record) { DBF_WITH_HANDLE(h->InitRecord(record)); }
 Result DbfAppendRecord(TDbfHandle* h, std::span<const char> record) { DBF_WITH_HANDLE(h->AppendRecord(record)); }
@@ -49,6 +52,18 @@ Result DbfGetField(TDbfHandle* h, int fieldNo, std::span<const char> record, Val
 Result DbfSetField(TDbfHandle* h, int fieldNo, std::span<char> record, const Value& value) {
     DBF_WITH_HANDLE(h->SetField(fieldNo, record, value));
 }
+
+Result DbfGetBlobSize(TDbfHandle* h, std::span<const char> record, int fieldNo, std::uint64_t& size) {
+    DBF_WITH_HANDLE(h->GetBlobSize(fieldNo, record, size));
+}
+Result DbfReadBlob(TDbfHandle* h, std::span<const char> record, int fieldNo, std::size_t& got, char* buffer,
+                   std::size_t count, std::uint64_t offset) {
+    DBF_WITH_HANDLE(h->ReadBlob(fieldNo, record, offset, buffer, count, got));
+}
+Result DbfOpenBlob(TDbfHandle* h) { DBF_WITH_HANDLE(Result::Ok); }
+Result DbfFreeBlob(TDbfHandle* h) { DBF_WITH_HANDLE(Result::Ok); }
+Result DbfWriteBlob(TDbfHandle* h, std::size_t, std::uint64_t) { DBF_WITH_HANDLE(Result::FieldIsReadOnly); }
+Result DbfTruncateBlob(TDbfHandle* h, std::uint64_t) { DBF_WITH_HANDLE(Result::FieldIsReadOnly); }
 
 #undef DBF_WITH_HANDLE
 

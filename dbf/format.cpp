@@ -1,5 +1,6 @@
 #include "dbf/format.h"
 
+#include "dbf/ansi.h"
 #include "dbf/utils.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ namespace {
 
 constexpr std::int64_t kMsPerDay = 86400000;
 constexpr std::int32_t kDateDelta = 693594;  // day number of 30 December 1899
+constexpr std::int64_t kJulianDayOfDay0 = 1721425;  // Julian day number of our day 0
 
 
 bool allBytes(const char* p, int n, char b) {
@@ -32,6 +34,28 @@ std::uint32_t loadBE32(const char* p) {
 void storeBE32(char* p, std::uint32_t v) {
     if constexpr (std::endian::native == std::endian::little) v = SwapBytes32(v);
     std::memcpy(p, &v, 4);
+}
+
+std::uint32_t loadLE32(const char* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return std::endian::native == std::endian::big ? SwapBytes32(v) : v;
+}
+
+void storeLE32(char* p, std::uint32_t v) {
+    if constexpr (std::endian::native == std::endian::big) v = SwapBytes32(v);
+    std::memcpy(p, &v, 4);
+}
+
+std::uint64_t loadLE64(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return std::endian::native == std::endian::big ? SwapBytes64(v) : v;
+}
+
+void storeLE64(char* p, std::uint64_t v) {
+    if constexpr (std::endian::native == std::endian::big) v = SwapBytes64(v);
+    std::memcpy(p, &v, 8);
 }
 
 std::uint64_t loadBE64(const char* p) {
@@ -126,7 +150,8 @@ int TableLevel(std::uint8_t version, std::uint8_t languageDriver) {
 
 // ---------------------------------------------------------------- TDbfField
 
-TDbfField::TDbfField(const std::uint8_t* d, int level, int number, int offset) : number_(number), offset_(offset) {
+TDbfField::TDbfField(const std::uint8_t* d, int level, int number, int offset, bool vfp)
+    : number_(number), offset_(offset), vfp_(vfp) {
     const bool l4 = level == 4;
     const std::size_t size = l4 ? 48 : 32;
     std::memcpy(descriptor_.data(), d, size);
@@ -139,11 +164,22 @@ TDbfField::TDbfField(const std::uint8_t* d, int level, int number, int offset) :
     length_ = d[l4 ? 33 : 16];
     decimals_ = d[l4 ? 34 : 17];
     fieldType_ = fieldTypeOf(type_);
+    if (vfp_ && type_ == 'B') fieldType_ = TFieldType::ftFloat;     // a double, not a memo
+    if (vfp_ && type_ == 'T') fieldType_ = TFieldType::ftDateTime;  // day number and milliseconds
 }
 
 bool TDbfField::IsNull(const char* record) const {
     const char* p = record + offset_;
     if (allBytes(p, length_, ' ')) return true;
+    if (type_ == 'N' || type_ == 'F') {  // "*" fills a number that did not fit (GDAL, shapelib)
+        bool digits = false;
+        for (int i = 0; i < length_ && !digits; ++i) digits = p[i] != ' ' && p[i] != '*';
+        return !digits;
+    }
+    if (vfp_) {
+        if (type_ == 'T' && length_ >= 8) return loadLE32(p) == 0;  // day 0: no date
+        if (type_ == 'I' || type_ == 'B' || type_ == 'M') return false;
+    }
     if ((type_ == 'I' || type_ == '+') && length_ >= 4) return allBytes(p, 4, '\0');
     if (type_ == '@' && length_ >= 8) return allBytes(p, 8, '\0');
     return false;
@@ -152,6 +188,14 @@ bool TDbfField::IsNull(const char* record) const {
 Value TDbfField::GetData(const char* record, CP_TYPE cp) const {
     if (IsNull(record)) return {};
     const char* p = record + offset_;
+    if (vfp_) {  // Visual FoxPro's binary forms, little-endian
+        if ((type_ == 'I' || type_ == 'M') && length_ >= 4) return static_cast<std::int32_t>(loadLE32(p));
+        if (type_ == 'B' && length_ >= 8) return std::bit_cast<double>(loadLE64(p));
+        if (type_ == 'T' && length_ >= 8) {
+            const std::int64_t day = static_cast<std::int64_t>(loadLE32(p)) - kJulianDayOfDay0;
+            return DateTime{static_cast<double>(day * kMsPerDay + loadLE32(p + 4))};
+        }
+    }
     switch (type_) {
     case 'C': {
         std::size_t n = 0;
@@ -204,6 +248,24 @@ Result TDbfField::SetData(char* record, const Value& value, CP_TYPE cp) const {
     if (dbf::IsNull(value)) {
         const bool zeros = type_ == 'I' || type_ == '+' || type_ == '@';
         std::memset(p, zeros ? '\0' : ' ', len);
+        return Result::Ok;
+    }
+    if (vfp_ && (type_ == 'I' || type_ == 'B' || type_ == 'T') && length_ >= (type_ == 'I' ? 4 : 8)) {
+        if (type_ == 'I') {
+            const auto* i = std::get_if<std::int32_t>(&value);
+            if (!i) return Result::InvalidFieldType;
+            storeLE32(p, static_cast<std::uint32_t>(*i));
+        } else if (type_ == 'B') {
+            const auto* d = std::get_if<double>(&value);
+            if (!d) return Result::InvalidFieldType;
+            storeLE64(p, std::bit_cast<std::uint64_t>(*d));
+        } else {
+            const auto* t = std::get_if<DateTime>(&value);
+            if (!t || !std::isfinite(t->ms) || t->ms < 0) return Result::InvalidParameter;
+            const auto ms = static_cast<std::int64_t>(std::llround(t->ms));
+            storeLE32(p, static_cast<std::uint32_t>(ms / kMsPerDay + kJulianDayOfDay0));
+            storeLE32(p + 4, static_cast<std::uint32_t>(ms % kMsPerDay));
+        }
         return Result::Ok;
     }
     switch (type_) {
@@ -282,9 +344,11 @@ Result TDbfField::SetData(char* record, const Value& value, CP_TYPE cp) const {
 std::optional<Decimal> TDbfField::AsDecimal(const char* record) const {
     if (IsNull(record)) return std::nullopt;
     if (type_ == 'N' || type_ == 'F') return ParseDecimal(numberText(record + offset_, length_)).value_or(Decimal{});
+    if (type_ == 'Y' && length_ >= 8) return Decimal{static_cast<std::int64_t>(loadLE64(record + offset_)), 4};
+    if (fieldType_ != TFieldType::ftInteger && fieldType_ != TFieldType::ftAutoInc) return std::nullopt;
     const Value v = GetData(record, CP_TYPE::ascii_ANSI);
     if (const auto* i = std::get_if<std::int32_t>(&v)) return Decimal{*i, 0};
-    return Decimal{};
+    return std::nullopt;
 }
 
 std::string TDbfField::AsString(const char* record, CP_TYPE cp) const {
@@ -348,22 +412,15 @@ bool TDbfField::AsBoolean(const char* record) const {
 
 // ---------------------------------------------------------------- TDbfHeader
 
-namespace {
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-}  // namespace
-
+// Field names are compared as the program's locale compares text, without regard to case.
 std::size_t TDbfHeader::NameHash::operator()(std::string_view s) const {
+    const std::uint8_t* upper = UpperCase1250();
     std::size_t h = 14695981039346656037ull;
-    for (char c : s) h = (h ^ static_cast<unsigned char>(upperAscii(c))) * 1099511628211ull;
+    for (char c : s) h = (h ^ upper[static_cast<std::uint8_t>(c)]) * 1099511628211ull;
     return h;
 }
 
-bool TDbfHeader::NameEq::operator()(std::string_view a, std::string_view b) const {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-    return true;
-}
+bool TDbfHeader::NameEq::operator()(std::string_view a, std::string_view b) const { return AnsiSameText(a, b); }
 
 std::uint32_t TDbfHeader::recordCount() const {
     return static_cast<std::uint32_t>(bytes_[4]) | static_cast<std::uint32_t>(bytes_[5]) << 8 |
@@ -397,12 +454,21 @@ Result TDbfHeader::open(const File& file) {
     int position = 1;
     for (std::size_t at = 0; at < area.size() && area[at] != 0x0D; at += descSize) {
         if (at + descSize > area.size()) return Result::InvalidDatabaseFile;  // truncated descriptor
-        fields_.emplace_back(&area[at], level_, static_cast<int>(fields_.size()) + 1, position);
+        fields_.emplace_back(&area[at], level_, static_cast<int>(fields_.size()) + 1, position, visualFoxPro());
         position += fields_.back().length();
     }
     if (position > recordLength()) return Result::InvalidDatabaseFile;
     for (std::size_t i = 0; i < fields_.size(); ++i) byName_.emplace(fields_[i].name(), static_cast<int>(i));
     return Result::Ok;
+}
+
+void TDbfHeader::setLastUpdate(Date today) {
+    int y, m, d;
+    DecodeDate(today, y, m, d);
+    if (y < 1900 || y > 1900 + 255) return;
+    bytes_[1] = static_cast<std::uint8_t>(y - 1900);
+    bytes_[2] = static_cast<std::uint8_t>(m);
+    bytes_[3] = static_cast<std::uint8_t>(d);
 }
 
 Result TDbfHeader::write(const File& file) const {

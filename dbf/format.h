@@ -21,7 +21,8 @@ int TableLevel(std::uint8_t version, std::uint8_t languageDriver);
 // One field descriptor as read from the header.
 class TDbfField {
 public:
-    TDbfField(const std::uint8_t* descriptor, int level, int number, int offset);
+    // vfp: a Visual FoxPro table (version 0x30), whose I, B, T and M fields are binary.
+    TDbfField(const std::uint8_t* descriptor, int level, int number, int offset, bool vfp = false);
 
     int number() const { return number_; }   // 1-based
     int offset() const { return offset_; }   // position in the record (byte 0 is the flag)
@@ -45,8 +46,8 @@ public:
     std::int32_t AsInteger(const char* record) const;
     double AsDateTime(const char* record) const;  // days since 30 December 1899, time as the fraction
     bool AsBoolean(const char* record) const;
-    // The stored number exactly (N, F: the text; I, +: the integer); nullopt when null, 0 for
-    // text that is not a number.
+    // The stored number exactly (N, F: the text; I, +: the integer; Y: four decimals); nullopt
+    // when null or for a type without an exact number, 0 for text that is not a number.
     std::optional<Decimal> AsDecimal(const char* record) const;
 
 private:
@@ -57,6 +58,7 @@ private:
     int decimals_ = 0;
     int number_ = 0;
     int offset_ = 0;
+    bool vfp_ = false;
     TFieldType fieldType_ = TFieldType::ftUnknown;
 };
 
@@ -69,8 +71,12 @@ public:
     // Writes the fixed header as held in memory (only the record count ever differs from the file).
     Result write(const File& file) const;
     Result writeEndMarker(const File& file) const;
+    // The last-update date (bytes 1-3), as a write sets it.
+    void setLastUpdate(Date today);
 
     int level() const { return level_; }
+    std::uint8_t version() const { return bytes_[0]; }
+    bool visualFoxPro() const { return bytes_[0] == 0x30; }
     std::size_t fixedSize() const { return level_ == 4 ? 68 : 32; }
     std::uint32_t recordCount() const;
     void setRecordCount(std::uint32_t count);
@@ -94,7 +100,7 @@ private:
     std::array<std::uint8_t, 68> bytes_{};
     int level_ = 0;
     std::vector<TDbfField> fields_;
-    // Names compared without regard to ASCII case; looked up without copying.
+    // Names compared without regard to case (Windows-1250 letters too); looked up without copying.
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const;

@@ -40,6 +40,11 @@ Result TDbfHandle::Open(const std::string& fileName, bool readOnly, bool exclusi
     std::unique_ptr<TDbfHandle> h(new TDbfHandle());
     if (!h->file_.open(fileName, readOnly, exclusive)) return Result::CannotOpenFile;
     if (const Result r = h->header_.open(h->file_); r != Result::Ok) return r;
+    // A count beyond what the file holds would walk records that are not there.
+    struct stat st {};
+    if (::fstat(h->file_.fd(), &st) != 0) return Result::CannotReadFile;
+    const std::int64_t held = std::max<std::int64_t>(st.st_size - h->header_.headerLength(), 0) / h->RecordLength();
+    if (held < static_cast<std::int64_t>(h->RecordCount())) h->header_.setRecordCount(static_cast<std::uint32_t>(held));
     char* resolved = ::realpath(fileName.c_str(), nullptr);
     h->fileName_ = resolved ? resolved : fileName;
     std::free(resolved);
@@ -47,8 +52,10 @@ Result TDbfHandle::Open(const std::string& fileName, bool readOnly, bool exclusi
     h->exclusive_ = exclusive;
     h->showDeleted_ = opt.ShowDeleted;
     h->codePage_ = opt.CodePage;
+    h->today_ = opt.Today ? opt.Today : SystemToday;
     h->cacheCapacity_ = std::max(opt.BufferRecords, 1);
     h->cache_.resize(static_cast<std::size_t>(h->cacheCapacity_) * h->RecordLength());
+    h->blob_.Open(h->fileName_, h->header_.level(), readOnly, exclusive);
     out = std::move(h);
     return Result::Ok;
 }
@@ -85,13 +92,37 @@ Result TDbfHandle::readRecord(std::int64_t n, bool backwards, std::span<char> re
     return Result::Ok;
 }
 
-bool TDbfHandle::accepted() { return !filter_ || filter_->Accepts(*this); }
+bool TDbfHandle::accepted() { return (!filter_ || filter_->Accepts(*this)) && (!parser_ || parser_->Accepts()); }
+
+void TDbfHandle::SetFilterText(std::string_view text, std::uint8_t options) {
+    if (!parser_) parser_ = std::make_unique<TDsDbParser>(*this);
+    parser_->SetExpression(text);
+    parser_->SetOptions(options);
+    std::string why;
+    if (!text.empty() && !parser_->Compile(&why)) throw EFilterError(why);
+}
+
+const std::string& TDbfHandle::FilterText() const {
+    static const std::string none;
+    return parser_ ? parser_->Expression() : none;
+}
+
+void TDbfHandle::ClearFilter() {
+    filter_.reset();
+    parser_.reset();
+}
 
 // Status of the record just read; Ok when the move may stop on it.
 Result TDbfHandle::visit(RecordInfo* info) {
     const bool deleted = cacheSlot(current_)[0] == kDeletedFlag;
     if (info) *info = RecordInfo{static_cast<std::uint32_t>(current_), deleted ? kStatusDeleted : kStatusLive, deleted};
     return (deleted && !showDeleted_) || !accepted() ? Result::RecordNotFound : Result::Ok;
+}
+
+// Every write marks the header with today's date, as dBase does.
+Result TDbfHandle::writeHeader() {
+    header_.setLastUpdate(today_());
+    return header_.write(file_);
 }
 
 Result TDbfHandle::First() {
@@ -157,6 +188,47 @@ Result TDbfHandle::SetField(int fieldNo, std::span<char> record, const Value& va
     return header_.field(fieldNo - 1).SetData(record.data(), value, codePage_);
 }
 
+Result TDbfHandle::blockOf(int fieldNo, std::span<const char> record, std::int64_t& block) const {
+    block = 0;
+    if (fieldNo < 1 || fieldNo > header_.fieldCount()) return Result::InvalidParameter;
+    const TDbfField& f = header_.field(fieldNo - 1);
+    if (f.fieldType() != TFieldType::ftMemo && f.fieldType() != TFieldType::ftTypedBinary &&
+        f.fieldType() != TFieldType::ftGraphic)
+        return Result::NotABlobField;
+    Value v;
+    if (const Result r = GetField(fieldNo, record, v); r != Result::Ok) return r;
+    if (const auto* n = std::get_if<std::int32_t>(&v)) block = *n;
+    return Result::Ok;
+}
+
+Result TDbfHandle::GetBlobSize(int fieldNo, std::span<const char> record, std::uint64_t& size) const {
+    size = 0;
+    std::int64_t block = 0;
+    if (const Result r = blockOf(fieldNo, record, block); r != Result::Ok) return r;
+    return blob_.Size(block, size);
+}
+
+Result TDbfHandle::ReadBlob(int fieldNo, std::span<const char> record, std::uint64_t offset, char* buffer,
+                            std::size_t count, std::size_t& got) const {
+    got = 0;
+    std::int64_t block = 0;
+    if (const Result r = blockOf(fieldNo, record, block); r != Result::Ok) return r;
+    const Result r = blob_.Read(block, offset, buffer, count, got);
+    if (header_.field(fieldNo - 1).typeLetter() == 'M') TranslateRead(codePage_, buffer, got);
+    return r;
+}
+
+Result TDbfHandle::ReadMemo(int fieldNo, std::span<const char> record, std::string& value) const {
+    value.clear();
+    std::uint64_t size = 0;
+    if (const Result r = GetBlobSize(fieldNo, record, size); r != Result::Ok) return r;
+    value.resize(static_cast<std::size_t>(size));
+    std::size_t got = 0;
+    const Result r = ReadBlob(fieldNo, record, 0, value.data(), value.size(), got);
+    value.resize(got);
+    return r;
+}
+
 Result TDbfHandle::InitRecord(std::span<char> record) const {
     if (record.size() < RecordLength()) return Result::InvalidParameter;
     std::memset(record.data(), ' ', RecordLength());
@@ -173,7 +245,7 @@ Result TDbfHandle::AppendRecord(std::span<const char> record) {
     const std::int64_t n = static_cast<std::int64_t>(count) + 1;
     if (!file_.writeAt(header_.recordOffset(n), record.data(), RecordLength())) return Result::CannotWriteFile;
     header_.setRecordCount(count + 1);
-    if (const Result r = header_.write(file_); r != Result::Ok) {
+    if (const Result r = writeHeader(); r != Result::Ok) {
         header_.setRecordCount(count);  // the file still counts the old records
         return r;
     }
@@ -195,7 +267,7 @@ Result TDbfHandle::UpdateRecord(std::span<const char> record) {
     if (current_ < 1 || current_ > static_cast<std::int64_t>(RecordCount())) return Result::NotACurrentRecord;
     if (!file_.writeAt(header_.recordOffset(current_), record.data(), RecordLength())) return Result::CannotWriteFile;
     if (cached(current_)) std::memcpy(cacheSlot(current_), record.data(), RecordLength());
-    return Result::Ok;
+    return writeHeader();
 }
 
 Result TDbfHandle::setFlag(char flag) {
@@ -203,7 +275,7 @@ Result TDbfHandle::setFlag(char flag) {
     if (current_ < 1 || current_ > static_cast<std::int64_t>(RecordCount())) return Result::NotACurrentRecord;
     if (!file_.writeAt(header_.recordOffset(current_), &flag, 1)) return Result::CannotWriteFile;
     if (cached(current_)) cacheSlot(current_)[0] = flag;
-    return header_.write(file_);
+    return writeHeader();
 }
 
 Result TDbfHandle::DeleteRecord() { return setFlag(kDeletedFlag); }
@@ -257,8 +329,9 @@ Result TDbfHandle::PackTable() {
 
     TDbfHeader packed = header_;
     packed.setRecordCount(static_cast<std::uint32_t>(kept));
+    packed.setLastUpdate(today_());
     std::memcpy(head.data(), packed.bytes(), packed.fixedSize());
-    if (!out.writeAt(0, head.data(), headerLength) || !out.sync() ||
+    if (!out.writeAt(0, head.data(), headerLength) || packed.writeEndMarker(out) != Result::Ok || !out.sync() ||
         ::rename(tmp.path.c_str(), fileName_.c_str()) != 0)
         return Result::CannotWriteFile;
     tmp.placed = true;
@@ -274,13 +347,14 @@ Result TDbfHandle::EmptyTable() {
     if (readOnly_) return Result::TableIsReadOnly;
     const std::uint32_t count = RecordCount();
     header_.setRecordCount(0);
-    if (const Result r = header_.write(file_); r != Result::Ok) {
+    if (const Result r = writeHeader(); r != Result::Ok) {
         header_.setRecordCount(count);
         return r;
     }
     current_ = 0;
     dropCache();
-    return file_.truncate(header_.headerLength()) ? Result::Ok : Result::CannotWriteFile;
+    if (!file_.truncate(header_.headerLength())) return Result::CannotWriteFile;
+    return header_.writeEndMarker(file_);
 }
 
 }  // namespace dbf

@@ -3,10 +3,13 @@
 #include "dbf/codepages.h"
 #include "dbf/file.h"
 #include "dbf/format.h"
+#include "dbf/memo.h"
+#include "dbf/parser.h"
 #include "dbf/result.h"
 #include "dbf/values.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -19,6 +22,7 @@ struct OpenOptions {
     int BufferRecords = 100;  // cache capacity in records; below 1 counts as 1
     bool ShowDeleted = false;
     CP_TYPE CodePage = CP_TYPE::ascii_ANSI;
+    std::function<Date()> Today;  // the date a write puts in the header; the system's when empty
 };
 
 // Record information of the record last read: number, status (0 live, 3 deleted).
@@ -78,12 +82,26 @@ public:
     const char* CurrentRecord() const;
 
     void SetFilter(std::unique_ptr<RecordFilter> filter) { filter_ = std::move(filter); }
-    void ClearFilter() { filter_.reset(); }
+    // Installs a filter-language text with its options (FilterOption bits). A text that is not a
+    // valid expression throws EFilterError and stays installed, so that no record passes until
+    // another filter is set or the filter is cleared.
+    void SetFilterText(std::string_view text, std::uint8_t options);
+    const std::string& FilterText() const;
+    void ClearFilter();
 
     // Fields (1-based numbers); an empty record span reads the current record (27 when none).
     const TDbfField* FieldByName(std::string_view name) const { return header_.fieldByName(name); }
     Result GetField(int fieldNo, std::span<const char> record, Value& value) const;
     Result SetField(int fieldNo, std::span<char> record, const Value& value) const;
+
+    // Memo values (M, B, P fields; an empty record span reads the current record): 26 for a
+    // field of another type, else the memo file's codes (TDbfBlobHandle). M text passes
+    // through the code page. Memo values are never written: writes are refused with 21.
+    Result GetBlobSize(int fieldNo, std::span<const char> record, std::uint64_t& size) const;
+    Result ReadBlob(int fieldNo, std::span<const char> record, std::uint64_t offset, char* buffer, std::size_t count,
+                    std::size_t& got) const;
+    Result ReadMemo(int fieldNo, std::span<const char> record, std::string& value) const;
+    const TDbfBlobHandle& memoFile() const { return blob_; }
 
     // Record writes.
     Result InitRecord(std::span<char> record) const;
@@ -116,6 +134,8 @@ private:
     bool accepted();
     Result visit(RecordInfo* info);
     Result setFlag(char flag);
+    Result writeHeader();
+    Result blockOf(int fieldNo, std::span<const char> record, std::int64_t& block) const;
     void dropCache();
     Result locateKeys(std::string_view keyFields, std::span<const Value> values, bool singleValue,
                       std::vector<LocateKey>& keys) const;
@@ -128,7 +148,10 @@ private:
     bool exclusive_ = false;
     bool showDeleted_ = false;
     CP_TYPE codePage_ = CP_TYPE::ascii_ANSI;
+    std::function<Date()> today_;
     std::unique_ptr<RecordFilter> filter_;
+    std::unique_ptr<TDsDbParser> parser_;  // the filter-language filter; null: none
+    TDbfBlobHandle blob_;
     std::vector<char> cache_;
     std::int64_t cacheCapacity_ = 1;
     std::int64_t cacheFirst_ = 0;

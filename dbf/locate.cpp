@@ -76,21 +76,6 @@ std::optional<bool> booleanOf(const Value& v) {
     return std::nullopt;
 }
 
-bool equalDecimals(Decimal a, Decimal b) {
-    const int scale = std::max(a.scale, b.scale);
-    const auto x = Rescale(a, scale), y = Rescale(b, scale);
-    return x && y && *x == *y;
-}
-
-bool equalText(std::string_view a, std::string_view b, bool caseInsensitive) {
-    if (a.size() != b.size()) return false;
-    if (!caseInsensitive) return a == b;
-    const std::uint8_t* upper = UpperCase1251();
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper[static_cast<std::uint8_t>(a[i])] != upper[static_cast<std::uint8_t>(b[i])]) return false;
-    return true;
-}
-
 }  // namespace
 
 struct TDbfHandle::LocateKey {
@@ -186,69 +171,23 @@ Result TDbfHandle::Locate(std::string_view keyFields, const Value& value, Locate
 
 Result TDbfHandle::locate(std::string_view keyFields, std::span<const Value> values, bool singleValue,
                           LocateOptions options) {
-    std::vector<LocateKey> keys;
-    if (const Result r = locateKeys(keyFields, values, singleValue, keys); r != Result::Ok) return r;
-
-    // The value a key field gives in the current record (null gives the type's empty value).
-    const auto matches = [&](const char* rec) {
-        for (const LocateKey& key : keys) {
-            const TDbfField& f = *key.field;
-            bool equal = false;
-            switch (key.kind) {
-            case KeyKind::Text: {
-                const Value v = f.GetData(rec, codePage_);
-                const auto* s = std::get_if<std::string>(&v);
-                const std::string_view text = s ? std::string_view(*s).substr(0, kMaxText) : std::string_view();
-                if (options.partialKey)
-                    equal = options.caseInsensitive ? MatchWildcardText(text, key.text) : MatchWildcard(text, key.text);
-                else
-                    equal = equalText(text, key.text, options.caseInsensitive);
-                break;
-            }
-            case KeyKind::Number: {
-                Decimal n{};
-                if (f.typeLetter() == 'Y') {
-                    const Value v = f.GetData(rec, codePage_);
-                    if (const auto* b = std::get_if<Bytes>(&v); b && b->data.size() >= 8) std::memcpy(&n.units, b->data.data(), 8);
-                    n.scale = 4;
-                } else {
-                    n = f.AsDecimal(rec).value_or(Decimal{});
-                }
-                equal = equalDecimals(n, key.number);
-                break;
-            }
-            case KeyKind::Boolean: {
-                const Value v = f.GetData(rec, codePage_);
-                const auto* b = std::get_if<bool>(&v);
-                equal = (b && *b) == key.boolean;
-                break;
-            }
-            case KeyKind::Date: {
-                const Value v = f.GetData(rec, codePage_);
-                const auto* d = std::get_if<Date>(&v);
-                equal = (d ? d->day : 0) == key.date.day;
-                break;
-            }
-            case KeyKind::DateTime: {
-                const Value v = f.GetData(rec, codePage_);
-                const auto* t = std::get_if<DateTime>(&v);
-                equal = t && std::isfinite(t->ms) &&
-                        std::llround(t->ms) == static_cast<long long>(key.date.day) * 86400000LL;
-                break;
-            }
-            case KeyKind::Never:
-                return false;
-            }
-            if (!equal) return false;
-        }
-        return true;
-    };
-
+    std::string expression;
+    if (const Result r = LocateExpression(keyFields, values, singleValue, expression); r != Result::Ok) return r;
     const std::int64_t remembered = current_;
+    // A key of a type that compares with nothing finds nothing.
+    std::vector<LocateKey> keys;
+    locateKeys(keyFields, values, singleValue, keys);
+    for (const LocateKey& key : keys)
+        if (key.kind == KeyKind::Never) return Result::RecordNotFound;
+
+    TDsDbParser search(*this);
+    search.SetExpression(expression);
+    search.SetOptions(static_cast<std::uint8_t>((options.caseInsensitive ? foCaseInsensitive : 0) |
+                                                (options.partialKey ? 0 : foNoPartialCompare)));
+    if (!search.Compile()) return Result::InvalidParameter;
     First();
-    while (Next() == Result::Ok) {
-        if (matches(CurrentRecord())) return Result::Ok;
-    }
+    while (Next() == Result::Ok)
+        if (search.Accepts()) return Result::Ok;
     current_ = remembered;
     return Result::RecordNotFound;
 }

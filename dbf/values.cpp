@@ -1,6 +1,7 @@
 #include "dbf/values.h"
 
 #include <algorithm>
+#include <ctime>
 #include <limits>
 
 namespace dbf {
@@ -42,6 +43,13 @@ void DecodeDate(Date date, int& year, int& month, int& day) {
     day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2));
+}
+
+Date SystemToday() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return MakeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday).value_or(Date{});
 }
 
 std::optional<Decimal> ParseDecimal(std::string_view s) {

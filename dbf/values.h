@@ -59,6 +59,8 @@ inline bool IsNull(const Value& v) { return std::holds_alternative<std::monostat
 // Calendar conversions; nullopt for a day that does not exist (or a year outside 1..9999).
 std::optional<Date> MakeDate(int year, int month, int day);
 void DecodeDate(Date date, int& year, int& month, int& day);
+// Today by the system's local clock.
+Date SystemToday();
 
 // Exact decimal text: optional blanks, sign, digits with an optional "." part, optional blanks.
 std::optional<Decimal> ParseDecimal(std::string_view text);

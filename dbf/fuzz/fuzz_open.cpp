@@ -16,8 +16,15 @@ std::string tablePath() {
 }
 }  // namespace
 
+// Removes the input's table file when the run ends.
+struct RemoveFile {
+    const std::string& path;
+    ~RemoveFile() { ::unlink(path.c_str()); }
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = tablePath();
+    RemoveFile remove{path};
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
     std::fwrite(data, 1, size, f);
@@ -31,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (dbf::DbfOpenTable(path, false, true, h, &options) != dbf::Result::Ok) return 0;
     std::vector<char> rec(h->RecordLength());
     dbf::Value v;
+    try {
+        dbf::DbfSetFilter(h.get(), size % 3 == 0 ? "kc>0" : "(FIELD('ID')=5)AND(FIELD('MESIC')=9)");
+    } catch (const dbf::EFilterError&) {
+    }
     int steps = 0;
     while (h->Next(rec) == dbf::Result::Ok && ++steps < 200)
         for (int i = 1; i <= h->header().fieldCount(); ++i) {

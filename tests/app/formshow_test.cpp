@@ -190,7 +190,9 @@ TEST_F(FormShowTest, EmptySchoolRecordAndDefaults)
     show(f);
     EXPECT_FALSE(f.context().maSporoziro);
     EXPECT_EQ(f.context().ico, QString());
-    EXPECT_EQ(f.context().DsDatabase1, QDir(dir.path()).absolutePath() + QLatin1Char('/'));
+    ASSERT_EQ(f.context().DsDatabase1, &f.DsDatabase1);
+    EXPECT_EQ(QString::fromStdString(f.DsDatabase1.DatabaseName()), QDir(dir.path()).absolutePath() + QLatin1Char('/'));
+    EXPECT_TRUE(f.DsDatabase1.Connected());
     EXPECT_EQ(f.ZConnection1.settings().user, school.name());
     EXPECT_EQ(f.ZConnection1.settings().database, school.name());
 }

@@ -173,7 +173,8 @@ TEST_F(dbf_CursorTest, FieldReadsWithoutBufferUseTheCurrentRecord) {
     EXPECT_EQ(h->Next(small), Result::InvalidParameter);
 }
 
-// The header counts more records than the file holds: moves end, nothing is read past the data.
+// The header counts more records than the file holds: only the whole records held are walked,
+// the same ones both ways.
 TEST_F(dbf_CursorTest, TruncatedFileEndsTheWalk) {
     std::string bytes = BuildDbf(SmallTable(10));
     bytes.resize(bytes.size() - 1 - 7 * 24 - 5);  // 2 whole records and a piece of the third
@@ -184,7 +185,11 @@ TEST_F(dbf_CursorTest, TruncatedFileEndsTheWalk) {
     while ((r = h->Next()) == Result::Ok) ++seen;
     EXPECT_EQ(seen, 2);
     EXPECT_EQ(r, Result::EndOfFile);
+    EXPECT_EQ(h->RecordCount(), 2u);
     ASSERT_EQ(h->Last(), Result::Ok);
+    ASSERT_EQ(h->Prior(), Result::Ok);
+    EXPECT_EQ(h->RecNo(), 2);
+    ASSERT_EQ(h->Prior(), Result::Ok);
     EXPECT_EQ(h->Prior(), Result::BeginOfFile);
 }
 

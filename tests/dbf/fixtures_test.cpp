@@ -62,6 +62,9 @@ std::string compareCell(const TDbfHandle& h, const char* rec, const std::string&
         return s && *s == unhex(text) ? "" : name + " text differs";
     }
     if (kind == "n:") {
+        if (const auto* d = std::get_if<double>(&v)) {  // a binary double (Visual FoxPro B)
+            return *d == std::stod(text) ? "" : name + " double differs: " + text;
+        }
         const auto ours = f->AsDecimal(rec), theirs = ParseDecimal(text);
         if (!ours || !theirs) return name + " number missing";
         const int scale = std::max(ours->scale, theirs->scale);
@@ -80,9 +83,22 @@ std::string compareCell(const TDbfHandle& h, const char* rec, const std::string&
         const auto* b = std::get_if<bool>(&v);
         return b && *b == (text == "T") ? "" : name + " logical differs";
     }
-    if (kind == "m:") {  // the memo text itself lies in the memo file; the record holds its block
-        const auto* block = std::get_if<std::int32_t>(&v);
-        return block && *block > 0 ? "" : name + " memo block missing";
+    if (kind == "t:") {
+        const auto* t = std::get_if<DateTime>(&v);
+        if (!t) return name + " date and time missing";
+        const auto ms = static_cast<std::int64_t>(t->ms);
+        int y, m, day;
+        DecodeDate(Date{static_cast<std::int32_t>(ms / 86400000)}, y, m, day);
+        const int secs = static_cast<int>(ms % 86400000 / 1000);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", y, m, day, secs / 3600, secs / 60 % 60, secs % 60);
+        return text == buf ? "" : name + " date and time differs: " + buf;
+    }
+    if (kind == "m:") {  // the memo value, read from the memo file
+        std::string memo;
+        const Result r = h.ReadMemo(f->number(), std::span<const char>(rec, h.RecordLength()), memo);
+        if (r != Result::Ok) return name + " memo not read: " + ResultMessage(r);
+        return memo == unhex(text) ? "" : name + " memo differs (" + std::to_string(memo.size()) + " bytes)";
     }
     return name + " unknown cell " + cell;
 }
@@ -108,8 +124,8 @@ void expectSameRecords(TDbfHandle& h, const std::vector<Row>& rows, const std::s
 
 TEST(dbf_Fixtures, TablesOfOutsideToolsReadAsTheirReadersRead) {
     const char* names[] = {"xbase_db3_memo", "xbase_db4_memo", "xbase_fox_memo", "xbase_db4_cp1250",
-                           "pydbf_db3_memo", "pydbf_fox_memo", "shapelib_cp1250"};
-    const int levels[] = {1, 2, 5, 2, 1, 5, 2};
+                           "pydbf_db3_memo", "pydbf_fox_memo", "pydbf_vfp_memo", "shapelib_cp1250"};
+    const int levels[] = {1, 2, 5, 2, 1, 5, 5, 2};
     for (std::size_t i = 0; i < std::size(names); ++i) {
         const std::string base = (kFixtures / names[i]).string();
         std::unique_ptr<TDbfHandle> h;
@@ -118,6 +134,67 @@ TEST(dbf_Fixtures, TablesOfOutsideToolsReadAsTheirReadersRead) {
         const auto rows = parseExpect(ReadAll(base + ".expect"));
         ASSERT_FALSE(rows.empty()) << names[i];
         expectSameRecords(*h, rows, names[i]);
+    }
+}
+
+// dBase III, dBase IV, FoxPro and Visual FoxPro memo files, values spanning blocks among them,
+// read as python3-dbfread reads them.
+TEST(dbf_Fixtures, MemoValuesAsDbfreadReadsThem) {
+    const char* names[] = {"xbase_db3_memo", "xbase_db4_memo", "xbase_fox_memo",
+                           "pydbf_db3_memo", "pydbf_fox_memo", "pydbf_vfp_memo"};
+    for (const char* name : names) {
+        const std::string base = (kFixtures / name).string();
+        std::unique_ptr<TDbfHandle> h;
+        ASSERT_EQ(DbfOpenTable(base + ".dbf", true, false, h), Result::Ok) << name;
+        ASSERT_TRUE(h->memoFile().isOpen()) << name;
+        const auto rows = parseExpect(ReadAll(base + ".dbfread"));
+        ASSERT_EQ(rows.size(), 5u) << name;
+        expectSameRecords(*h, rows, name);
+        // The 600-letter value spans blocks.
+        std::string memo;
+        ASSERT_EQ(DbfLocate(h.get(), "ID", Value(std::int32_t{4})), Result::Ok) << name;
+        ASSERT_EQ(h->ReadMemo(h->FieldByName("POZN")->number(), {}, memo), Result::Ok) << name;
+        EXPECT_EQ(memo.size(), 600u) << name;
+    }
+}
+
+class dbf_MemoFixture : public TempDirTest {
+protected:
+    // A copy of a fixture table, with its memo file or without.
+    std::unique_ptr<TDbfHandle> copy(const std::string& name, const char* memoExt, bool withMemo) {
+        const std::string path = write(name + ".dbf", ReadAll(kFixtures / (name + ".dbf")));
+        if (withMemo) write(name + memoExt, ReadAll(kFixtures / (name + memoExt)));
+        std::unique_ptr<TDbfHandle> h;
+        EXPECT_EQ(DbfOpenTable(path, false, true, h), Result::Ok);
+        return h;
+    }
+};
+
+TEST_F(dbf_MemoFixture, MissingMemoFileAndBlockPastTheEndGiveCodes) {
+    for (const auto& [name, ext] : {std::pair{"xbase_db4_memo", ".dbt"}, std::pair{"pydbf_fox_memo", ".fpt"},
+                                    std::pair{"pydbf_vfp_memo", ".fpt"}, std::pair{"xbase_db3_memo", ".dbt"}}) {
+        auto h = copy(name, ext, false);
+        const int pozn = h->FieldByName("POZN")->number();
+        std::vector<char> rec(h->RecordLength());
+        ASSERT_EQ(h->Next(rec), Result::Ok);
+        std::uint64_t size = 1;
+        EXPECT_EQ(h->GetBlobSize(pozn, rec, size), Result::CannotSeekFile) << name;
+        h.reset();
+
+        h = copy(name, ext, true);
+        ASSERT_EQ(h->Next(rec), Result::Ok);
+        const TDbfField& f = *h->FieldByName("POZN");
+        ASSERT_EQ(h->SetField(pozn, rec, f.length() == 4 ? Value(Bytes{std::string("\x10\x27\0\0", 4)})
+                                                         : Value(Bytes{"     10000"})),
+                  Result::Ok);
+        EXPECT_EQ(h->GetBlobSize(pozn, rec, size), Result::CannotReadFile) << name;
+        std::string memo;
+        EXPECT_EQ(h->ReadMemo(pozn, rec, memo), Result::CannotReadFile) << name;
+        EXPECT_TRUE(memo.empty());
+        // Memo values are never written.
+        EXPECT_EQ(DbfWriteBlob(h.get(), 3, 0), Result::FieldIsReadOnly);
+        EXPECT_EQ(DbfTruncateBlob(h.get(), 0), Result::FieldIsReadOnly);
+        EXPECT_EQ(h->GetBlobSize(h->FieldByName("ID")->number(), rec, size), Result::NotABlobField);
     }
 }
 

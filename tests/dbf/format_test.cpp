@@ -89,8 +89,8 @@ TEST_F(dbf_OpenTest, LevelFourHasWideDescriptorsAndLongNames) {
 
 TEST_F(dbf_OpenTest, NamesTrimmedFoundWithoutCaseFirstOfDuplicates) {
     TableSpec t;
-    t.fields = {{"kc ", 'N', 3}, {"KC", 'N', 3}, {"Jmeno\x01", 'C', 2}};
-    t.records = {"  1  2ab"};
+    t.fields = {{"kc ", 'N', 3}, {"KC", 'N', 3}, {"Jmeno\x01", 'C', 2}, {"\xC8\xCDSLO", 'N', 2}};
+    t.records = {"  1  2ab 7"};
     std::unique_ptr<TDbfHandle> h;
     ASSERT_EQ(open(BuildDbf(t), h), Result::Ok);
     EXPECT_EQ(h->header().field(0).name(), "kc");
@@ -99,17 +99,41 @@ TEST_F(dbf_OpenTest, NamesTrimmedFoundWithoutCaseFirstOfDuplicates) {
     EXPECT_EQ(h->FieldByName("KC")->number(), 1);
     EXPECT_EQ(h->FieldByName("JMENO")->number(), 3);
     EXPECT_EQ(h->FieldByName("nothing"), nullptr);
+    ASSERT_NE(h->FieldByName("\xE8\xEDslo"), nullptr);  // Czech letters in either case
+    EXPECT_EQ(h->FieldByName("\xE8\xEDslo")->number(), 4);
 }
 
 // One field of the given type and width holding the given bytes.
-Value readField(char type, const std::string& bytes, int decimals = 0) {
+Value readField(char type, const std::string& bytes, int decimals = 0, bool vfp = false) {
     TableSpec t;
     t.fields = {{"F", type, static_cast<int>(bytes.size()), decimals}};
     t.records = {bytes};
     const std::string file = BuildDbf(t);
     const std::string record = file.substr(file.size() - 1 - 1 - bytes.size(), 1 + bytes.size());
-    TDbfField field(reinterpret_cast<const std::uint8_t*>(file.data() + 32), 1, 1, 1);
+    TDbfField field(reinterpret_cast<const std::uint8_t*>(file.data() + 32), vfp ? 5 : 1, 1, 1, vfp);
     return field.GetData(record.data(), CP_TYPE::ascii_ANSI);
+}
+
+// Visual FoxPro writes I, B, T and M little-endian and binary; other tables keep the dBase forms.
+TEST(dbf_Format, VisualFoxProBinaryFields) {
+    struct Case {
+        const char* what;
+        char type;
+        std::string bytes;
+        Value expected;
+    };
+    const Case cases[] = {
+        {"I 1", 'I', std::string("\x01\0\0\0", 4), std::int32_t{1}},
+        {"I -2", 'I', std::string("\xFE\xFF\xFF\xFF", 4), std::int32_t{-2}},
+        {"I zero is 0", 'I', std::string(4, '\0'), std::int32_t{0}},
+        {"B double 2.5", 'B', std::string("\0\0\0\0\0\0\x04\x40", 8), 2.5},
+        {"T 1 Sep 2019 10:30", 'T', std::string("\x68\x84\x25\x00\x40\xC8\x40\x02", 8),
+         DateTime{static_cast<double>(MakeDate(2019, 9, 1)->day) * 86400000.0 + 37800000.0}},
+        {"T day 0 is null", 'T', std::string(8, '\0'), Value{}},
+        {"M block", 'M', std::string("\x05\0\0\0", 4), std::int32_t{5}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(readField(c.type, c.bytes, 0, true), c.expected) << c.what;
+    EXPECT_EQ(readField('I', std::string("\x01\0\0\0", 4)), Value(std::int32_t{-2130706432}));  // dBase form
 }
 
 TEST(dbf_Format, ReadingEveryFieldType) {
@@ -128,7 +152,8 @@ TEST(dbf_Format, ReadingEveryFieldType) {
         {"N right aligned", 'N', "    3.50", 3.5},
         {"N left aligned", 'N', "-12.25  ", -12.25},
         {"N not a number reads 0", 'N', "  12a", 0.0},
-        {"N overflow stars read 0", 'N', "*****", 0.0},
+        {"N overflow stars are null", 'N', "*****", Value{}},
+        {"F stars and blanks are null", 'F', "  ***", Value{}},
         {"N blanks is null", 'N', "     ", Value{}},
         {"F exponent", 'F', "  1.5E+3", 1500.0},
         {"D 1 September 2019", 'D', "20190901", *MakeDate(2019, 9, 1)},

@@ -20,9 +20,14 @@ protected:
     std::string path_;
     std::unique_ptr<TDbfHandle> h_;
 
+    // Writes date the header 15 March 2024.
+    static constexpr char kWriteDate[] = "\x7C\x03\x0F";
+
     Result create(const TableSpec& t, bool readOnly = false, bool exclusive = true) {
         path_ = write("t.dbf", BuildDbf(t));
-        return DbfOpenTable(path_, readOnly, exclusive, h_);
+        OpenOptions o;
+        o.Today = [] { return *MakeDate(2024, 3, 15); };
+        return DbfOpenTable(path_, readOnly, exclusive, h_, &o);
     }
     std::vector<char> record(int id, const std::string& name) {
         std::vector<char> rec(h_->RecordLength());
@@ -106,7 +111,7 @@ TEST_F(dbf_TableTest, AppendAfterThreeRecordsWritesMarkerAndCount) {
     const std::string bytes = ReadAll(path_);
     ASSERT_EQ(bytes.size(), 298u);
     EXPECT_EQ(bytes[297], '\x1A');
-    EXPECT_EQ(bytes.substr(1, 3), "\x65\x02\x03");  // the date read at open
+    EXPECT_EQ(bytes.substr(1, 3), kWriteDate);  // not the date read at open
     EXPECT_EQ(bytes.substr(4, 4), std::string("\x04\0\0\0", 4));
     EXPECT_EQ(h_->RecNo(), 4);
     Value v;
@@ -175,11 +180,13 @@ TEST_F(dbf_TableTest, UpdateRewritesCurrentRecordAndCache) {
     EXPECT_EQ(v, Value(std::string("CHANGED")));
     const std::string bytes = ReadAll(path_);
     EXPECT_EQ(bytes.substr(h_->header().recordOffset(2), rec.size()), std::string(rec.begin(), rec.end()));
+    EXPECT_EQ(bytes.substr(1, 3), kWriteDate);
 }
 
-TEST_F(dbf_TableTest, DeleteChangesOnlyTheFlagByte) {
+TEST_F(dbf_TableTest, DeleteChangesOnlyTheFlagByteAndTheDate) {
     ASSERT_EQ(create(SmallTable(3)), Result::Ok);
-    const std::string before = ReadAll(path_);
+    std::string before = ReadAll(path_);
+    before.replace(1, 3, kWriteDate);
     ASSERT_EQ(h_->Next(), Result::Ok);
     ASSERT_EQ(h_->Next(), Result::Ok);
     ASSERT_EQ(DbfDeleteRecord(h_.get()), Result::Ok);
@@ -215,8 +222,9 @@ TEST_F(dbf_TableTest, PackKeepsLiveRecordsInOrder) {
     EXPECT_EQ(h_->RecNo(), 0);
     EXPECT_EQ(h_->cacheCount(), 0);
     const std::string bytes = ReadAll(path_);
-    EXPECT_EQ(bytes.size(), h_->header().headerLength() + 3u * h_->RecordLength());
-    EXPECT_NE(bytes.back(), '\x1A');
+    EXPECT_EQ(bytes.size(), h_->header().headerLength() + 3u * h_->RecordLength() + 1);
+    EXPECT_EQ(bytes.back(), '\x1A');
+    EXPECT_EQ(bytes.substr(1, 3), kWriteDate);
     EXPECT_EQ(static_cast<unsigned char>(bytes[4]), 3);
     EXPECT_EQ(ids(), (std::vector<double>{1, 3, 5}));
     // The handle keeps working on the packed file, and still holds it exclusively.
@@ -238,7 +246,7 @@ TEST_F(dbf_TableTest, PackTakesOnlyCountedRecords) {
     ASSERT_EQ(DbfOpenTable(path_, false, true, h_), Result::Ok);
     ASSERT_EQ(h_->PackTable(), Result::Ok);
     EXPECT_EQ(h_->RecordCount(), 3u);
-    EXPECT_EQ(ReadAll(path_).size(), h_->header().headerLength() + 3u * h_->RecordLength());
+    EXPECT_EQ(ReadAll(path_).size(), h_->header().headerLength() + 3u * h_->RecordLength() + 1);
 }
 
 TEST_F(dbf_TableTest, PackNeedsExclusiveAndLeavesTheTableWhenItFails) {
@@ -269,7 +277,9 @@ TEST_F(dbf_TableTest, EmptyLeavesTheHeaderOnly) {
     ASSERT_EQ(h_->Next(), Result::Ok);
     ASSERT_EQ(DbfEmptyTable(h_.get()), Result::Ok);
     const std::string bytes = ReadAll(path_);
-    EXPECT_EQ(bytes.size(), h_->header().headerLength());
+    EXPECT_EQ(bytes.size(), h_->header().headerLength() + 1u);
+    EXPECT_EQ(bytes.back(), '\x1A');
+    EXPECT_EQ(bytes.substr(1, 3), kWriteDate);
     EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0'));
     EXPECT_EQ(h_->RecNo(), 0);
     EXPECT_EQ(h_->Next(), Result::EndOfFile);
@@ -297,8 +307,9 @@ protected:
             std::string("    5 9Novak          12.5020190901T\x80\0\0\x07", 40),
             std::string("    5 1O'Brien         2.5020190902F\x80\0\0\x08", 40),
             std::string("    6 9NOVAKOVA       -1.0020190903 \x80\0\0\x09", 40),
+            std::string("    8 9\xBC" "ubo\xA3          -1.0020190903 \x80\0\0\x0A", 40),
         };
-        t.deleted = {false, false, false};
+        t.deleted = {false, false, false, false};
         ASSERT_EQ(create(t), Result::Ok);
     }
     std::int64_t found(std::string_view keys, const std::vector<Value>& values, LocateOptions o = {}) {
@@ -358,6 +369,9 @@ TEST_F(dbf_LocateTest, FindsTheFirstMatchingRecord) {
         {"JMENO", {std::string("NOVAK*")}, {}, -15},
         {"JMENO", {std::string("NOVAK*")}, {false, true}, 3},
         {"JMENO", {std::string("nov*")}, {true, true}, 1},
+        {"JMENO", {std::string("\xBE" "ubo\xB3")}, {true, false}, 4},   // ľ/Ľ and ł/Ł by locale
+        {"JMENO", {std::string("\xBE" "ubo*")}, {true, true}, -15},       // the wildcard's own table
+        {"JMENO", {std::string("\xBC" "ubo*")}, {true, true}, 4},
         {"DATUM", {*MakeDate(2019, 9, 3)}, {}, 3},
         {"ZRUSEN", {false}, {}, 2},
         {"CISLO", {std::int32_t{9}}, {}, 3},

@@ -1,0 +1,273 @@
+#pragma once
+
+// The folder component TDsDatabase and the dataset component TDsDbfTable: a DBF file in a folder
+// opened, walked, filtered, edited and packed the way the program's forms use a dataset.
+
+#include "dbf/api.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dbf {
+
+class TDsDbfTable;
+
+// A folder of DBF files; every table bound to it opens its files there.
+class TDsDatabase {
+public:
+    explicit TDsDatabase(std::string name = "DsDatabase1");
+    ~TDsDatabase();
+    TDsDatabase(const TDsDatabase&) = delete;
+    TDsDatabase& operator=(const TDsDatabase&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+    // Connecting needs a DatabaseName ("Database name missing"); disconnecting closes every
+    // table bound to the folder, in the order they were bound.
+    bool Connected() const { return connected_; }
+    void SetConnected(bool on);
+    void Open() { SetConnected(true); }
+    void Close() { SetConnected(false); }
+
+    // The folder, absolute or relative to the current folder ("kb\", ".\", "c:\data").
+    const std::string& DatabaseName() const { return databaseName_; }
+    void SetDatabaseName(std::string name);
+    // Changing either disconnects first; every table bound here then opens that way.
+    bool Exclusive() const { return exclusive_; }
+    void SetExclusive(bool on);
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool on);
+
+    // Turns a Windows file name (folder and table file) into a local path; by default
+    // backslashes become "/" and the file is found without regard to case.
+    void SetPathResolver(std::function<std::string(const std::string&)> resolver);
+    std::string ResolvePath(const std::string& windowsName) const;
+
+    // The date writes put in a table's header; the system's when not set.
+    std::function<Date()> Today;
+
+    const std::vector<TDsDbfTable*>& Tables() const { return tables_; }
+
+private:
+    friend class TDsDbfTable;
+    void bind(TDsDbfTable* table);
+    void unbind(TDsDbfTable* table);
+    [[noreturn]] void fail(const std::string& message) const;
+
+    std::string name_;
+    std::string databaseName_;
+    std::string connectedName_;  // the folder copied when connecting
+    bool connected_ = false;
+    bool exclusive_ = false;
+    bool readOnly_ = false;
+    std::function<std::string(const std::string&)> resolver_;
+    std::vector<TDsDbfTable*> tables_;
+};
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+// What a change of the table means to a view of it.
+enum class DataEvent { Opened, Closed, Scrolled, RecordChanged, DataSetChanged };
+
+// A field definition: the descriptor's name (a repeated name gets "_1", "_2", ...), type, size.
+struct TDsFieldDef {
+    std::string name;
+    TFieldType dataType = TFieldType::ftUnknown;
+    int size = 0;
+    int fieldNo = 0;  // descriptor number, from 1
+    bool readOnly = false;
+};
+
+// One field of the active row.
+class TDsField {
+public:
+    TDsField(TDsDbfTable& table, const TDsFieldDef& def) : table_(table), def_(def) {}
+
+    const std::string& FieldName() const { return def_.name; }
+    TFieldType DataType() const { return def_.dataType; }
+    int Size() const { return def_.size; }
+    int FieldNo() const { return def_.fieldNo; }
+    const TDbfField& Descriptor() const;
+
+    bool IsNull() const;
+    Value AsValue() const;  // std::monostate when null
+    // Text as the field holds it: C as read, N the stored number, D as yyyy-mm-dd, L "T"/"F",
+    // memo fields the memo text; null is "".
+    std::string AsString() const;
+    std::optional<Decimal> AsDecimal() const;  // N, F, I; nullopt when null
+    std::int32_t AsInteger() const;
+    double AsFloat() const;
+    bool AsBoolean() const;
+    std::optional<Date> AsDate() const;
+
+    // Only in the edit and insert states; text longer than the field is cut to its width.
+    void SetValue(const Value& value);
+    void Clear() { SetValue(Value{}); }
+    void SetAsString(const std::string& text);
+    void SetAsDecimal(Decimal value) { SetValue(value); }
+    void SetAsInteger(std::int32_t value) { SetValue(value); }
+    void SetAsDate(Date value) { SetValue(value); }
+
+private:
+    TDsDbfTable& table_;
+    TDsFieldDef def_;
+};
+
+class TDsDbfTable {
+public:
+    explicit TDsDbfTable(std::string name = "Dbf1");
+    ~TDsDbfTable();
+    TDsDbfTable(const TDsDbfTable&) = delete;
+    TDsDbfTable& operator=(const TDsDbfTable&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+    // Properties that change only while the table is closed.
+    TDsDatabase* Database() const { return database_; }
+    void SetDatabase(TDsDatabase* database);
+    const std::string& TableName() const { return tableName_; }
+    void SetTableName(std::string name);
+    bool Exclusive() const { return exclusive_; }
+    void SetExclusive(bool on);  // stays true while the folder component's is
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool on);
+    int BufferRecords() const { return bufferRecords_; }
+    void SetBufferRecords(int records);  // 0 or less is ignored
+
+    // Properties that take effect at once.
+    CP_TYPE CodePage() const { return codePage_; }
+    void SetCodePage(CP_TYPE cp);
+    bool ShowDeleted() const { return showDeleted_; }
+    void SetShowDeleted(bool on);
+    // A filter that does not compile throws EFilterError and leaves the three as they were,
+    // while the open table passes no record until a filter is applied again.
+    const std::string& Filter() const { return filter_; }
+    void SetFilter(std::string text);
+    bool Filtered() const { return filtered_; }
+    void SetFiltered(bool on);
+    std::uint8_t FilterOptions() const { return filterOptions_; }
+    void SetFilterOptions(std::uint8_t options);
+
+    // The folder's file: AddPathDelimiter(folder) + TableName with the extension ".dbf".
+    std::string FileName() const;
+
+    void Open();
+    void Close();
+    bool Active() const { return handle_ != nullptr; }
+    void SetActive(bool on) { on ? Open() : Close(); }
+    DataSetState State() const { return state_; }
+
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    bool IsEmpty() const { return rowRecNo_ == 0 && state_ != DataSetState::Insert; }
+    // The physical record number of the active row (deleted and filtered records count).
+    std::int64_t RecNo() const;
+    void SetRecNo(std::int64_t recNo);
+    // The header's count, deleted records included; -1 when closed.
+    std::int64_t RecordCount() const;
+
+    // Field definitions: rebuilt at every open; on a closed table read from the file when it opens.
+    const std::vector<TDsFieldDef>& FieldDefs();
+    int FieldCount() const { return static_cast<int>(fields_.size()); }
+    TDsField& Fields(int index) { return *fields_.at(static_cast<std::size_t>(index)); }
+    // Names without regard to case; FieldByName throws "Field 'X' not found".
+    TDsField* FindField(std::string_view name);
+    TDsField& FieldByName(std::string_view name);
+
+    void Append();
+    void Insert();  // new records always go to the end of the file
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Posts a row being edited.
+    void CheckBrowseMode();
+
+    // Moves to the first record whose key fields (joined by ";") hold the values; a row being
+    // edited is posted first. False when nothing is found or values are fewer than fields.
+    bool Locate(std::string_view keyFields, std::span<const Value> values, LocateOptions options = {});
+    bool Locate(std::string_view keyFields, const Value& value, LocateOptions options = {});
+    // The result fields (joined by ";") of the record Locate finds, which becomes the active row;
+    // nullopt when nothing is found.
+    std::optional<std::vector<Value>> Lookup(std::string_view keyFields, std::span<const Value> values,
+                                             std::string_view resultFields);
+
+    // Both need the table opened exclusively and not read-only; EmptyTable does nothing on a
+    // closed table.
+    void PackTable();
+    void EmptyTable();
+
+    // Reads a record's image without moving the active row; false when it is not visible
+    // (deleted and hidden, filtered out, or out of range).
+    bool ReadRecord(std::int64_t recNo, std::vector<char>& image) const;
+    // The numbers of the records a walk from the first to the last visits (filter and deleted
+    // records applied), without moving the active row.
+    std::vector<std::int64_t> VisibleRecords() const;
+    // A field's value in a record image read by ReadRecord.
+    Value ValueIn(const std::vector<char>& image, const TDsField& field) const;
+
+    // Listeners of changes (views of the table); the id removes it again.
+    int AddListener(std::function<void(DataEvent)> listener);
+    void RemoveListener(int id);
+
+    std::function<void()> BeforePost, AfterPost, AfterScroll;
+
+    TDbfHandle* Handle() const { return handle_.get(); }
+
+private:
+    friend class TDsField;
+    friend class TDsDatabase;
+    [[noreturn]] void fail(const std::string& message) const;
+    void checkInactive() const;
+    void checkActive() const;
+    void raise(Result code) const;
+    void applyFilter(const std::string& text, bool filtered, std::uint8_t options);
+    void changeFilter(const std::string& text, bool filtered, std::uint8_t options);
+    void buildFieldDefs(const TDbfHeader& header);
+    void setRow(const std::vector<char>& image, std::int64_t recNo);
+    void clearRow();
+    bool fetch(Result r, const std::vector<char>& image, const RecordInfo& info);
+    bool located(Result r);
+    void notify(DataEvent event);
+    const char* rowData() const;  // the row field operations work on; null when none
+    std::string memoText(const TDsField& field) const;
+
+    std::string name_;
+    TDsDatabase* database_ = nullptr;
+    std::string tableName_;
+    bool exclusive_ = false;
+    bool readOnly_ = false;
+    int bufferRecords_ = 10;
+    CP_TYPE codePage_ = CP_TYPE::ascii_ANSI;
+    bool showDeleted_ = false;
+    std::string filter_;
+    bool filtered_ = false;
+    std::uint8_t filterOptions_ = 0;
+
+    std::unique_ptr<TDbfHandle> handle_;
+    DataSetState state_ = DataSetState::Inactive;
+    std::vector<TDsFieldDef> fieldDefs_;
+    std::vector<std::unique_ptr<TDsField>> fields_;
+    std::vector<char> row_;
+    std::int64_t rowRecNo_ = 0;  // 0: no active row
+    bool eof_ = true, bof_ = true;
+    bool modified_ = false;
+    std::vector<char> savedRow_;  // the row before Edit or Append, for Cancel
+    std::int64_t savedRecNo_ = 0;
+    mutable std::map<int, std::string> memoCache_;  // memo text of the active row, by field number
+    std::map<int, std::function<void(DataEvent)>> listeners_;
+    int nextListener_ = 1;
+};
+
+}  // namespace dbf
