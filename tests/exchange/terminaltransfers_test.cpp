@@ -3,12 +3,12 @@
 
 #include "exchange/terminaltransfers.h"
 
-#include "common/core/datamodel.h"
 #include "exchange/cardrecord.h"
 #include "exchange/terminalfiles.h"
 #include "platform/db/query.h"
 #include "platform/inifile.h"
 #include "terminal_fixture.h"
+#include "mealmonth_codes.h"
 #include "terminal_standin.h"
 #include "tests/support/testdb.h"
 
@@ -45,16 +45,7 @@ protected:
                                  [this](int hodnota, int maximum) { prubeh = {hodnota, maximum}; }});
     }
 
-    // Codes of a day as "den|jidlo".
-    QString kody(int id, const QDate& datum, int jidlo = 1)
-    {
-        db::Query q(conn);
-        q.addSql(QStringLiteral("select ?, ? from jidlo where srok=? and id=? and mesic=? and jidlo=?"),
-                 db::Name(core::sloupecOdhlasky(datum.day())), db::Name(core::sloupecObjednavky(datum.day())), srok,
-                 id, datum.month(), jidlo);
-        q.open();
-        return q.field(0).asString() + u'|' + q.field(1).asString();
-    }
+    QString kody(int id, const QDate& datum, int jidlo = 1) { return kodyDne(conn, srok, id, datum, jidlo); }
 
     // Journal rows as "id|datum|jidlo|obj_p|obj_n|odkud".
     QStringList denik()
