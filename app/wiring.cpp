@@ -1,9 +1,16 @@
 #include "app/wiring.h"
 
+#include "admin/tfdenik.h"
+#include "admin/tfskola.h"
+#include "admin/tfsvatky.h"
 #include "admin/tpracuji.h"
 #include "app/settings.h"
 #include "app/tform1.h"
+#include "common/formular.h"
 #include "common/tridy.h"
+#include "diners/odhlzaka.h"
+#include "diners/tfctecka.h"
+#include "diners/tfkarta.h"
 #include "exchange/tfterminal.h"
 #include "payments/tfzaplafa.h"
 #include "platform/modal.h"
@@ -31,6 +38,13 @@ void wireMenu(TForm1 &form1)
         TFzaplaSpo f(ctx, ctx.mainWindow);
         platform::showModal(f);
     });
+    form1.setHandler(QStringLiteral("Skola1"), [&ctx] { common::ukazDialog<TFskola>(ctx); });
+    form1.setHandler(QStringLiteral("Svtky1"), [&ctx] { common::ukazDialog<TFsvatky>(ctx); });
+    form1.setHandler(QStringLiteral("Denk1"), [&ctx] { common::ukazDialog<TFdenik>(ctx); });
+    form1.setHandler(QStringLiteral("Hledatip1"), [&ctx] { TFctecka::hledatCip(ctx); });
+    form1.setHandler(QStringLiteral("Zaloen1"), [&ctx] { TFkarta::zalozeni(ctx); });
+    form1.setHandler(QStringLiteral("Oprava1"), [&ctx] { TFkarta::oprava(ctx); });
+    form1.setHandler(QStringLiteral("Strvnka1"), [&ctx] { common::ukazDialog<TFodhlzaka>(ctx); });
 }
 
 }  // namespace app

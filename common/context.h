@@ -50,4 +50,7 @@ struct ProgramContext {
     TFdisketa *disketa = nullptr;             // resident billing run
 };
 
+// The main connection; DbError when the program has none yet.
+db::Connection &hlavniSpojeni(const ProgramContext &ctx);
+
 }  // namespace common

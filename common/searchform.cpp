@@ -1,5 +1,6 @@
 #include "common/searchform.h"
 
+#include "platform/busycursor.h"
 #include "platform/db/query.h"
 #include "platform/dotaz.h"
 
@@ -35,12 +36,6 @@ bool beginsWith(const QString &entry, const QString &text)
 {
     return compareText(entry.left(text.size()), text) == 0;
 }
-
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 constexpr int kRowRole = Qt::UserRole;
 
@@ -167,7 +162,7 @@ void TSearchForm2::cbFieldsChange()
         edtemplate->clear();
     } else {
         {
-            const BusyCursor busy;
+            const platform::BusyCursor busy;
             lbfindvalues->setUpdatesEnabled(false);
             {
                 const QSignalBlocker block(lbfindvalues);
@@ -427,7 +422,7 @@ void TSearchForm2::UpdateOkDefault()
 
 bool TSearchForm2::LocateTemplate()
 {
-    const BusyCursor busy;
+    const platform::BusyCursor busy;
     return m_dataSet.locate(m_field, {edtemplate->text()}, true);
 }
 

@@ -85,10 +85,9 @@ TFtridy::~TFtridy() = default;
 
 db::Query &TFtridy::ZQueryTr()
 {
-    if (!m_ctx.ZConnection1)
-        throw db::DbError(QStringLiteral("Databáze není připojena."));
-    if (!m_query || m_conn != m_ctx.ZConnection1) {
-        m_conn = m_ctx.ZConnection1;
+    db::Connection &conn = common::hlavniSpojeni(m_ctx);
+    if (!m_query || m_conn != &conn) {
+        m_conn = &conn;
         m_query = std::make_unique<db::Query>(*m_conn);
         m_query->setBeforePost([this](db::Query &q) { ZQueryTrBeforePost(q); });
         m_dni = std::make_unique<db::Query>(*m_conn);

@@ -4,6 +4,8 @@
 // ("Q" record), the old-chip line, the names in card records, the terminal window and the
 // request line sets. All functions are pure.
 
+#include "common/core/karta.h"
+
 #include <QDate>
 #include <QLatin1String>
 #include <QString>
@@ -14,7 +16,7 @@
 namespace terminal {
 
 inline constexpr int delkaZaznamu = 70;
-inline constexpr int delkaKarty = 8;
+inline constexpr int delkaKarty = core::delkaCipu;
 inline constexpr int dnuOkna = 14;
 inline constexpr int delkaJmena = 14;
 

@@ -2,6 +2,7 @@
 
 #include "platform/modal.h"
 #include "platform/paths.h"
+#include "platform/reporttemplate.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -56,9 +57,19 @@ QString TSestava::templatePath() const
 
 QString TSestava::html() const
 {
+    QString problem;
+    if (const auto text = reportTemplateText(templateName_, templatePath())) {
+        try {
+            return renderReportHtml(ReportTemplate::parse(*text), data_, Parametry);
+        } catch (const std::invalid_argument &e) {
+            problem = QStringLiteral("Šablonu %1 nelze přečíst: %2").arg(templatePath(), QString::fromUtf8(e.what()));
+        }
+    } else {
+        problem = QStringLiteral("Šablona %1 nebyla nalezena.").arg(templatePath());
+    }
+    // Without a usable template the rows are still printed, under the reason.
     QString out = QStringLiteral("<html><body><h2>%1</h2>").arg(escaped(templateName_));
-    if (!QFileInfo::exists(templatePath()))
-        out += QStringLiteral("<p><i>Šablona %1 nebyla nalezena.</i></p>").arg(escaped(templatePath()));
+    out += QStringLiteral("<p><i>%1</i></p>").arg(escaped(problem));
     if (!Parametry.isEmpty()) {
         out += QStringLiteral("<p>");
         for (int i = 0; i < Parametry.size(); ++i)
@@ -79,9 +90,20 @@ QString TSestava::html() const
     return out;
 }
 
+bool TSestava::landscape() const
+{
+    const auto text = reportTemplateText(templateName_, templatePath());
+    try {
+        return text && ReportTemplate::parse(*text).landscape;
+    } catch (const std::invalid_argument &) {
+        return false;
+    }
+}
+
 bool TSestava::renderPdf(const QString &path) const
 {
     QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     QTextDocument document;
@@ -95,6 +117,7 @@ void TSestava::Preview(QWidget *parent)
     if (logged(*this, ReportMode::Preview))
         return;
     QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Náhled – %1").arg(templateName_));
     QTextDocument document;

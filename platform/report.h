@@ -45,8 +45,10 @@ public:
     void Preview(QWidget *parent = nullptr);
     void Edit(QWidget *parent = nullptr);
 
-    // The printed page as HTML, and written as a PDF file (false on failure).
+    // The printed page as HTML, and written as a PDF file (false on failure). The template
+    // (see reporttemplate.h) lays it out; without one the rows are printed as they are.
     QString html() const;
+    bool landscape() const;
     bool renderPdf(const QString &path) const;
 
 private:

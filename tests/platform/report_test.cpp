@@ -62,6 +62,10 @@ TEST_F(ReportFilesTest, RendersParametersAndRowsToHtmlAndPdf)
 
     writeBytes("TRVALEO.PTS", "template");
     EXPECT_FALSE(report.html().contains("nebyla nalezena"));
+    EXPECT_TRUE(report.html().contains("nelze přečíst")) << "a broken template is named, the rows still print";
+    EXPECT_TRUE(report.html().contains("Novák &lt;Jan&gt;"));
+    writeBytes("TRVALEO.PTS", "title: Trvalé odhlášky %1 %2\ncolumn: jmeno | Jméno | 30");
+    EXPECT_TRUE(report.html().contains("Trvalé odhlášky září 2018"));
 
     ASSERT_TRUE(report.renderPdf(path("out.pdf")));
     EXPECT_TRUE(readBytes("out.pdf").startsWith("%PDF"));

@@ -1,5 +1,6 @@
 #include "tests/support/testdb.h"
 
+#include "platform/db/query.h"
 #include "platform/db/script.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,14 @@ QString sourceFile(const QString &relative)
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + relative.toStdString());
     return QString::fromUtf8(f.readAll());
+}
+
+QString firstValue(db::Connection &conn, const QString &sql)
+{
+    db::Query q(conn);
+    q.setSql(sql);
+    q.open();
+    return q.isEmpty() ? QStringLiteral("<none>") : q.field(0).asString();
 }
 
 TestDatabase::TestDatabase(Schema schema, const QString &password) : m_password(password)

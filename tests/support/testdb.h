@@ -14,6 +14,9 @@ db::ConnectionSettings adminSettings();
 // Text of a file under the source tree.
 QString sourceFile(const QString &relative);
 
+// First value of the first row a query gives, "<none>" without rows.
+QString firstValue(db::Connection &conn, const QString &sql);
+
 // A database of its own for one test, made from sql/ and dropped afterwards, with a user
 // named like the database (the program's convention) and the given password.
 class TestDatabase {

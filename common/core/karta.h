@@ -1,0 +1,27 @@
+#pragma once
+
+// Rules of the diner card and the chip reader.
+
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace core {
+
+// Length of a chip number as zaci.karta holds it.
+inline constexpr int delkaCipu = 8;
+
+// Chip number of a reader's scan: the scan in upper case (letters a..z only), its characters
+// 4 to 11, and the characters that the top row of keys gives under the Czech layout
+// ("+ěščřžýáíé", either case) turned into the digits 1..9, 0. Shorter scans give fewer
+// characters; under four characters the empty text.
+QString cipZeSkenu(const QString& sken);
+
+// Lowest pupil number 1..99 not yet taken in a class; none when all are.
+std::optional<int> volneCisloZaka(const QSet<int>& obsazena);
+
+// A bank code is either empty or four characters long.
+bool kodBankyPlatny(const QString& kod);
+
+} // namespace core

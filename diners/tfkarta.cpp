@@ -1,0 +1,554 @@
+#include "diners/tfkarta.h"
+
+#include "common/context.h"
+#include "common/core/karta.h"
+#include "common/dbcontrols.h"
+#include "common/tridy.h"
+#include "diners/tfctecka.h"
+#include "platform/busycursor.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/modal.h"
+#include "platform/paths.h"
+#include "platform/wincolor.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDruhu = 6;   // meal kinds a card can show
+// Month columns of a tab in school-year order.
+const int kMesice[] = {9, 10, 11, 12, 1, 2, 3, 4, 5, 6, 7, 8};
+const char *const kTrvale[] = {"Po", "Út", "St", "Čt", "Pá", "So", "Ne", "LT", "ST"};
+
+QString nazevCeny(int m, int k) { return QStringLiteral("suiNumberEdit%1a%2").arg(m).arg(k); }
+QString nazevZruseni(int m, int k) { return QStringLiteral("suiCheckBox%1a%2").arg(m).arg(k); }
+QString nazevTrvale(int n, int k) { return QStringLiteral("suiCheckBox%1t%2").arg(n).arg(k); }
+
+QPushButton *tlacitko(QWidget *parent, const QString &name, const QString &text, int width = 0)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    if (width > 0)
+        b->setFixedWidth(width);
+    return b;
+}
+
+// A move of the focus to another control of the card, not to a box or another window.
+bool opousti(QEvent *event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
+    : Formular(parent), ZTable2(common::hlavniSpojeni(ctx)), ZQuery2(common::hlavniSpojeni(ctx)),
+      ZQueryJ(common::hlavniSpojeni(ctx)), ZQueryNep(common::hlavniSpojeni(ctx)), ZQueryK(common::hlavniSpojeni(ctx)),
+      dotaz(QStringLiteral("Pozor"), {QStringLiteral("OK"), QStringLiteral("Zpět")}, platform::DotazIcon::Stop),
+      m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("Fkarta"));
+    setWindowTitle(QStringLiteral("Karta strávníka"));
+    ZQueryJ.setSql(QStringLiteral("select * from jidlo"));
+    ZQueryNep.setSql(QStringLiteral("select * from neprit"));
+    ZQueryK.setSql(QStringLiteral("select * from karty"));
+    ZTable2.setSql(QStringLiteral("select * from pomzaci"));
+    m_binder = new common::FieldBinder(ZTable2, this);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *horni = new QHBoxLayout;
+    layout->addLayout(horni);
+
+    auto edit = [this](QWidget *parent, const QString &sloupec, common::FieldKind druh, int delka, int sirka = 0) {
+        auto *e = new QLineEdit(parent);
+        e->setObjectName(QStringLiteral("suiDBEdit") + sloupec);
+        m_binder->lineEdit(e, sloupec, druh, delka);
+        if (sirka > 0)
+            e->setFixedWidth(sirka);
+        return e;
+    };
+    auto popis = [](QWidget *parent, const QString &text) { return new QLabel(text, parent); };
+    const auto T = common::FieldKind::Text;
+    const auto I = common::FieldKind::Integer;
+    const auto A = common::FieldKind::Amount;
+
+    // Who the diner is.
+    auto *osoba = new QGroupBox(QStringLiteral("Strávník"), this);
+    auto *go = new QGridLayout(osoba);
+    auto *id = edit(osoba, "id", I, 0, 60);
+    id->setReadOnly(true);
+    go->addWidget(popis(osoba, QStringLiteral("Jméno")), 0, 0);
+    auto *jmeno = edit(osoba, "jmeno", T, 30);
+    jmeno->setMinimumWidth(200);
+    go->addWidget(jmeno, 0, 1, 1, 2);
+    go->addWidget(id, 0, 3);
+    go->addWidget(popis(osoba, QStringLiteral("Ulice")), 1, 0);
+    go->addWidget(edit(osoba, "ulice", T, 30), 1, 1, 1, 3);
+    go->addWidget(popis(osoba, QStringLiteral("PSČ, Pošta")), 2, 0);
+    go->addWidget(edit(osoba, "psc", T, 6, 60), 2, 1);
+    go->addWidget(edit(osoba, "mesto", T, 30), 2, 2, 1, 2);
+    auto *narozen = new common::DbDateEdit(osoba);
+    narozen->setObjectName(QStringLiteral("suiDBDateEditdatumnaroz"));
+    m_binder->dateEdit(narozen, QStringLiteral("datumnaroz"));
+    go->addWidget(popis(osoba, QStringLiteral("Dat. narození")), 3, 0);
+    go->addWidget(narozen, 3, 1, 1, 2);
+    go->addWidget(popis(osoba, QStringLiteral("Telefon")), 4, 0);
+    go->addWidget(edit(osoba, "telefon", T, 15), 4, 1, 1, 2);
+    go->addWidget(popis(osoba, QStringLiteral("E-mail")), 5, 0);
+    go->addWidget(edit(osoba, "email", T, 50), 5, 1, 1, 3);
+    auto *heslo = edit(osoba, "heslo", T, 15);
+    heslo->setEchoMode(QLineEdit::PasswordEchoOnEdit);   // not left on the screen
+    suiButton9 = tlacitko(osoba, QStringLiteral("suiButton9"), QStringLiteral("n"), 28);
+    suiButton9->setToolTip(QStringLiteral("nastav na internetu základní heslo"));
+    go->addWidget(popis(osoba, QStringLiteral("Heslo")), 6, 0);
+    go->addWidget(heslo, 6, 1, 1, 2);
+    go->addWidget(suiButton9, 6, 3, Qt::AlignLeft);
+    go->setRowStretch(7, 1);
+    horni->addWidget(osoba, 3);
+
+    // Class, prices, chip and payment.
+    auto *platba = new QGroupBox(QStringLiteral("Třída a platba"), this);
+    auto *gp = new QGridLayout(platba);
+    auto *vyberTridy = tlacitko(platba, QStringLiteral("suiButton3"), QStringLiteral("?"), 28);
+    auto *vyberSkupiny = tlacitko(platba, QStringLiteral("suiButton4"), QStringLiteral("?"), 28);
+    m_volneCislo = tlacitko(platba, QStringLiteral("suiButton5"), QStringLiteral("?"), 28);
+    auto *cip = tlacitko(platba, QStringLiteral("suiButton7"), QStringLiteral("Č"), 28);
+    m_cisloZaka = edit(platba, "cislo_zaka", I, 2, 40);
+    m_kodBanky = edit(platba, "kod_banky", T, 4, 50);
+    gp->addWidget(popis(platba, QStringLiteral("Třída")), 0, 0);
+    gp->addWidget(edit(platba, "trida", T, 0, 50), 0, 1);
+    gp->addWidget(vyberTridy, 0, 2);
+    gp->addWidget(popis(platba, QStringLiteral("Skupina")), 1, 0);
+    gp->addWidget(edit(platba, "skupina", T, 0, 50), 1, 1);
+    gp->addWidget(vyberSkupiny, 1, 2);
+    gp->addWidget(popis(platba, QStringLiteral("DPH")), 2, 0);
+    gp->addWidget(edit(platba, "dph", I, 2, 50), 2, 1);
+    gp->addWidget(popis(platba, QStringLiteral("Č.žáka")), 3, 0);
+    gp->addWidget(m_cisloZaka, 3, 1);
+    gp->addWidget(m_volneCislo, 3, 2);
+    gp->addWidget(popis(platba, QStringLiteral("Karta")), 4, 0);
+    gp->addWidget(edit(platba, "karta", T, 8, 90), 4, 1);
+    gp->addWidget(cip, 4, 2);
+    auto *ucet = new QHBoxLayout;
+    ucet->addWidget(edit(platba, "ucet", T, 17, 130));
+    ucet->addWidget(popis(platba, QStringLiteral("/")));
+    ucet->addWidget(m_kodBanky);
+    gp->addWidget(popis(platba, QStringLiteral("Účet")), 5, 0);
+    gp->addLayout(ucet, 5, 1, 1, 3);
+    gp->addWidget(popis(platba, QStringLiteral("(*,H,F)")), 6, 1);
+    gp->addWidget(popis(platba, QStringLiteral("s.s.")), 7, 0);
+    gp->addWidget(edit(platba, "spec_symb", T, 10, 100), 7, 1, 1, 2);
+    gp->setColumnStretch(3, 1);
+    gp->setRowStretch(8, 1);
+    horni->addWidget(platba, 3);
+
+    // Advances and the regular payment.
+    auto *zalohy = new QGroupBox(QStringLiteral("Zálohy"), this);
+    auto *gz = new QGridLayout(zalohy);
+    auto *jrzMesic = new QSpinBox(zalohy);
+    jrzMesic->setObjectName(QStringLiteral("suiDBSpinEditjrz_mesic"));
+    jrzMesic->setRange(0, 12);
+    m_binder->spinBox(jrzMesic, QStringLiteral("jrz_mesic"));
+    platiOd = new QCheckBox(QStringLiteral("platí od"), zalohy);
+    platiOd->setObjectName(QStringLiteral("suiCheckBoxPlatiOd"));
+    platiOdMesic = new QSpinBox(zalohy);
+    platiOdMesic->setObjectName(QStringLiteral("suiSpinEditPlatiOd"));
+    platiOdMesic->setRange(1, 12);
+    auto *blokace = new QCheckBox(QStringLiteral("Blokace"), zalohy);
+    blokace->setObjectName(QStringLiteral("suiDBCheckBoxblokace"));
+    m_binder->checkBox(blokace, QStringLiteral("blokace"), QStringLiteral("B"), QStringLiteral(" "));
+    gz->addWidget(popis(zalohy, QStringLiteral("Jedn. záloha")), 0, 0);
+    gz->addWidget(edit(zalohy, "jr_zaloha", A, 12, 80), 0, 1);
+    gz->addWidget(popis(zalohy, QStringLiteral("Odpočet JRZ")), 1, 0);
+    gz->addWidget(jrzMesic, 1, 1);
+    gz->addWidget(popis(zalohy, QStringLiteral("Pravidelná platba")), 2, 0);
+    gz->addWidget(edit(zalohy, "pzal", A, 12, 80), 2, 1);
+    gz->addWidget(platiOd, 3, 0);
+    gz->addWidget(platiOdMesic, 3, 1);
+    gz->addWidget(blokace, 4, 0);
+    auto *vpravo = new QVBoxLayout;
+    vpravo->addWidget(zalohy);
+    horni->addLayout(vpravo, 2);
+
+    // Other prices, captioned from the calendar row.
+    auto *ostatni = new QGroupBox(QStringLiteral("Ostatní ceny"), this);
+    auto *gc = new QGridLayout(ostatni);
+    for (int i = 1; i <= 7; ++i) {
+        m_cenaLabel[i - 1] = popis(ostatni, QString());
+        m_cenaLabel[i - 1]->setObjectName(QStringLiteral("suiLabelCena%1").arg(i));
+        gc->addWidget(m_cenaLabel[i - 1], i - 1, 0);
+        gc->addWidget(edit(ostatni, QStringLiteral("cena%1").arg(i), A, 12, 70), i - 1, 1);
+    }
+    vpravo->addWidget(ostatni);
+
+    suiPageControl1 = new QTabWidget(this);
+    suiPageControl1->setObjectName(QStringLiteral("suiPageControl1"));
+    for (int k = 1; k <= kDruhu; ++k)
+        suiPageControl1->addTab(vytvorZalozku(k), QStringLiteral(" %1 ").arg(k));
+    layout->addWidget(suiPageControl1);
+
+    auto *dole = new QHBoxLayout;
+    suiButton1 = tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Zapsat"), 90);
+    suiButton2 = tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zpět"), 90);
+    suiButton6 = tlacitko(this, QStringLiteral("suiButton6"), QStringLiteral("Smazat"), 90);
+    dole->addStretch();
+    dole->addWidget(suiButton1);
+    dole->addWidget(suiButton2);
+    dole->addSpacing(40);
+    dole->addWidget(suiButton6);
+    layout->addLayout(dole);
+
+    connect(vyberTridy, &QPushButton::clicked, this, [this] { vyberCeny(true); });
+    connect(vyberSkupiny, &QPushButton::clicked, this, [this] { vyberCeny(false); });
+    connect(m_volneCislo, &QPushButton::clicked, this, &TFkarta::volneCisloZaka);
+    connect(cip, &QPushButton::clicked, this, &TFkarta::ctiCip);
+    connect(suiButton2, &QPushButton::clicked, this, [this] {
+        ZTable2.close();
+        reject();
+    });
+    m_cisloZaka->installEventFilter(this);
+    m_kodBanky->installEventFilter(this);
+}
+
+TFkarta::~TFkarta() = default;
+
+QWidget *TFkarta::vytvorZalozku(int k)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet%1").arg(k));
+    auto *g = new QGridLayout(page);
+    g->setHorizontalSpacing(4);
+    for (int i = 0; i < 12; ++i) {
+        const int m = kMesice[i];
+        auto *mesic = new QLabel(QString::number(m), page);
+        mesic->setAlignment(Qt::AlignCenter);
+        auto *sazba = new QLineEdit(page);
+        sazba->setObjectName(nazevCeny(m, k));
+        sazba->setValidator(common::amountValidator(sazba));
+        sazba->setAlignment(Qt::AlignRight);
+        sazba->setFixedWidth(56);
+        auto *zrusen = new QCheckBox(page);
+        zrusen->setObjectName(nazevZruseni(m, k));
+        g->addWidget(mesic, 0, i + 1);
+        g->addWidget(sazba, 1, i + 1);
+        g->addWidget(zrusen, 2, i + 1, Qt::AlignCenter);
+    }
+    g->addWidget(new QLabel(QStringLiteral("Cena"), page), 1, 0);
+    g->addWidget(new QLabel(QStringLiteral("Zrušen"), page), 2, 0);
+    g->addWidget(new QLabel(QStringLiteral("Trvalé "), page), 3, 0);
+    for (int n = 1; n <= 9; ++n) {
+        auto *box = new QCheckBox(QString::fromUtf8(kTrvale[n - 1]), page);
+        box->setObjectName(nazevTrvale(n, k));
+        g->addWidget(box, 3, n);
+    }
+    auto *oznac = tlacitko(page, QStringLiteral("suiButtonOznac%1").arg(k), QStringLiteral("X"), 28);
+    oznac->setToolTip(QStringLiteral("Označí všechny položky Zrušen"));
+    auto *odznac = tlacitko(page, QStringLiteral("suiButtonOdznac%1").arg(k), QString(), 28);
+    odznac->setToolTip(QStringLiteral("Odznačí všechny položky Zrušen"));
+    g->addWidget(oznac, 3, 11, Qt::AlignCenter);
+    g->addWidget(odznac, 3, 12, Qt::AlignCenter);
+    g->setColumnStretch(13, 1);
+    connect(oznac, &QPushButton::clicked, this, [this, k] { oznacZruseni(k, true); });
+    connect(odznac, &QPushButton::clicked, this, [this, k] { oznacZruseni(k, false); });
+    return page;
+}
+
+QLineEdit *TFkarta::suiNumberEdit(int m, int k) const { return findChild<QLineEdit *>(nazevCeny(m, k)); }
+
+QCheckBox *TFkarta::zrusenBox(int m, int k) const { return findChild<QCheckBox *>(nazevZruseni(m, k)); }
+
+QCheckBox *TFkarta::trvaleBox(int n, int k) const { return findChild<QCheckBox *>(nazevTrvale(n, k)); }
+
+void TFkarta::zalozeni(common::ProgramContext &ctx) { otevri(ctx, 0); }
+
+void TFkarta::oprava(common::ProgramContext &ctx)
+{
+    if (!ctx.search)
+        return;
+    ctx.search->najdi();
+    if (const int id = ctx.search->najdiTag())
+        otevri(ctx, id);
+}
+
+void TFkarta::otevri(common::ProgramContext &ctx, int id)
+{
+    if (!ctx.ZQueryZa)
+        throw db::DbError(QStringLiteral("Seznam strávníků není připraven: nejprve otevřete školní rok."));
+    db::Query &za = *ctx.ZQueryZa;
+    za.close();
+    za.open();
+    const auto zavri = qScopeGuard([&za] { za.close(); });
+    TFkarta karta(ctx, ctx.mainWindow);
+    karta.Tag = id;
+    platform::showModal(karta);
+}
+
+void TFkarta::FormShow()
+{
+    const platform::BusyCursor busy;
+    try {
+        db::Connection &conn = common::hlavniSpojeni(m_ctx);
+        const int druhu = std::min<int>(m_ctx.pocetjidel, kDruhu);
+
+        // Captions of the other prices and the colours of the tabs.
+        ZQuery2.close();
+        ZQuery2.clearSql();
+        ZQuery2.addSql(QStringLiteral("select * from dni where srok=?"), m_ctx.srok);
+        ZQuery2.open();
+        const bool maDni = !ZQuery2.isEmpty();
+        for (int i = 1; i <= 7; ++i)
+            m_cenaLabel[i - 1]->setText(maDni ? ZQuery2.field(QStringLiteral("cena%1").arg(i)).asString() : QString());
+        for (int k = 1; k <= kDruhu; ++k) {
+            QWidget *page = suiPageControl1->widget(k - 1);
+            const QColor okno = QApplication::palette().color(QPalette::Window);
+            const QColor barva =
+                maDni ? platform::colorFromWindows(ZQuery2.field(QStringLiteral("barva%1").arg(k)).asInteger(), okno)
+                      : okno;
+            QPalette pal = page->palette();
+            pal.setColor(QPalette::Window, barva);
+            // Captions of disabled boxes stay readable on any colour.
+            pal.setColor(QPalette::Disabled, QPalette::WindowText,
+                         barva.lightness() < 128 ? QColor(200, 200, 200) : QColor(90, 90, 90));
+            page->setPalette(pal);
+            page->setAutoFillBackground(true);
+        }
+        ZQuery2.close();
+
+        conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS pomzaci"));
+        suiButton1->setEnabled(true);
+        ZTable2.close();
+        if (Tag != 0) {
+            nactiMesice();
+            conn.exec(QStringLiteral("CREATE TEMPORARY TABLE pomzaci\nselect * from zaci where srok=?\n and id=?"),
+                      m_ctx.srok, Tag);
+            ZTable2.open();
+        } else {
+            suiButton6->hide();
+            conn.exec(QStringLiteral("CREATE TEMPORARY TABLE pomzaci select * from zaci limit 0"));
+            ZTable2.open();
+            ZTable2.append();
+            ZTable2.field(QStringLiteral("id")).setInteger(0);
+            ZTable2.field(QStringLiteral("srok")).setString(m_ctx.srok);
+            ZTable2.field(QStringLiteral("ucet")).setString(QStringLiteral("H"));
+            ZTable2.field(QStringLiteral("pzal")).setMoney(platform::Money());
+            ZTable2.field(QStringLiteral("jr_zaloha")).setMoney(platform::Money());
+            ZTable2.field(QStringLiteral("jrz_mesic")).setInteger(0);
+        }
+        puvodniKarta = ZTable2.field(QStringLiteral("karta")).asString();
+
+        if (!m_ctx.vikend) {
+            for (int k = 1; k <= druhu; ++k) {
+                trvaleBox(6, k)->setEnabled(false);
+                trvaleBox(7, k)->setEnabled(false);
+            }
+        }
+        for (int k = 2; k <= kDruhu; ++k)
+            suiPageControl1->setTabVisible(k - 1, k <= druhu);
+        platiOdMesic->setValue(platform::Clock::today().month());
+        m_binder->load();
+        findChild<QLineEdit *>(QStringLiteral("suiDBEditjmeno"))->setFocus();   // not the id before it
+    } catch (const std::exception &e) {
+        m_binder->load();
+        platform::showError(e, this);
+    }
+}
+
+// Month prices, whole-month cancellations and the weekly pattern of an existing diner. A row
+// that is missing leaves its controls empty rather than showing another row's values.
+void TFkarta::nactiMesice()
+{
+    ZQueryJ.close();
+    ZQueryJ.clearSql();
+    ZQueryJ.addSql(QStringLiteral("select * from jidlo where srok=?"), m_ctx.srok);
+    ZQueryJ.addSql(QStringLiteral(" and id=?"), Tag);
+    ZQueryJ.open();
+    ZQueryNep.close();
+    ZQueryNep.clearSql();
+    ZQueryNep.addSql(QStringLiteral("select * from neprit where srok=?"), m_ctx.srok);
+    ZQueryNep.addSql(QStringLiteral(" and id=?"), Tag);
+    ZQueryNep.open();
+    const int druhu = std::min<int>(m_ctx.pocetjidel, kDruhu);
+    for (int k = 1; k <= druhu; ++k) {
+        const bool maVzor = ZQueryNep.locate(QStringLiteral("id;jidlo"), {Tag, k});
+        for (int n = 1; n <= 9; ++n)
+            trvaleBox(n, k)->setChecked(maVzor && !ZQueryNep.field(QStringLiteral("neprit%1").arg(n)).asString().isEmpty());
+        for (int m = 1; m <= 12; ++m) {
+            const bool maMesic = ZQueryJ.locate(QStringLiteral("id;mesic;jidlo"), {Tag, m, k});
+            suiNumberEdit(m, k)->setText(maMesic ? ZQueryJ.field(QStringLiteral("sazba")).asMoney().toText() : QString());
+            zrusenBox(m, k)->setChecked(maMesic && !ZQueryJ.field(QStringLiteral("zrusen")).asString().isEmpty());
+        }
+    }
+    ZQueryJ.close();
+    ZQueryNep.close();
+}
+
+void TFkarta::hlaska(const QString &text, QWidget *focus)
+{
+    platform::Dotaz box = dotaz;
+    box.text = text;
+    box.buttons = {QStringLiteral("OK")};
+    box.icon = platform::DotazIcon::Stop;
+    box.execute(this);
+    if (focus)
+        QMetaObject::invokeMethod(focus, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+}
+
+bool TFkarta::eventFilter(QObject *watched, QEvent *event)
+{
+    if (isVisible() && opousti(event)) {
+        if (watched == m_cisloZaka) {
+            // Towards "Zpět" or the free-number button the number is not checked.
+            QWidget *dalsi = QApplication::focusWidget();
+            if (dalsi != suiButton2 && dalsi != m_volneCislo)
+                cisloZakaExit();
+        } else if (watched == m_kodBanky) {
+            kodBankyExit();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFkarta::cisloZakaExit()
+{
+    const QString text = m_cisloZaka->text().trimmed();
+    bool cislo = false;
+    const int cisloZaka = text.toInt(&cislo);
+    if (text.isEmpty()) {
+        hlaska(QStringLiteral("Není vyplněno číslo žáka. Napište je, nebo si nechte navrhnout volné tlačítkem „?“."),
+               m_cisloZaka);
+        return;
+    }
+    if (!cislo) {
+        hlaska(QStringLiteral("Číslo žáka „%1“ není celé číslo.").arg(text), m_cisloZaka);
+        return;
+    }
+    try {
+        ZQuery2.close();
+        ZQuery2.clearSql();
+        ZQuery2.addSql(QStringLiteral("select * from zaci"));
+        ZQuery2.addSql(QStringLiteral(" where cislo_zaka = ?"), cisloZaka);
+        ZQuery2.addSql(QStringLiteral(" and trida=?"), ZTable2.field(QStringLiteral("trida")).asString());
+        ZQuery2.addSql(QStringLiteral(" and id<>?"), ZTable2.field(QStringLiteral("id")).asInteger());
+        ZQuery2.addSql(QStringLiteral(" and srok=?"), m_ctx.srok);
+        platform::writeTextLines(platform::WinPath(QStringLiteral(".\\a.txt")), ZQuery2.sql().split(QLatin1Char('\n')));
+        ZQuery2.open();
+        const bool obsazeno = !ZQuery2.isEmpty();
+        ZQuery2.close();
+        if (obsazeno)
+            hlaska(QStringLiteral("Toto číslo žáka již existuje!"), m_cisloZaka);
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
+}
+
+void TFkarta::volneCisloZaka()
+{
+    try {
+        if (!m_ctx.ZQueryZa)
+            throw db::DbError(QStringLiteral("Seznam strávníků není připraven."));
+        db::Query &za = *m_ctx.ZQueryZa;
+        if (!za.isActive())
+            za.open();
+        const QString trida = ZTable2.field(QStringLiteral("trida")).asString();
+        QSet<int> obsazena;
+        for (za.first(); !za.eof(); za.next()) {
+            if (za.field(QStringLiteral("trida")).asString() == trida)
+                obsazena.insert(int(za.field(QStringLiteral("cislo_zaka")).asInteger()));
+        }
+        const std::optional<int> volne = core::volneCisloZaka(obsazena);
+        if (!volne) {
+            hlaska(QStringLiteral("Tato třída má 99 žáků!"), m_cisloZaka);
+            return;
+        }
+        m_binder->startEditing();
+        ZTable2.field(QStringLiteral("cislo_zaka")).setInteger(*volne);
+        m_binder->load();
+        m_cisloZaka->setFocus();
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
+}
+
+void TFkarta::kodBankyExit()
+{
+    if (!core::kodBankyPlatny(m_kodBanky->text()))
+        hlaska(QStringLiteral("Chybný kod banky!"), m_kodBanky);
+}
+
+void TFkarta::vyberCeny(bool sTridou)
+{
+    if (!m_ctx.tridy)
+        return;
+    try {
+        const int druhu = std::min<int>(m_ctx.pocetjidel, kDruhu);
+        m_ctx.tridy->vyberProKartu([&](db::Query &c) {
+            m_binder->startEditing();
+            if (sTridou)
+                ZTable2.field(QStringLiteral("trida")).setString(c.field(QStringLiteral("trida")).asString());
+            for (const char *text : {"skupina", "dph"})
+                ZTable2.field(QLatin1String(text)).setString(c.field(QLatin1String(text)).asString());
+            ZTable2.field(QStringLiteral("sazba")).setMoney(c.field(QStringLiteral("sazba")).asMoney());
+            for (int i = 1; i <= 7; ++i) {
+                const QString cena = QStringLiteral("cena%1").arg(i);
+                ZTable2.field(cena).setMoney(c.field(cena).asMoney());
+            }
+            // Kind 1 takes the class's price, kind k its rate sazba k.
+            for (int k = 1; k <= druhu; ++k) {
+                const QString sazba = k == 1 ? QStringLiteral("sazba") : QStringLiteral("sazba%1").arg(k);
+                const QString text = c.field(sazba).asMoney().toText();
+                for (int m = 1; m <= 12; ++m)
+                    suiNumberEdit(m, k)->setText(text);
+            }
+        });
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
+    m_binder->load();
+}
+
+void TFkarta::ctiCip()
+{
+    try {
+        TFctecka ctecka(m_ctx, this);
+        ctecka.cip.clear();
+        platform::showModal(ctecka);
+        if (!ctecka.cip.isEmpty()) {
+            m_binder->startEditing();
+            ZTable2.field(QStringLiteral("karta")).setString(ctecka.cip);
+            m_binder->load();
+        }
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
+}
+
+void TFkarta::oznacZruseni(int k, bool zrusen)
+{
+    for (int m = 1; m <= 12; ++m)
+        zrusenBox(m, k)->setChecked(zrusen);
+}
+
+void TFkarta::done(int result)
+{
+    ZQueryJ.close();
+    ZQueryNep.close();
+    ZTable2.close();
+    QDialog::done(result);
+}

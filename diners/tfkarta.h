@@ -1,0 +1,94 @@
+#pragma once
+
+#include "common/formular.h"
+#include "platform/db/query.h"
+#include "platform/dotaz.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace common {
+struct ProgramContext;
+class FieldBinder;
+}  // namespace common
+
+// "Karta strávníka": creates, edits and deletes a diner of the school year. The diner's row is
+// edited in the buffer pomzaci, a temporary table of this connection's session, so cards open
+// on several workstations never share it; the tabs hold the month prices, whole-month
+// cancellations and the weekly pattern of each meal kind apart from the buffer.
+class TFkarta : public common::Formular {
+    Q_OBJECT
+public:
+    explicit TFkarta(common::ProgramContext &ctx, QWidget *parent = nullptr);
+    ~TFkarta() override;
+
+    // "Karta" → "Založení": a new diner.
+    static void zalozeni(common::ProgramContext &ctx);
+    // "Karta" → "Oprava": a diner found by the main window's search.
+    static void oprava(common::ProgramContext &ctx);
+    // The card of diner id (0: a new diner) with the year's diner query open around it.
+    static void otevri(common::ProgramContext &ctx, int id);
+
+    int Tag = 0;               // the diner's id; 0 for a new diner
+    QString puvodniKarta;      // the buffer's chip when the card opened
+    QString radekStareKarty;   // the old chip's terminal record while saving
+
+    db::Query ZTable2;    // the edit buffer pomzaci
+    db::Query ZQuery2;    // scratch: calendar row, buffer statements, pupil-number check
+    db::Query ZQueryJ;    // the diner's meal months
+    db::Query ZQueryNep;  // the diner's weekly pattern
+    db::Query ZQueryK;    // chip history
+    platform::Dotaz dotaz;
+    common::FieldBinder *binder() const { return m_binder; }
+
+    // Controls of meal kind k's tab: the price and the "Zrušen" box of month m
+    // ("suiNumberEdit" m "a" k, "suiCheckBox" m "a" k) and pattern flag n = 1..9
+    // ("suiCheckBox" n "t" k).
+    QLineEdit *suiNumberEdit(int m, int k) const;
+    QCheckBox *zrusenBox(int m, int k) const;
+    QCheckBox *trvaleBox(int n, int k) const;
+
+    QTabWidget *suiPageControl1;
+    QPushButton *suiButton1;   // "Zapsat"
+    QPushButton *suiButton2;   // "Zpět"
+    QPushButton *suiButton6;   // "Smazat"
+    QPushButton *suiButton9;   // "n": the online password
+    QCheckBox *platiOd;        // "platí od" with its month
+    QSpinBox *platiOdMesic;
+
+    // "?" beside "Třída" (with the class) and beside "Skupina" (without it).
+    void vyberCeny(bool sTridou);
+    // "?" beside "Č.žáka": the lowest free number of the class.
+    void volneCisloZaka();
+    // Leaving "Č.žáka": refuses a number that another diner of the class holds.
+    void cisloZakaExit();
+    // Leaving the bank code: empty or four characters.
+    void kodBankyExit();
+    // "Č": a chip from the reader.
+    void ctiCip();
+    // "X" and the clear button of tab k.
+    void oznacZruseni(int k, bool zrusen);
+
+protected:
+    void FormShow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public slots:
+    void done(int result) override;
+
+private:
+    void nactiMesice();
+    void hlaska(const QString &text, QWidget *focus);
+    QWidget *vytvorZalozku(int k);
+
+    common::ProgramContext &m_ctx;
+    common::FieldBinder *m_binder;
+    QLabel *m_cenaLabel[7];
+    QLineEdit *m_cisloZaka;
+    QLineEdit *m_kodBanky;
+    QPushButton *m_volneCislo;
+};

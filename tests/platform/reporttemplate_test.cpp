@@ -1,0 +1,125 @@
+#include "platform/reporttemplate.h"
+
+#include "tests/common/core/qstring_print.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+const char *kSettlement = R"(# settlement of a month
+title: Vyúčtování stravného %1/%2
+title: %3
+orientation: landscape
+group: TRIDA | Třída {TRIDA}
+column: JMENO | Jméno | 30
+column: DNY | Dny | 6 | right | int
+column: KC | Částka | 12 | right | money
+column: DAT_UHRADY | Zaplaceno dne | 12 | center | date
+sum: KC, DNY
+total: Celkem za školu
+footer: Vystavil: %4
+)";
+
+ReportData rows()
+{
+    ReportData d;
+    d.fieldNames = {QStringLiteral("trida"), QStringLiteral("jmeno"), QStringLiteral("dny"), QStringLiteral("kc"),
+                    QStringLiteral("dat_uhrady")};
+    d.rows = {{"5A", "Nováková Eva", "20", "525.00", "2027-03-20"},
+              {"5A", "Říha Tomáš", "19", "1420.50", ""},
+              {"6B", "Šťastná Žaneta", "0", "0.00", ""}};
+    return d;
+}
+
+QString plain(const QString &html)
+{
+    QTextDocument doc;
+    doc.setHtml(html);
+    return doc.toPlainText().simplified();   // no-break spaces become blanks
+}
+
+TEST(ReportTemplateTest, GroupsSumsAndFormatsAsTheClerkReadsThem)
+{
+    const ReportTemplate t = ReportTemplate::parse(QString::fromUtf8(kSettlement));
+    EXPECT_TRUE(t.landscape);
+    const QString text = plain(renderReportHtml(t, rows(), {"3", "2027", "ZŠ Nádražní", "Jana Malá"}));
+    const struct {
+        const char *part;
+    } expected[] = {
+        {"Vyúčtování stravného 3/2027 ZŠ Nádražní"},
+        {"Jméno Dny Částka Zaplaceno dne"},
+        {"Třída 5A Nováková Eva 20 525,00 20.3.2027"},
+        {"Říha Tomáš 19 1 420,50"},
+        {"Součet 39 1 945,50 Třída 6B"},
+        {"Šťastná Žaneta 0 0,00 Součet 0 0,00 Celkem za školu 39 1 945,50"},
+        {"Vystavil: Jana Malá"},
+    };
+    for (const auto &e : expected)
+        EXPECT_TRUE(text.contains(QString::fromUtf8(e.part))) << e.part << "\n in: " << text.toStdString();
+}
+
+TEST(ReportTemplateTest, FormLayoutPrintsOneBlockPerRow)
+{
+    const ReportTemplate t = ReportTemplate::parse(QStringLiteral("title: Složenka\nform: JMENO | Plátce\nform: KC | Částka"));
+    const QString text = plain(renderReportHtml(t, rows(), {}));
+    EXPECT_TRUE(text.contains(QStringLiteral("Plátce Nováková Eva Částka 525.00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Plátce Šťastná Žaneta")));
+}
+
+TEST(ReportTemplateTest, ABrokenTemplateNamesItsLine)
+{
+    const struct {
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {"title: x\nbez dvojtečky", "řádek 2"},
+        {"column: KC | Částka | nula", "řádek 1"},
+        {"column: KC | Částka | 10 | right | procenta", "neznámý formát"},
+        {"barva: modrá", "neznámý klíč"},
+    };
+    for (const auto &c : cases) {
+        try {
+            ReportTemplate::parse(QString::fromUtf8(c.text));
+            ADD_FAILURE() << c.text;
+        } catch (const std::invalid_argument &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.message))) << e.what();
+        }
+    }
+}
+
+// The program folder's template wins over the one that comes with the program.
+TEST(ReportTemplateTest, TheSchoolsOwnTemplateIsUsedAndPrintsToPdf)
+{
+    QTemporaryDir dir;
+    const QString own = dir.path() + QStringLiteral("/vyucto1.pts");
+    EXPECT_FALSE(reportTemplateText(QStringLiteral("vyucto1.pts"), own).has_value());
+    QFile f(own);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kSettlement);
+    f.close();
+    ASSERT_TRUE(reportTemplateText(QStringLiteral("VYUCTO1.PTS"), own).has_value());
+
+    TSestava sestava;
+    sestava.setTemplateName(own);
+    sestava.setData(rows());
+    sestava.Parametry = QStringList{"3", "2027", "ZŠ Nádražní", "Jana Malá"};
+    EXPECT_TRUE(sestava.landscape());
+    const QString pdf = dir.path() + QStringLiteral("/out.pdf");
+    ASSERT_TRUE(sestava.renderPdf(pdf));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(20000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Šťastná Žaneta"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Celkem za školu"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("945,50"))) << text.toStdString();
+}
+
+}  // namespace
