@@ -4,6 +4,7 @@
 #include "common/core/schoolyear.h"
 #include "common/core/texthelpers.h"
 #include "exchange/denik.h"
+#include "exchange/onlinerules.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/script.h"
@@ -22,16 +23,6 @@ const QString kodyObjednavky = QStringLiteral("012345ABCDEF");
 bool jedenZnak(const QString& kod, const QString& sada)
 {
     return kod.size() == 1 && sada.contains(kod);
-}
-
-bool jenCislice(const QString& text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
 }
 
 // Both lines of a group query of the protocol; "?" takes the school's ICO.
@@ -120,7 +111,7 @@ PrijemOnline::PrijemOnline(db::Connection& skola, db::Connection& online, QStrin
     : m_skola(skola), m_online(online), m_srok(std::move(srok)), m_ico(std::move(ico)),
       m_spust(std::move(spustSkript))
 {
-    if (!jenCislice(m_ico))
+    if (!platneIco(m_ico))
         throw db::DbError(QStringLiteral("IČO školy „%1“ neobsahuje jen číslice. Opravte je v údajích školy.")
                               .arg(m_ico));
     if (!m_spust)
@@ -207,7 +198,9 @@ PrijemOnline::Vysledek PrijemOnline::prijmi(const std::function<void(const QStri
             }
             const VadnaZmena& vadna = std::get<VadnaZmena>(zmena);
             vysledek.vadne << vadna;
-            if (jenCislice(vadna.ident))
+            bool cislo = false;
+            vadna.ident.toLongLong(&cislo);
+            if (cislo)
                 vadneIdenty << vadna.ident;
         }
         vysledek.prectenych = q.recordCount();

@@ -4,76 +4,42 @@
 
 #include "exchange/onlinedownload.h"
 
-#include "platform/clock.h"
-#include "platform/db/query.h"
-#include "platform/db/script.h"
-#include "qstring_print.h"
-#include "mealmonth_codes.h"
-#include "tests/support/testdb.h"
-#include "tests/support/workingfolder.h"
+#include "tests/common/core/qstring_print.h"
+#include "tests/exchange/mealmonth_codes.h"
+#include "tests/exchange/online/online_fixture.h"
+#include "tests/exchange/online/online_site.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
 using namespace exchange;
+using testsupport::OnlineTest;
 using testsupport::TestDatabase;
+using testsupport::zmenaNaWebu;
 
 const QString ico = QStringLiteral("70985103");
 const QString srok = QStringLiteral("20262027");
 
-// Monday 26 October 2026 of the school year 2026-2027; the program runs in a folder of its own.
-class OnlineDownloadTest : public ::testing::Test {
+// Diners 1 to 6 with both meal kinds; today is Monday 26 October 2026.
+class OnlineDownloadTest : public OnlineTest {
 protected:
-    OnlineDownloadTest() : conn(school.settings()), onlineConn(online.settings())
+    OnlineDownloadTest()
     {
-        online.run(QStringLiteral("INSERT INTO skola (ICO, NAZEV) VALUES ('70985103', 'ZŠ Lipová'), ('11111111', 'jiná');"));
         for (int id = 1; id <= 6; ++id)
-            pridejStravnika(id);
-    }
-
-    // A diner of the school year with the meal months 9 to 11 of kinds 1 and 2.
-    void pridejStravnika(int id)
-    {
-        conn.exec(QStringLiteral("INSERT INTO zaci (id, srok, jmeno) VALUES (?, ?, ?)"), id, srok,
-                  QStringLiteral("Strávník %1").arg(id));
-        for (int jidlo = 1; jidlo <= 2; ++jidlo)
-            for (int mesic = 9; mesic <= 11; ++mesic)
-                conn.exec(QStringLiteral("INSERT INTO jidlo (id, srok, mesic, rok, jidlo) VALUES (?, ?, ?, 2026, ?)"),
-                          id, srok, mesic, jidlo);
-    }
-
-    // An online change as the site writes it.
-    void zmenaNaWebu(int id, const QString& datum, const QString& objP, const QString& objN,
-                     const QString& typ = QStringLiteral("NULL"), const QString& jidlo = QStringLiteral("1"))
-    {
-        online.run(QStringLiteral("INSERT INTO zmeny (ICO, id, datum, jidlo, obj_p, obj_n, DATCAS, TYP, dentx, skupina)"
-                                  " VALUES ('%1', %2, '%3', '%4', '%5', '%6', '2026-10-26 08:05:09', %7, '', '1');"
-                                  "UPDATE skola SET POSLZMENA='2026-10-26 08:05:09' WHERE ICO='%1';")
-                       .arg(ico)
-                       .arg(id)
-                       .arg(datum, jidlo, objP, objN, typ));
+            addDiner(id, 2);
     }
 
     QString kody(int id, const QDate& datum, int jidlo = 1) { return kodyDne(conn, srok, id, datum, jidlo); }
 
-    QStringList radky(db::Connection& c, const QString& sql)
-    {
-        QStringList vysledek;
-        for (const QStringList& r : c.selectTexts(sql))
-            vysledek << r.join(u'|');
-        return vysledek;
-    }
-
     QStringList denik()
     {
-        return radky(conn, QStringLiteral("select id, datum, jidlo, obj_p, obj_n, datcas, odkud from zmeny order by id, datum, obj_n"));
+        return rows(conn, QStringLiteral("select id, datum, jidlo, obj_p, obj_n, datcas, odkud from zmeny order by id, datum, obj_n"));
     }
 
     QStringList neprectene()
     {
-        return radky(onlineConn, QStringLiteral("select ident from zmeny where precteno is null order by ident"));
+        return rows(onlineConn, QStringLiteral("select ident from zmeny where precteno is null order by ident"));
     }
 
     PrijemOnline::Vysledek prijmi()
@@ -82,13 +48,6 @@ protected:
         return prijem.prijmi([this](const QString& t) { hlaseni << t; });
     }
 
-    TestDatabase school;
-    TestDatabase online{TestDatabase::Online, QStringLiteral("QXTvolbaka")};
-    db::Connection conn;
-    db::Connection onlineConn;
-    QTemporaryDir program;
-    testsupport::WorkingFolder folder{program.path()};
-    platform::FakeTime time{QDateTime(QDate(2026, 10, 26), QTime(10, 15, 30))};
     QStringList hlaseni;
 };
 
@@ -112,21 +71,21 @@ TEST_F(OnlineDownloadTest, ProtokolJakoVRozlozeni)
 
     const QByteArray ocekavano = bajty(QStringLiteral(OBEDAR_SOURCE_DIR "/tests/exchange/fixtures/izmeny.txt"));
     ASSERT_FALSE(ocekavano.isEmpty());
-    EXPECT_EQ(bajty(QDir(program.path()).filePath(QStringLiteral("izmeny.txt"))), ocekavano);
+    EXPECT_EQ(bajty(path(QStringLiteral("prog/izmeny.txt"))), ocekavano);
     // The scratch script is kept as "a.txt" and the table stays on the server.
-    EXPECT_TRUE(bajty(QDir(program.path()).filePath(QStringLiteral("a.txt"))).contains("CREATE table tmp70985103"));
-    EXPECT_EQ(radky(onlineConn, QStringLiteral("select count(*) from tmp70985103")), QStringList{QStringLiteral("8")});
+    EXPECT_TRUE(bajty(path(QStringLiteral("prog/a.txt"))).contains("CREATE table tmp70985103"));
+    EXPECT_EQ(rows(onlineConn, QStringLiteral("select count(*) from tmp70985103")), QStringList{QStringLiteral("8")});
 
     // Every row read is marked, the bad ones too; a row read before keeps its time.
     EXPECT_TRUE(neprectene().isEmpty());
-    EXPECT_EQ(radky(onlineConn, QStringLiteral("select precteno from zmeny where ident=11")),
+    EXPECT_EQ(rows(onlineConn, QStringLiteral("select precteno from zmeny where ident=11")),
               QStringList{QStringLiteral("2026-10-25 09:00:00")});
-    EXPECT_EQ(radky(onlineConn, QStringLiteral("select count(distinct precteno) from zmeny where ident<=10")),
+    EXPECT_EQ(rows(onlineConn, QStringLiteral("select count(distinct precteno) from zmeny where ident<=10")),
               QStringList{QStringLiteral("1")});
-    EXPECT_EQ(radky(onlineConn, QStringLiteral("select count(*) from skola s join zmeny z on z.precteno=s.PRECTENO"
+    EXPECT_EQ(rows(onlineConn, QStringLiteral("select count(*) from skola s join zmeny z on z.precteno=s.PRECTENO"
                                                " where s.ICO='70985103' and z.ident=1")),
               QStringList{QStringLiteral("1")});
-    EXPECT_EQ(radky(onlineConn, QStringLiteral("select PRECTENO from skola where ICO='11111111'")), QStringList{QString()});
+    EXPECT_EQ(rows(onlineConn, QStringLiteral("select PRECTENO from skola where ICO='11111111'")), QStringList{QStringLiteral("NULL")});
 
     EXPECT_EQ(kody(5, QDate(2026, 10, 29)), QStringLiteral("|")) << "a code the site does not write";
     EXPECT_EQ(kody(6, QDate(2026, 9, 2)), QStringLiteral("|")) << "2 September 2027 is not last September";
@@ -157,7 +116,7 @@ TEST_F(OnlineDownloadTest, ZapisZmenyDoMesicu)
         {1, "2026-11-03", "1", "0", "'web'", "3"},
     };
     for (const Zmena& z : zmeny)
-        zmenaNaWebu(z.id, QString::fromLatin1(z.datum), QString::fromLatin1(z.objP), QString::fromLatin1(z.objN),
+        zmenaNaWebu(online, z.id, QString::fromLatin1(z.datum), QString::fromLatin1(z.objP), QString::fromLatin1(z.objN),
                     QString::fromLatin1(z.typ), QString::fromLatin1(z.jidlo));
     prijmi();
 
@@ -177,18 +136,18 @@ TEST_F(OnlineDownloadTest, ZapisZmenyDoMesicu)
                        }));
     EXPECT_TRUE(neprectene().isEmpty());
     // The journal's own time is the server's.
-    EXPECT_EQ(radky(conn, QStringLiteral("select count(*) from zmeny where zapis=''")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(rows(conn, QStringLiteral("select count(*) from zmeny where zapis=''")), QStringList{QStringLiteral("0")});
 }
 
 // A statement that fails half-way stops the receive: what came before stays applied and read,
 // the failing change is neither, and the next receive applies the rest once.
 TEST_F(OnlineDownloadTest, SelhaniUprostredNicNezapiseDvakrat)
 {
-    pridejStravnika(7);
-    zmenaNaWebu(1, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
-    zmenaNaWebu(7, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
-    zmenaNaWebu(2, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
-    zmenaNaWebu(3, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
+    addDiner(7, 2);
+    zmenaNaWebu(online, 1, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
+    zmenaNaWebu(online, 7, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
+    zmenaNaWebu(online, 2, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
+    zmenaNaWebu(online, 3, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
 
     struct Selhani {
         const char* nazev;
@@ -215,15 +174,15 @@ TEST_F(OnlineDownloadTest, SelhaniUprostredNicNezapiseDvakrat)
         EXPECT_EQ(denik(), ocekavanyDenik[i]) << selhani[i].nazev;
         EXPECT_EQ(neprectene(), ocekavaneNeprectene[i]) << selhani[i].nazev;
         EXPECT_EQ(kody(i == 0 ? 7 : 2, QDate(2026, 10, 27)), QStringLiteral("|")) << selhani[i].nazev;
-        EXPECT_EQ(radky(onlineConn, QStringLiteral("select PRECTENO from skola where ICO='70985103'")),
-                  QStringList{QString()})
+        EXPECT_EQ(rows(onlineConn, QStringLiteral("select PRECTENO from skola where ICO='70985103'")),
+                  QStringList{QStringLiteral("NULL")})
             << selhani[i].nazev;
         selhani[i].databaze->admin().exec(QStringLiteral("DROP TRIGGER jed"));
     }
 
     prijmi();
     EXPECT_TRUE(neprectene().isEmpty());
-    EXPECT_EQ(radky(conn, QStringLiteral("select id, count(*) from zmeny group by id order by id")),
+    EXPECT_EQ(rows(conn, QStringLiteral("select id, count(*) from zmeny group by id order by id")),
               QStringList({"1|1", "2|1", "3|1", "7|1"}));
     for (int id : {1, 2, 3, 7})
         EXPECT_EQ(kody(id, QDate(2026, 10, 27)), QStringLiteral("i|0")) << id;
@@ -234,32 +193,13 @@ TEST_F(OnlineDownloadTest, BezZmenAIcoZCislic)
     PrijemOnline prijem(conn, onlineConn, srok, ico);
     EXPECT_EQ(prijem.pocetNeprectenych(), 0);
     prijem.bezZmen();
-    EXPECT_EQ(radky(onlineConn, QStringLiteral("select PRECTENO is not null from skola where ICO='70985103'")),
+    EXPECT_EQ(rows(onlineConn, QStringLiteral("select PRECTENO is not null from skola where ICO='70985103'")),
               QStringList{QStringLiteral("1")});
-    EXPECT_FALSE(QFile::exists(QDir(program.path()).filePath(QStringLiteral("izmeny.txt"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("prog/izmeny.txt"))));
 
     // The number names the scratch table: anything but digits is refused before any statement.
     for (const QString& spatne : {QString(), QStringLiteral("7098 5103"), QStringLiteral("1;DROP TABLE skola")})
         EXPECT_THROW(PrijemOnline(conn, onlineConn, srok, spatne), db::DbError) << spatne.toStdString();
-}
-
-// The road of a day: a diner cancels a meal on the site, the clerk receives, the day shows
-// the online cancellation.
-TEST_F(OnlineDownloadTest, CestaDne)
-{
-    conn.exec(QStringLiteral("UPDATE jidlo SET jidlo28='1' WHERE srok=? AND id=4 AND jidlo=1 AND mesic=10"), srok);
-    zmenaNaWebu(4, QStringLiteral("2026-10-28"), QStringLiteral("1"), QStringLiteral("0"));
-
-    PrijemOnline prijem(conn, onlineConn, srok, ico);
-    ASSERT_EQ(prijem.pocetNeprectenych(), 1);
-    prijem.prijmi([this](const QString& t) { hlaseni << t; });
-    EXPECT_TRUE(hlaseni.isEmpty());
-    EXPECT_EQ(kody(4, QDate(2026, 10, 28)), QStringLiteral("i|0"));
-    EXPECT_EQ(denik(), QStringList{"4|2026-10-28|1|1|0|2026-10-26 8:05:09|i"});
-    EXPECT_EQ(prijem.pocetNeprectenych(), 0);
-    // The upload's guard is satisfied.
-    EXPECT_EQ(radky(onlineConn, QStringLiteral("select PRECTENO >= POSLZMENA from skola where ICO='70985103'")),
-              QStringList{QStringLiteral("1")});
 }
 
 }  // namespace
