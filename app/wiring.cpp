@@ -3,13 +3,20 @@
 #include "admin/tfdenik.h"
 #include "admin/tfskola.h"
 #include "admin/tfsvatky.h"
+#include "admin/tfzaloha.h"
 #include "admin/tpracuji.h"
 #include "app/settings.h"
 #include "app/tform1.h"
 #include "common/formular.h"
 #include "common/tridy.h"
+#include "diners/odhlzaka.h"
 #include "diners/tfctecka.h"
 #include "diners/tfkarta.h"
+#include "diners/tfkartatisk.h"
+#include "diners/tfodhltridy.h"
+#include "diners/tfodhltrsez.h"
+#include "diners/tfseznamtridy.h"
+#include "diners/tftrvaleodhl.h"
 #include "payments/tfzaplafa.h"
 #include "platform/modal.h"
 
@@ -38,6 +45,13 @@ void wireMenu(TForm1 &form1)
     form1.setHandler(QStringLiteral("Hledatip1"), [&ctx] { TFctecka::hledatCip(ctx); });
     form1.setHandler(QStringLiteral("Zaloen1"), [&ctx] { TFkarta::zalozeni(ctx); });
     form1.setHandler(QStringLiteral("Oprava1"), [&ctx] { TFkarta::oprava(ctx); });
+    form1.setHandler(QStringLiteral("Strvnka1"), [&ctx] { common::ukazDialog<TFodhlzaka>(ctx); });
+    form1.setHandler(QStringLiteral("Zlohovn1"), [&ctx] { TFzaloha f(ctx.mainWindow); platform::showModal(f); });
+    form1.setHandler(QStringLiteral("dy2"), [&ctx] { common::ukazDialog<TFodhltridy>(ctx); });
+    form1.setHandler(QStringLiteral("Odhlaskatridystravnika1"), [&ctx] { common::ukazDialog<TFodhlTRsez>(ctx); });
+    form1.setHandler(QStringLiteral("rvalodhlky1"), [&ctx] { common::ukazDialog<TFtrvaleodhl>(ctx); });
+    form1.setHandler(QStringLiteral("Tisk2"), [&ctx] { TFkartaTisk::tiskKarty(ctx); });
+    form1.setHandler(QStringLiteral("iskseznamu1"), [&ctx] { common::ukazDialog<TFseznamTridy>(ctx); });
 }
 
 }  // namespace app

@@ -20,9 +20,19 @@ bool copyFileKeepDate(const QString &from, const QString &to)
         return false;
     if (QFileInfo(to).absoluteFilePath() == source.absoluteFilePath())
         return true;
-    if (QFileInfo::exists(to) && !QFile::remove(to))
+    // Written under a temporary name beside to, which it replaces only once complete.
+    QFile in(from);
+    QSaveFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
         return false;
-    if (!QFile::copy(from, to))
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    if (!out.commit())
         return false;
     QFile copy(to);
     return copy.open(QIODevice::ReadWrite) &&

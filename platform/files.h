@@ -13,7 +13,8 @@ public:
 };
 
 // Copies from to to (replacing to) and gives the copy the source's
-// modification time. False when the copy failed.
+// modification time. The copy takes to's place only once complete, so a
+// failed copy leaves to as it was. False when the copy failed.
 bool copyFileKeepDate(const QString &from, const QString &to);
 
 // Lines of a Windows-1250 text file; CR, LF and CRLF all end a line, and the

@@ -29,6 +29,13 @@ TEST_F(FilesTest, CopyKeepsModificationTimeAndReplacesTarget)
 
     EXPECT_FALSE(platform::copyFileKeepDate(path("missing.txt"), path("c.txt")));
     EXPECT_FALSE(QFileInfo::exists(path("c.txt")));
+    EXPECT_FALSE(platform::copyFileKeepDate(path("a.txt"), path("no/c.txt")));
+
+    writeBytes("empty.txt", "");
+    ASSERT_TRUE(platform::copyFileKeepDate(path("empty.txt"), path("b.txt")));
+    EXPECT_EQ(readBytes("b.txt"), "");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.txt", "b.txt", "empty.txt"}))
+        << "no temporary file left";
 }
 
 TEST_F(FilesTest, ReadsLinesWithAnyEnding)

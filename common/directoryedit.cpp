@@ -1,0 +1,48 @@
+#include "common/directoryedit.h"
+
+#include "platform/inifile.h"
+#include "platform/modal.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QStyle>
+
+namespace common {
+
+DirectoryEdit::DirectoryEdit(QWidget *parent) : QLineEdit(untouchedText(), parent)
+{
+    QAction *pick = addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+    pick->setObjectName(QStringLiteral("browse"));
+    pick->setToolTip(QStringLiteral("Vybrat složku"));
+    connect(pick, &QAction::triggered, this, &DirectoryEdit::browse);
+}
+
+void DirectoryEdit::load(const platform::FormStorage &storage)
+{
+    setText(storage.readString(objectName() + QStringLiteral("_Text"), untouchedText()));
+    InitialDir = storage.readString(objectName() + QStringLiteral("_InitialDir"), QString());
+}
+
+void DirectoryEdit::save(platform::FormStorage &storage) const
+{
+    storage.writeString(objectName() + QStringLiteral("_Text"), text());
+    storage.writeString(objectName() + QStringLiteral("_InitialDir"), InitialDir);
+}
+
+void DirectoryEdit::browse()
+{
+    QFileDialog dialog(this, QStringLiteral("Vyberte složku"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    const QString start = InitialDir.isEmpty() && !isUntouched() ? text() : InitialDir;
+    if (!start.isEmpty())
+        dialog.setDirectory(start);
+    if (platform::showModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    setText(chosen);
+    InitialDir = chosen;
+}
+
+}  // namespace common

@@ -1,0 +1,343 @@
+#include "payments/tfbanka.h"
+
+#include "billing/disketadbf.h"
+#include "billing/tfdisketa.h"
+#include "common/context.h"
+#include "common/directoryedit.h"
+#include "dbf/dataset.h"
+#include "payments/bankexport.h"
+#include "platform/clock.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using payments::BankRow;
+
+namespace {
+
+const QString kForm = QStringLiteral("Fbanka");
+
+// A check that stops "Vytvoř soubor" before anything is written.
+struct Odmitnuto {
+    QString text;
+};
+
+}  // namespace
+
+TFbanka::TFbanka(common::ProgramContext &ctx, QWidget *parent)
+    : common::Formular(parent),
+      suiMessageDialog1(QStringLiteral("Sporožiro"), {QStringLiteral("OK")}, platform::DotazIcon::Info),
+      dotaz(QStringLiteral("Soubor do banky"), {QStringLiteral("OK")}, platform::DotazIcon::Stop),
+      m_ctx(ctx)
+{
+    setObjectName(kForm);
+    setWindowTitle(QStringLiteral("Soubor do banky"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Soubor pro banku nahrát"), this));
+    DirectoryEdit1 = new common::DirectoryEdit(this);
+    DirectoryEdit1->setObjectName(QStringLiteral("DirectoryEdit1"));
+    DirectoryEdit1->setMinimumWidth(340);
+    layout->addWidget(DirectoryEdit1);
+
+    auto *counts = new QGridLayout;
+    Label3 = new QLabel(QStringLiteral("0"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label5 = new QLabel(QStringLiteral("0"), this);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    counts->addWidget(new QLabel(QStringLiteral("Počet vět"), this), 0, 0);
+    counts->addWidget(Label3, 0, 1);
+    counts->addWidget(new QLabel(QStringLiteral("Počet souborů"), this), 1, 0);
+    counts->addWidget(Label5, 1, 1);
+    counts->setColumnStretch(2, 1);
+    layout->addLayout(counts);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    suiButton1 = new QPushButton(QStringLiteral("Vytvoř soubor"), this);
+    suiButton1->setObjectName(QStringLiteral("suiButton1"));
+    suiButton1->setEnabled(false);
+    auto *zpet = new QPushButton(QStringLiteral("Zpět"), this);
+    zpet->setObjectName(QStringLiteral("suiButton2"));
+    zpet->setAutoDefault(false);
+    buttons->addWidget(suiButton1);
+    buttons->addWidget(zpet);
+    layout->addLayout(buttons);
+    connect(suiButton1, &QPushButton::clicked, this, &TFbanka::suiButton1Click);
+    connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
+
+    DirectoryEdit1->load(platform::FormStorage(kForm));
+}
+
+TFbanka::~TFbanka() = default;
+
+QString TFbanka::zpravaObsazeno()
+{
+    return QStringLiteral("S vyúčtováním právě pracuje jiná stanice. Nic nebylo změněno; počkejte, až tam skončí, "
+                          "a vytvořte vyúčtování znovu.");
+}
+
+void TFbanka::done(int result)
+{
+    if (m_bezi)
+        return;   // the files are being written
+    try {
+        platform::FormStorage storage(kForm);
+        DirectoryEdit1->save(storage);
+        if (zamek)
+            zamek->uvolni();
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
+    QDialog::done(result);
+}
+
+void TFbanka::zprava(const QString &text)
+{
+    suiMessageDialog1.text = text;
+    suiMessageDialog1.execute(this);
+}
+
+QList<BankRow> TFbanka::ctiRadky(const QString &sql)
+{
+    db::Query q(*m_ctx.ZConnection1);
+    q.setSql(sql);
+    q.open();
+    auto text = [&](const char *name) {
+        const int i = q.fieldIndex(QString::fromLatin1(name));
+        return i < 0 ? QString() : q.field(i).asString();
+    };
+    auto number = [&](const char *name) {
+        const int i = q.fieldIndex(QString::fromLatin1(name));
+        return i < 0 ? 0 : q.field(i).asInteger();
+    };
+    QList<BankRow> rows;
+    for (q.first(); !q.eof(); q.next()) {
+        BankRow r;
+        r.kodBanky = text("kod_banky");
+        r.ucet = text("ucet");
+        r.specSymb = text("spec_symb");
+        r.id = number("id");
+        r.vs = text("vs");
+        r.jmeno = text("jmeno");
+        r.trida = text("trida");
+        r.mesic = int(number("mesic"));
+        r.rok = int(number("rok"));
+        r.kc = q.field(QStringLiteral("kc")).asMoney();
+        r.obj1 = int(number("obj1"));
+        r.obj3 = number("obj3");
+        rows << r;
+    }
+    return rows;
+}
+
+void TFbanka::zapisRadky(const QList<BankRow> &rows)
+{
+    db::Connection &conn = *m_ctx.ZConnection1;
+    db::Transaction t(conn);
+    conn.exec(QStringLiteral("delete from disketa"));
+    if (!rows.isEmpty()) {
+        QStringList values;
+        for (const BankRow &r : rows)
+            values << db::sql(conn, QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?)"), r.kodBanky, r.ucet, r.specSymb, r.id,
+                              r.vs, r.jmeno, r.trida, r.mesic, r.rok, r.kc, r.obj1, r.obj3);
+        conn.exec(QStringLiteral("insert into disketa (kod_banky,ucet,spec_symb,id,vs,jmeno,trida,mesic,rok,kc,obj1,obj3)"
+                                 " values ") +
+                  values.join(u','));
+    }
+    t.commit();
+}
+
+void TFbanka::FormShow()
+{
+    m_pripraveno = false;
+    suiButton1->setEnabled(false);
+    try {
+        if (!m_ctx.ZConnection1)
+            throw db::DbError(QStringLiteral("Databáze není připojena."));
+        db::Query q(*m_ctx.ZConnection1);
+        q.setSql(QStringLiteral("select * from banka"));
+        q.open();
+        m_skola.nazev = q.field(QStringLiteral("nazev")).asString();
+        m_skola.slozUcet = q.field(QStringLiteral("sloz_ucet")).asString();
+        m_skola.denPlatby = q.field(QStringLiteral("den_platby")).asString();
+        m_skola.maxRadku = int(q.field(QStringLiteral("max_radku")).asInteger());
+        m_skola.sumDleUctu = q.field(QStringLiteral("sum_dle_uctu")).asString() == QStringLiteral("A");
+        q.close();
+
+        if (zamek && !zamek->ziskej()) {
+            dotaz.text = zpravaObsazeno();
+            dotaz.execute(this);
+            return;
+        }
+        // One row per diner and bill; a diner merged at an earlier show keeps his id in obj3.
+        QList<BankRow> rows = ctiRadky(QStringLiteral(
+            "select kod_banky,ucet,spec_symb,id,vs,jmeno,trida,mesic,rok, sum(kc) as kc, max(obj3) as obj3 from disketa"
+            " group by kod_banky,ucet,spec_symb,id,vs,jmeno,trida,mesic,rok order by kod_banky,ucet,spec_symb,id"));
+        payments::slucPodleUctu(rows, m_skola.sumDleUctu);
+        // Without a usable row count the rows stay unnumbered; "Vytvoř soubor" says what to fix.
+        m_davky = m_skola.maxRadku >= 1 ? payments::cislujDavky(rows, m_skola.maxRadku, m_skola.sumDleUctu) : 1;
+        zapisRadky(rows);
+
+        int vety = 0;
+        for (const BankRow &r : rows)
+            vety += r.kc.isZero() ? 0 : 1;
+        Label3->setText(QString::number(vety));
+        Label5->setText(QString::number(m_davky));
+        m_pripraveno = true;
+        suiButton1->setEnabled(true);
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
+}
+
+QString TFbanka::chybaSkoly(std::optional<payments::SchoolAccount> &ucet, int &den) const
+{
+    const QString oprava = QStringLiteral(" Opravte to v nabídce Servis → Škola.");
+    ucet = payments::SchoolAccount::parse(m_skola.slozUcet);
+    if (!ucet)
+        return QStringLiteral("Účet školy „%1“ nemá tvar číslo účtu/kód banky (například 123456789/0100).")
+                   .arg(m_skola.slozUcet) + oprava;
+    bool ok = false;
+    den = m_skola.denPlatby.trimmed().toInt(&ok);
+    if (!ok || den < 1 || den > 31)
+        return QStringLiteral("Den splatnosti „%1“ musí být číslo od 1 do 31.").arg(m_skola.denPlatby) + oprava;
+    if (m_skola.maxRadku < 1)
+        return QStringLiteral("Počet řádků souboru pro banku (%1) musí být alespoň 1.").arg(m_skola.maxRadku) + oprava;
+    return {};
+}
+
+void TFbanka::suiButton1Click()
+{
+    if (!m_pripraveno || m_bezi)
+        return;
+    m_bezi = true;
+    suiButton1->setEnabled(false);
+    try {
+        vytvor();
+    } catch (const Odmitnuto &o) {
+        m_bezi = false;
+        suiButton1->setEnabled(true);
+        dotaz.text = o.text;
+        dotaz.execute(this);
+        return;
+    } catch (const std::exception &e) {
+        // Some files may be written and disketa may hold the regrouped rows: a new settlement run
+        // comes first, so the button stays off.
+        m_bezi = false;
+        platform::showError(e, this);
+        return;
+    }
+    m_bezi = false;
+    accept();
+}
+
+void TFbanka::vytvor()
+{
+    // Everything is checked before anything is written.
+    if (zamek && !zamek->ziskej())
+        throw Odmitnuto{zpravaObsazeno()};
+    if (DirectoryEdit1->isUntouched())
+        throw Odmitnuto{QStringLiteral("Vyberte složku, do které se mají soubory pro banku uložit.")};
+    const QString cil = platform::WinPath(DirectoryEdit1->text());
+    if (!QFileInfo(cil).isDir())
+        throw Odmitnuto{QStringLiteral("Složka %1 neexistuje. Vyberte složku, do které se mají soubory pro banku uložit.")
+                            .arg(DirectoryEdit1->text())};
+    std::optional<payments::SchoolAccount> ucet;
+    int den = 0;
+    if (const QString chyba = chybaSkoly(ucet, den); !chyba.isEmpty())
+        throw Odmitnuto{chyba};
+    const QList<BankRow> rows = ctiRadky(QStringLiteral("select * from disketa order by ids"));
+    // Rows without their month are the payments of files written already: the archive needs
+    // each diner's bill again.
+    for (const BankRow &r : rows) {
+        if (!r.kc.isZero() && r.mesic == 0)
+            throw Odmitnuto{QStringLiteral("Soubory pro banku z tohoto vyúčtování už byly vytvořeny. Pro nové soubory "
+                                           "vytvořte vyúčtování znovu (Generuj).")};
+    }
+    if (const QString spatny = payments::spatnyUcet(rows); !spatny.isEmpty())
+        throw Odmitnuto{spatny + QStringLiteral("\nOpravte účet na kartě strávníka a vytvořte vyúčtování znovu.")};
+    const QString archiv = payments::BankExportArchive::path(rokSouboru, mesicSouboru);
+    if (!QFileInfo(archiv).absoluteDir().exists())
+        throw Odmitnuto{QStringLiteral("Ve složce programu chybí složka kb pro archiv plateb. Založte ji a zkuste to znovu.")};
+
+    // One payment per account run and batch when merging.
+    const QList<BankRow> polozky =
+        m_skola.sumDleUctu ? ctiRadky(QStringLiteral("select kod_banky,ucet,spec_symb,vs,id,obj1,sum(kc) as kc from disketa"
+                                                     " group by kod_banky,ucet,spec_symb,vs,id,obj1"
+                                                     " order by kod_banky,ucet,spec_symb,vs,id,obj1"))
+                           : rows;
+    const payments::BankOrderFile soubor(m_skola.nazev, *ucet, den, platform::Clock::today());
+    QList<QList<payments::BankFile>> davky;
+    QStringList existuji;
+    for (int n = 1; n <= m_davky; ++n) {
+        QList<payments::BankItem> items;
+        for (const BankRow &r : polozky) {
+            if (r.obj1 == n)
+                items.append({r.ucet, r.kodBanky, r.vs, r.id, r.kc});
+        }
+        davky << soubor.batch(n, items);
+        for (const payments::BankFile &f : davky.last()) {
+            if (QFileInfo::exists(platform::WinPath(f.name, cil)))
+                existuji << f.name;
+        }
+    }
+    if (!existuji.isEmpty()) {
+        platform::Dotaz prepsat(QStringLiteral("Soubor do banky"), {QStringLiteral("Přepsat"), QStringLiteral("Nechat")},
+                                platform::DotazIcon::Question);
+        prepsat.text = QStringLiteral("Ve složce %1 už jsou soubory %2. Přepsat je novými?")
+                           .arg(DirectoryEdit1->text(), existuji.join(QStringLiteral(", ")));
+        if (prepsat.execute(this) != 1)
+            throw Odmitnuto{QStringLiteral("Nic nebylo zapsáno. Vyberte jinou složku nebo soubory v ní přesuňte.")};
+    }
+
+    // The work file and the month's archive.
+    dbf::TDsDbfTable Dbf1("Dbf1");
+    billing::bindDisketaDbf(Dbf1, *m_ctx.DsDatabase1);
+    billing::emptyDisketaDbf(Dbf1);
+    {
+        db::Query q(*m_ctx.ZConnection1);
+        q.setSql(QStringLiteral("select * from disketa order by ids"));
+        q.open();
+        const QStringList columns = q.fieldNames();
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList values;
+            for (int i = 0; i < columns.size(); ++i)
+                values << q.field(i).asString();
+            billing::appendDisketaRow(Dbf1, columns, values);
+        }
+    }
+    std::optional<QSet<qint64>> stravnici;
+    if (m_ctx.disketa && (!m_ctx.disketa->filtrTrid.isEmpty() || m_ctx.disketa->idZaka != 0)) {
+        stravnici.emplace();
+        for (const BankRow &r : rows)
+            stravnici->insert(r.obj3);
+    }
+    payments::BankExportArchive::write(Dbf1, archiv, stravnici);
+    if (m_skola.sumDleUctu)
+        zapisRadky(polozky);
+
+    // The files of each batch: saved in the current folder, then copied to the chosen one.
+    for (int n = 1; n <= davky.size(); ++n) {
+        for (const payments::BankFile &f : davky[n - 1]) {
+            const QString prace = platform::WinPath(f.workName);
+            platform::writeTextLines(prace, f.lines);
+            if (!platform::copyFileKeepDate(prace, platform::WinPath(f.name, cil)))
+                throw platform::FileError(
+                    QStringLiteral("Soubor %1 se nepodařilo uložit do složky %2. Zkontrolujte, že do ní lze zapisovat; "
+                                   "soubor zůstal ve složce programu jako %3.")
+                        .arg(f.name, DirectoryEdit1->text(), f.workName));
+            zprava(QStringLiteral("Součet dávky č. %1 je %2").arg(n).arg(payments::castkaKc(f.sum)));
+        }
+    }
+    zprava(QStringLiteral("Soubor vytvořen."));
+}
