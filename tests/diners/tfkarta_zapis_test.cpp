@@ -98,12 +98,12 @@ protected:
     }
     QString onlineText(const QString &sql) { return firstValue(onlineConn, sql); }
 
-    // Opens the card of diner id (0: a new one), lets drive fill it and press its buttons.
-    QStringList karta(int id, const std::function<void(TFkarta &)> &drive)
+    // Opens the card of diner id (0: a new one) and lets drive fill it and press its buttons.
+    void karta(int id, const std::function<void(TFkarta &)> &drive)
     {
         platform::ModalDriver driver([&](QDialog &d) { drive(static_cast<TFkarta &>(d)); });
         TFkarta::otevri(ctx, id);
-        return driver.shown();
+        EXPECT_EQ(driver.shown(), QStringList({"Karta strávníka"}));
     }
 
     static void pole(TFkarta &k, const char *sloupec, const QString &hodnota)
@@ -129,7 +129,7 @@ protected:
 
 TEST_F(KartaZapisTest, NewDinerGetsTheNextIdOfAnyYearAndAllItsRows)
 {
-    const QStringList shown = karta(0, [&](TFkarta &k) {
+    karta(0, [&](TFkarta &k) {
         pole(k, "jmeno", QStringLiteral("Nový Adam"));
         pole(k, "trida", QStringLiteral("5A"));
         pole(k, "skupina", QStringLiteral("2"));
@@ -144,7 +144,6 @@ TEST_F(KartaZapisTest, NewDinerGetsTheNextIdOfAnyYearAndAllItsRows)
         k.platiOdMesic->setValue(11);
         EXPECT_TRUE(zapsat(k));
     });
-    EXPECT_EQ(shown, QStringList({"Karta strávníka"}));
 
     EXPECT_EQ(text("select concat_ws('|', srok, jmeno, trida, skupina, pzal, ucet) from zaci where id=42"),
               "20262027|Nový Adam|5A|2|450.75|H");
@@ -252,6 +251,7 @@ TEST_F(KartaZapisTest, AFailureHalfWayLeavesTheDinerAsItWas)
     });
     EXPECT_EQ(text("select count(*) from zaci where id>41"), "0");
     EXPECT_EQ(text("select count(*) from jidlo where id>41"), "0");
+    EXPECT_EQ(answers.shown().value(0).kind, platform::ShownBox::Error);
 
     school.run(QStringLiteral("RENAME TABLE neprit_pryc TO neprit"));
     karta(7, [&](TFkarta &k) {
