@@ -9,6 +9,7 @@
 #include "exchange/cardrecord.h"
 #include "exchange/terminalexchange.h"
 #include "exchange/terminalfiles.h"
+#include "exchange/tfinternet.h"
 #include "platform/busycursor.h"
 #include "platform/clock.h"
 #include "platform/db/script.h"
@@ -746,17 +747,14 @@ db::Connection &onlineSpojeni(const common::ProgramContext &ctx)
 
 void TFkarta::spustOnline(const QStringList &radky, const QStringList &hesla)
 {
-    Q_UNUSED(hesla);   // nothing is logged here
-    db::Connection &online = onlineSpojeni(m_ctx);
-    db::ScriptRunner runner(online);
+    // The exchange window is never shown: only its script runner and error handling serve.
+    TFinternet internet(m_ctx, this);
+    db::ScriptRunner &runner = internet.ZSQLProcessor1();
+    runner.clear();
     for (const QString &radek : radky)
         runner.addLine(radek);
-    try {
-        runner.execute();
-    } catch (const db::DbError &) {
-        online.disconnect();   // the server drops what the script left open
-        throw;
-    }
+    internet.spustSkript(hesla);
+    runner.clear();
 }
 
 void TFkarta::zapisOnline(const Stravnik &zak, bool novy)

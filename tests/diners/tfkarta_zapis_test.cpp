@@ -445,20 +445,43 @@ TEST_F(KartaZapisTest, WithoutIcoNothingGoesOnlineAndTheButtonDoesNothing)
     EXPECT_EQ(onlineText("select JMENO from zaci where ICO='12345678' and ID=7"), "Novák Jan");
 }
 
-TEST_F(KartaZapisTest, FailingOnlineStatementEndsTheSaveAfterTheLocalRows)
+// A failing online statement: "inter.err" gets the script without the password, the online
+// connection is dropped, and the local rows stay written.
+TEST_F(KartaZapisTest, FailingOnlineStatementIsLoggedWithoutThePassword)
 {
     ctx.ico = kIco;
     online.run(QStringLiteral("DROP TABLE zaci"));
+    const QString chybaSql = QStringLiteral("Nastala chyba SQL. Opakujte přenos.");
     platform::ScriptedAnswers answers;
-    answers.expectContains(QStringLiteral("zaci"));
-    karta(7, [&](TFkarta &k) {
-        pole(k, "jmeno", QStringLiteral("Novák Jan Petr"));
+    answers.expect(chybaSql)
+        .expectContains(QStringLiteral("zaci"))
+        .expectContains(QStringLiteral("Heslo bude nastaveno na Heslo;8"))
+        .expect(chybaSql)
+        .expectContains(QStringLiteral("zaci"));
+    karta(0, [&](TFkarta &k) {
+        pole(k, "jmeno", QStringLiteral("Nový Adam"));
+        pole(k, "trida", QStringLiteral("5A"));
+        pole(k, "skupina", QStringLiteral("2"));
+        pole(k, "heslo", QStringLiteral("Tajne'9"));
         EXPECT_FALSE(zapsat(k));
         EXPECT_FALSE(k.suiButton1->isEnabled());
     });
-    EXPECT_EQ(answers.pending(), 0);
-    EXPECT_EQ(text("select jmeno from zaci where srok='20262027' and id=7"), "Novák Jan Petr");
+    EXPECT_EQ(text("select concat(jmeno, '|', heslo) from zaci where id=42"), "Nový Adam|Tajne'9");
+    EXPECT_EQ(text("select count(*) from jidlo where id=42"), "24");
     EXPECT_FALSE(onlineConn.isConnected()) << "the server drops what the script left open";
+
+    karta(8, [&](TFkarta &k) {
+        pole(k, "heslo", QStringLiteral("Heslo;8"));
+        platform::child<QPushButton>(k, "suiButton9").click();
+    });
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(answers.shown().at(0).icon, platform::DotazIcon::Warning);
+    const QString log = lines(QStringLiteral("inter.err")).join(QLatin1Char('\n'));
+    EXPECT_EQ(log.count(QStringLiteral("-------------------------------------")), 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("HESLO='*****'"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("UPDATE zaci SET heslo='*****'"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Tajne")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Heslo;8")));
 }
 
 TEST_F(KartaZapisTest, PasswordButtonSetsTheOnlinePasswordOfAnExistingDiner)
