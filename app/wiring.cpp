@@ -37,10 +37,7 @@ void wireMenu(TForm1 &form1)
     });
     form1.setHandler(QStringLiteral("Kontrolanovverze1"),
                      [&ctx] { admin::kontrolaNoveVerze(ctx.mainWindow, settingsPath()); });
-    form1.setHandler(QStringLiteral("Terminl1"), [&ctx] {
-        TFterminal f(ctx, ctx.mainWindow);
-        platform::showModal(f);
-    });
+    form1.setHandler(QStringLiteral("Terminl1"), [&ctx] { common::ukazDialog<TFterminal>(ctx); });
     form1.setHandler(QStringLiteral("Uhradafaktur1"), [&ctx] {
         TFzaplaFa f(ctx, ctx.mainWindow);
         platform::showModal(f);

@@ -11,7 +11,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 // Keeps every button off while a transfer runs (its waits process window messages) and puts
@@ -44,7 +43,7 @@ private:
     TFterminal &m_f;
 };
 
-TFterminal::TFterminal(common::ProgramContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+TFterminal::TFterminal(common::ProgramContext &ctx, QWidget *parent) : common::Formular(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("Fterminal"));
     setWindowTitle(QStringLiteral("Terminál"));
@@ -106,13 +105,6 @@ TFterminal::~TFterminal() = default;
 int TFterminal::ItemIndex() const
 {
     return m_volby->checkedId();
-}
-
-void TFterminal::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFterminal::FormShow()

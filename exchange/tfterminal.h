@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/formular.h"
 #include "platform/dotaz.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <functional>
@@ -22,7 +22,7 @@ class PrenosyTerminalu;
 
 // "Terminál": the whole-canteen transfers with the meal terminals: update, full receive and
 // full send of the chosen item, and the stop and start of the terminals.
-class TFterminal : public QDialog {
+class TFterminal : public common::Formular {
     Q_OBJECT
 public:
     explicit TFterminal(common::ProgramContext &ctx, QWidget *parent = nullptr);
@@ -37,7 +37,7 @@ public:
     void suiButton4Click();   // "Start terminálu"
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void FormShow() override;
 
 public slots:
     // Closing waits for a running transfer.
@@ -45,7 +45,6 @@ public slots:
 
 private:
     class Prace;
-    void FormShow();
     void zprava(const QString &text, platform::DotazIcon icon);
     void prubeh(int hodnota, int maximum);
     // Runs one transfer with the buttons disabled; errors are shown.
