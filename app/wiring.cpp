@@ -22,6 +22,7 @@
 #include "diners/tfseznamtridy.h"
 #include "diners/tftrvaleodhl.h"
 #include "exchange/tfinternet.h"
+#include "exchange/tfterminal.h"
 #include "payments/tfzaplafa.h"
 #include "platform/modal.h"
 #include "platform/report.h"
@@ -37,6 +38,7 @@ void wireMenu(TForm1 &form1)
     });
     form1.setHandler(QStringLiteral("Kontrolanovverze1"),
                      [&ctx] { admin::kontrolaNoveVerze(ctx.mainWindow, settingsPath()); });
+    form1.setHandler(QStringLiteral("Terminl1"), [&ctx] { common::ukazDialog<TFterminal>(ctx); });
     form1.setHandler(QStringLiteral("Uhradafaktur1"), [&ctx] {
         TFzaplaFa f(ctx, ctx.mainWindow);
         platform::showModal(f);

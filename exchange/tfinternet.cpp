@@ -4,6 +4,7 @@
 
 #include "common/context.h"
 #include "exchange/intererr.h"
+#include "exchange/onlinedownload.h"
 #include "exchange/onlinerules.h"
 #include "exchange/onlineupload.h"
 #include "exchange/terminalfiles.h"
@@ -79,11 +80,11 @@ TFinternet::TFinternet(common::ProgramContext &ctx, QWidget *parent)
     layout->addWidget(suiProgressBar2);
     layout->addStretch();
 
-    // The receive and the unattended mode are not here yet.
-    suiButton2->setEnabled(false);
+    // The unattended mode is not here yet.
     suiButton4->setEnabled(false);
 
     connect(suiButton1, &QPushButton::clicked, this, [this] { suiButton1Click(); });
+    connect(suiButton2, &QPushButton::clicked, this, [this] { suiButton2Click(); });
     connect(suiButton5, &QPushButton::clicked, this, [this] { suiButton5Click(); });
     connect(suiButton3, &QPushButton::clicked, this, [this] { admin::nastaveniInternetu(m_ctx, this); });
     connect(suiButton6, &QPushButton::clicked, this, &QDialog::reject);
@@ -179,8 +180,9 @@ bool TFinternet::icoPlatne()
 
 void TFinternet::zapniPrace(bool zapnout)
 {
-    // "příjem" and "Automat" join these once they are built.
+    // "Automat" joins these once it is built.
     suiButton1->setEnabled(zapnout);
+    suiButton2->setEnabled(zapnout);
     suiButton5->setEnabled(zapnout);
 }
 
@@ -267,6 +269,41 @@ void TFinternet::suiButton1Click()
             zprava(QStringLiteral("Přenos (odeslání) bez chyby. Odesláno %1").arg(s.diners), platform::DotazIcon::Info);
             break;
         }
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
+}
+
+void TFinternet::suiButton2Click()
+{
+    if (!icoPlatne())
+        return;
+    if (terminal::existujeZnackaOkna()) {
+        zprava(QStringLiteral("Nebyl proveden příjem z terminalu"), platform::DotazIcon::Stop);
+        return;
+    }
+    TFinternetWork work(*this);
+    try {
+        exchange::PrijemOnline prijem(common::hlavniSpojeni(m_ctx), ZConnectionO(), m_ctx.srok, m_ctx.ico,
+                                      [this](const QStringList &radky) {
+                                          db::ScriptRunner &runner = ZSQLProcessor1();
+                                          runner.clear();
+                                          runner.setScript(radky.join(QLatin1Char('\n')));
+                                          spustSkript();
+                                          runner.clear();
+                                      });
+        if (prijem.pocetNeprectenych() == 0) {
+            prijem.bezZmen();
+            zprava(QStringLiteral("Na serveru nejsou změny."), platform::DotazIcon::Info);
+            return;
+        }
+        prijem.prijmi([this](const QString &text) { zprava(text, platform::DotazIcon::Stop); });
+        dotaz.text = QStringLiteral("Změny zapsány.");
+        dotaz.icon = platform::DotazIcon::Info;
+        dotaz.buttons = {QStringLiteral("Protokol"), QStringLiteral("OK")};
+        if (dotaz.execute(this) == 1 && !platform::openDocument(soubor(exchange::souborIzmeny)))
+            zprava(QStringLiteral("Protokol izmeny.txt se nepodařilo otevřít. Najdete ho ve složce programu."),
+                   platform::DotazIcon::Warning);
     } catch (const std::exception &e) {
         platform::showError(e, this);
     }

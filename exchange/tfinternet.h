@@ -37,6 +37,7 @@ public:
     void spustSkript(const QStringList &hesla = {});
 
     void suiButton1Click();   // "odeslání"
+    void suiButton2Click();   // "příjem"
     void suiButton5Click();   // "kontrola"
 
     // The terminal folder, read on show.
