@@ -80,12 +80,6 @@ TFbanka::TFbanka(common::ProgramContext &ctx, QWidget *parent)
 
 TFbanka::~TFbanka() = default;
 
-QString TFbanka::zpravaObsazeno()
-{
-    return QStringLiteral("S vyúčtováním právě pracuje jiná stanice. Nic nebylo změněno; počkejte, až tam skončí, "
-                          "a vytvořte vyúčtování znovu.");
-}
-
 void TFbanka::done(int result)
 {
     if (m_bezi)

@@ -2,6 +2,7 @@
 
 #include "common/formular.h"
 #include "payments/bankorderfile.h"
+#include "payments/disketazamek.h"
 #include "platform/dotaz.h"
 
 #include <memory>
@@ -12,20 +13,6 @@ class QPushButton;
 namespace common {
 class DirectoryEdit;
 }
-
-namespace payments {
-
-// The lock of the billing run on table disketa as this dialog takes it: held while the dialog
-// rewrites disketa and writes the files, so no other workstation refills the table meanwhile.
-class DisketaZamek {
-public:
-    virtual ~DisketaZamek() = default;
-    // False when another workstation holds it.
-    virtual bool ziskej() = 0;
-    virtual void uvolni() = 0;
-};
-
-}  // namespace payments
 
 // "Soubor do banky": turns the rows of a settlement run of kind "Banky" (table disketa) into
 // the month's bank export archive and the bank order files of its batches. Opened by the
@@ -50,7 +37,7 @@ public:
 
     void suiButton1Click();   // "Vytvoř soubor"
 
-    static QString zpravaObsazeno();
+    static QString zpravaObsazeno() { return payments::DisketaZamek::zpravaObsazeno(); }
 
 protected:
     void FormShow() override;

@@ -1,0 +1,227 @@
+#include "payments/paymentimport.h"
+
+#include "payments/bankexport.h"
+#include "platform/cp1250.h"
+#include "platform/db/connection.h"
+#include "platform/db/transaction.h"
+#include "platform/dbfmodel.h"
+#include "platform/paths.h"
+
+#include <QFileInfo>
+
+namespace payments {
+
+namespace {
+
+// A diner's meal-kind-1 row of a month as the booking sees it.
+struct MonthRow {
+    platform::Money uhrazeno;
+    QDate datUhrady;
+};
+
+QString monthKey(qint64 id, int mesic, int rok)
+{
+    return QStringLiteral("%1/%2/%3").arg(id).arg(mesic).arg(rok);
+}
+
+QString dbfText(dbf::TDsField &field)
+{
+    return platform::dbfFieldText(field).trimmed();
+}
+
+platform::Money dbfMoney(dbf::TDsField &field)
+{
+    return platform::Money::parse(dbfText(field)).value_or(platform::Money());
+}
+
+// The text a month already paid leaves in the protocol. The postal import names an equal
+// earlier payment as such.
+QString alreadyPaid(DruhImportu druh, const MonthRow &row, platform::Money amount)
+{
+    if (druh == DruhImportu::Slozenky && row.uhrazeno == amount)
+        return QStringLiteral("jiz UHRAZENO ") + row.datUhrady.toString(QStringLiteral("dd.MM.yyyy"));
+    return row.datUhrady.toString(QStringLiteral("dd.MM.yy")) + QStringLiteral(" uhr. ") + row.uhrazeno.toText();
+}
+
+}  // namespace
+
+QStringList schoolYearPeriods(int skolniRokOd, int skolniRokDo)
+{
+    QStringList periods;
+    for (int mesic : {9, 10, 11, 12, 1, 2, 3, 4, 5, 6, 7, 8}) {
+        const int rok = mesic >= 9 ? skolniRokOd : skolniRokDo;
+        periods << QStringLiteral("%1%2").arg(rok % 100, 2, 10, QLatin1Char('0')).arg(mesic, 2, 10, QLatin1Char('0'));
+    }
+    return periods;
+}
+
+std::optional<QString> periodOfSymbol(const QString &symbol)
+{
+    if (symbol.size() != 9 && symbol.size() != 10)
+        return std::nullopt;
+    for (QChar c : symbol) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    if (symbol.size() == 10 && symbol[0] != u'9')
+        return std::nullopt;
+    const QString period = symbol.right(9).left(4);
+    const int mesic = period.right(2).toInt();
+    if (mesic < 1 || mesic > 12)
+        return std::nullopt;
+    return period;
+}
+
+MonthArchives::MonthArchives(QString folder, QString prefix) : m_folder(std::move(folder)), m_prefix(std::move(prefix)) {}
+
+const QHash<QString, QList<ArchiveRow>> *MonthArchives::archive(const QString &period)
+{
+    auto it = m_read.find(period);
+    if (it == m_read.end()) {
+        std::optional<QHash<QString, QList<ArchiveRow>>> rows;
+        const QString path = platform::WinPath(m_folder + u'\\' + m_prefix + period + QStringLiteral(".dbf"),
+                                               platform::programDir());
+        if (QFileInfo(path).isFile()) {
+            rows.emplace();
+            ArchiveTable a(path, false);
+            dbf::TDsDbfTable &t = a.table;
+            dbf::TDsField &vs = t.FieldByName("VS");
+            dbf::TDsField &kc = t.FieldByName("KC");
+            dbf::TDsField &id = t.FieldByName("ID");
+            dbf::TDsField *obj3 = t.FindField("OBJ3");
+            dbf::TDsField &jmeno = t.FieldByName("JMENO");
+            dbf::TDsField &trida = t.FieldByName("TRIDA");
+            dbf::TDsField &mesic = t.FieldByName("MESIC");
+            dbf::TDsField &rok = t.FieldByName("ROK");
+            for (t.First(); !t.Eof(); t.Next()) {
+                ArchiveRow r;
+                r.vs = dbfText(vs);
+                r.kc = dbfMoney(kc);
+                r.id = id.AsInteger();
+                r.obj3 = obj3 ? obj3->AsInteger() : 0;
+                r.jmeno = dbfText(jmeno);
+                r.trida = dbfText(trida);
+                r.mesic = mesic.AsInteger();
+                r.rok = dbfText(rok);
+                (*rows)[r.vs].append(r);
+            }
+        }
+        it = m_read.insert(period, rows);
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+
+QString stavPlatby::neniSoubor(DruhImportu druh)
+{
+    return druh == DruhImportu::Banka ? QStringLiteral("neni soubor KB") : QStringLiteral("neni soubor SLO");
+}
+
+QList<PaymentResult> bookPayments(db::Connection &conn, const QString &srok, int skolniRokOd, int skolniRokDo,
+                                  DruhImportu druh, const QList<Payment> &payments, MonthArchives &archives)
+{
+    const QStringList periods = schoolYearPeriods(skolniRokOd, skolniRokDo);
+    db::Transaction t(conn);
+    // Locked until the commit: no other workstation books these months meanwhile.
+    QHash<QString, MonthRow> months;
+    for (const QStringList &r : conn.selectTexts(db::sql(
+             conn, QStringLiteral("select id, mesic, rok, uhrazeno, dat_uhrady from jidlo where srok=? and jidlo=1 for update"),
+             srok))) {
+        months.insert(monthKey(r.value(0).toLongLong(), r.value(1).toInt(), r.value(2).toInt()),
+                      {platform::Money::parse(r.value(3)).value_or(platform::Money()),
+                       QDate::fromString(r.value(4), QStringLiteral("yyyy-MM-dd"))});
+    }
+
+    QList<PaymentResult> results;
+    results.reserve(payments.size());
+    for (const Payment &p : payments) {
+        PaymentResult r;
+        r.datum = p.datum;
+        const std::optional<QString> period = periodOfSymbol(p.symbol);
+        const QHash<QString, QList<ArchiveRow>> *archive =
+            period && periods.contains(*period) ? archives.archive(*period) : nullptr;
+        if (p.storno) {
+            r.stav = stavPlatby::storno;
+        } else if (!archive) {
+            r.stav = stavPlatby::neniSoubor(druh);
+        } else {
+            const QList<ArchiveRow> rows = archive->value(p.symbol);
+            platform::Money sum;
+            for (const ArchiveRow &a : rows)
+                sum += a.kc;
+            if (!rows.isEmpty()) {
+                const ArchiveRow &first = rows.first();
+                r.jmeno = first.jmeno;
+                r.trida = first.trida;
+                r.mesic = first.mesic;
+                r.rok = first.rok;
+            }
+            if (p.kc != sum) {
+                r.shoda = rows.isEmpty() ? PaymentResult::Shoda::Zadna : PaymentResult::Shoda::Rozdil;
+                r.stav = stavPlatby::rozdil;
+            } else if (rows.isEmpty()) {
+                r.stav = stavPlatby::nenasel;
+            } else {
+                r.shoda = PaymentResult::Shoda::Nalezena;
+                r.id = rows.first().id;
+                r.castka = rows.first().kc;
+                r.uhrazeno = p.kc;
+                // Each diner of the symbol gets his own bill paid.
+                int written = 0;
+                std::optional<QString> other;
+                for (const ArchiveRow &a : rows) {
+                    const int rok = a.rok.toInt();
+                    auto month = months.find(monthKey(a.stravnik(), a.mesic, rok));
+                    QString text;
+                    if (month == months.end()) {
+                        text = druh == DruhImportu::Banka && rows.size() == 1 ? QString() : stavPlatby::bezMesice;
+                    } else if (!month->uhrazeno.isZero()) {
+                        text = alreadyPaid(druh, *month, a.kc);
+                    } else {
+                        conn.exec(QStringLiteral("update jidlo set uhrazeno=?, dat_uhrady=? where srok=? and id=? and mesic=?"
+                                                 " and rok=? and jidlo=1"),
+                                  a.kc, p.datum, srok, a.stravnik(), a.mesic, rok);
+                        *month = {a.kc, p.datum};
+                        ++written;
+                        continue;
+                    }
+                    if (!other)
+                        other = text;
+                }
+                if (!other)
+                    r.stav = stavPlatby::ok;
+                else if (written == 0)
+                    r.stav = *other;
+                else
+                    r.stav = stavPlatby::castecne + *other;
+            }
+        }
+        results << r;
+    }
+    t.commit();
+    return results;
+}
+
+QMap<QString, QString> protocolFields(DruhImportu druh, const PaymentResult &r)
+{
+    QMap<QString, QString> f;
+    if (!r.stav.isEmpty())
+        f.insert(QStringLiteral("SLOVY"), r.stav);
+    if (r.shoda == PaymentResult::Shoda::Zadna)
+        return f;
+    if (druh == DruhImportu::Banka || r.shoda == PaymentResult::Shoda::Nalezena) {
+        f.insert(QStringLiteral("JMENO"), r.jmeno);
+        f.insert(QStringLiteral("TRIDA"), r.trida);
+    }
+    f.insert(QStringLiteral("MESIC"), QString::number(r.mesic));
+    f.insert(QStringLiteral("ROK"), r.rok);
+    if (r.shoda == PaymentResult::Shoda::Nalezena) {
+        f.insert(QStringLiteral("ID"), QString::number(r.id));
+        f.insert(QStringLiteral("CASTKA"), r.castka.toSql());
+        f.insert(QStringLiteral("UHRAZENO"), r.uhrazeno.toSql());
+        if (druh == DruhImportu::Banka)
+            f.insert(QStringLiteral("DAT_UHRADY"), r.datum.toString(QStringLiteral("yyyy-MM-dd")));
+    }
+    return f;
+}
+
+}  // namespace payments
