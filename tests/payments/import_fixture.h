@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -37,6 +38,17 @@ inline QByteArray obsah(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A DBF file as python3-dbfread reads it: the fields named, tab-separated, a line a record.
+inline QStringList dbfread(const QString &path, const QStringList &fields)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(OBEDAR_SOURCE_DIR "/tests/payments/read_archive.py"), path} + fields);
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 // A row of a month archive.
