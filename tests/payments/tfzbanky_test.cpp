@@ -167,6 +167,27 @@ TEST_F(TFzbankyTest, ALineThatDoesNotReadStopsItBeforeAnythingIsWritten)
     EXPECT_FALSE(QFileInfo::exists(program.filePath("gpc/spatna_castka.gpc")));
 }
 
+TEST_F(TFzbankyTest, AServerErrorHalfWayBooksNothingOfTheStatement)
+{
+    brezen();
+    // The refund's diner cannot be written.
+    school.admin().exec(QStringLiteral("create trigger stop15 before update on jidlo for each row begin if new.id = 15 then "
+                                       "signal sqlstate '45000' set message_text = 'zamceno'; end if; end"));
+    soubor(QStringLiteral("vypis.gpc"));
+    const QStringList pred = mesice();
+    platform::ScriptedAnswers answers;
+    answers.expectContains(QStringLiteral("zamceno"));
+    TFzbanky form(ctx);
+    bool povoleno = false;
+    importuj(form, QStringLiteral("vypis.gpc"), [&] { povoleno = form.suiButton1->isEnabled(); });
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(answers.shown().value(0).kind, platform::ShownBox::Error);
+    EXPECT_EQ(mesice(), pred) << "the diners before it are not paid either";
+    EXPECT_EQ(m_nahledu, 0);
+    EXPECT_TRUE(povoleno);
+    EXPECT_TRUE(QFileInfo::exists(zdroj.filePath("vypis.gpc")));
+}
+
 TEST_F(TFzbankyTest, AStatementOfAnotherAccountIsBookedOnlyWhenTheClerkSaysSo)
 {
     archiv(QStringLiteral("kb/KB1903.dbf"), {{"190310507", "425.00", 7, 7, QStringLiteral("Nováková Eliška"), "5A", 3, "2019"}});
