@@ -4,8 +4,8 @@
 
 namespace payments {
 
-// The lock of the billing run on table disketa as the dialogs that read the run's rows take
-// it: held while they work on disketa, so no other workstation refills the table meanwhile.
+// The lock of the billing run on table disketa as the file dialogs take it: held while a dialog
+// rewrites disketa and writes its files, so no other workstation refills the table meanwhile.
 class DisketaZamek {
 public:
     virtual ~DisketaZamek() = default;

@@ -1,5 +1,6 @@
 #include "payments/paymentimport.h"
 
+#include "billing/pravidla.h"
 #include "payments/bankexport.h"
 #include "platform/cp1250.h"
 #include "platform/db/connection.h"
@@ -57,19 +58,10 @@ QStringList schoolYearPeriods(int skolniRokOd, int skolniRokDo)
 
 std::optional<QString> periodOfSymbol(const QString &symbol)
 {
-    if (symbol.size() != 9 && symbol.size() != 10)
+    const std::optional<billing::VariabilniSymbol> vs = billing::VariabilniSymbol::rozloz(symbol);
+    if (!vs)
         return std::nullopt;
-    for (QChar c : symbol) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    if (symbol.size() == 10 && symbol[0] != u'9')
-        return std::nullopt;
-    const QString period = symbol.right(9).left(4);
-    const int mesic = period.right(2).toInt();
-    if (mesic < 1 || mesic > 12)
-        return std::nullopt;
-    return period;
+    return QStringLiteral("%1%2").arg(vs->rok, 2, 10, QLatin1Char('0')).arg(vs->mesic, 2, 10, QLatin1Char('0'));
 }
 
 MonthArchives::MonthArchives(QString folder, QString prefix) : m_folder(std::move(folder)), m_prefix(std::move(prefix)) {}

@@ -11,7 +11,7 @@
 #include "platform/modal.h"
 #include "platform/paths.h"
 #include "tests/common/core/qstring_print.h"
-#include "tests/payments/fakezamek.h"
+#include "tests/payments/fake_zamek.h"
 #include "tests/support/testdb.h"
 #include "tests/support/workingfolder.h"
 

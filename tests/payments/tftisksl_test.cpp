@@ -2,7 +2,7 @@
 
 #include "billing/tfdisketa.h"
 #include "import_fixture.h"
-#include "tests/payments/fakezamek.h"
+#include "tests/payments/fake_zamek.h"
 
 #include <QCheckBox>
 #include <QComboBox>

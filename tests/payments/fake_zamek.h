@@ -4,7 +4,7 @@
 
 namespace testsupport {
 
-// The billing run's lock as another workstation leaves it: free or held; counts its releases.
+// The billing lock as a test sets it: free or held elsewhere; counts the releases.
 class FakeZamek : public payments::DisketaZamek {
 public:
     FakeZamek(bool volny, int *uvolneni) : m_volny(volny), m_uvolneni(uvolneni) {}

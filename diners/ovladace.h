@@ -1,0 +1,74 @@
+#pragma once
+
+// Controls the diner dialogs share: buttons, the month period and the stop box.
+
+#include <QObject>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QWidget;
+class QHBoxLayout;
+
+namespace common {
+struct ProgramContext;
+}
+
+namespace diners {
+
+QPushButton *tlacitko(QWidget *parent, const QString &name, const QString &text);
+
+// The month period: a month spin (1..12) and a read-only four-digit year box that follows the
+// month by the school year's calendar years on every change.
+class ObdobiMesice : public QObject {
+    Q_OBJECT
+public:
+    ObdobiMesice(const common::ProgramContext &ctx, QWidget *parent);
+
+    QSpinBox *suiSpinEdit1;
+    QLineEdit *suiNumberEdit2;
+    // Spin, "/", year.
+    QHBoxLayout *layout() const { return m_layout; }
+
+    int mesic() const;
+    int rok() const;
+    // The month, and the year with it (emits zmena).
+    void nastav(int mesic);
+
+signals:
+    void zmena();
+
+private:
+    void prepocti();
+
+    const common::ProgramContext &m_ctx;
+    QHBoxLayout *m_layout;
+};
+
+// The stop box of these dialogs: caption, one "OK" button, stop icon.
+void zprava(QWidget *parent, const QString &caption, const QString &text);
+
+}  // namespace diners
+
+namespace platform {
+class TSestava;
+}
+namespace db {
+class Query;
+}
+
+namespace diners {
+
+// "?": the class of the picker's current row into the box, however the picker closed; a list
+// without rows leaves the box as it was.
+void vyberJednuTridu(common::ProgramContext &ctx, QLineEdit *box, QWidget *parent);
+
+// Runs the billing run with the request already set on the resident billing dialog; true
+// when `disketa` may be printed.
+bool spustVypocet(common::ProgramContext &ctx);
+
+// Prints the query's rows through the template: the designer under "/ES", else the preview.
+void tiskni(platform::TSestava &sestava, db::Query &rows, QWidget *parent);
+
+}  // namespace diners

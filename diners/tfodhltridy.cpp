@@ -1,0 +1,222 @@
+#include "diners/tfodhltridy.h"
+
+#include "common/context.h"
+#include "common/tridy.h"
+#include "diners/odhlaskatridy.h"
+#include "diners/ovladace.h"
+#include "exchange/terminalfiles.h"
+#include "platform/clock.h"
+#include "platform/db/connection.h"
+#include "platform/dotaz.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Odhláška třídy");
+
+QDateEdit *datum(QWidget *parent, const QString &name)
+{
+    auto *e = new QDateEdit(parent);
+    e->setObjectName(name);
+    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    e->setCalendarPopup(true);
+    e->setMinimumDate(QDate(1900, 1, 1));
+    e->setSpecialValueText(QStringLiteral(" "));   // the minimum shows as empty
+    e->setDate(e->minimumDate());
+    e->setFixedWidth(110);
+    return e;
+}
+
+bool prazdne(const QDateEdit *e) { return e->date() == e->minimumDate(); }
+
+}  // namespace
+
+TFodhltridy::TFodhltridy(common::ProgramContext &ctx, QWidget *parent) : common::Formular(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("Fodhltridy"));
+    setWindowTitle(kCaption);
+
+    auto *form = new QFormLayout;
+    auto *radek = new QHBoxLayout;
+    suiEdit1 = new QLineEdit(this);
+    suiEdit1->setObjectName(QStringLiteral("suiEdit1"));
+    suiEdit1->setReadOnly(true);
+    auto *s = diners::tlacitko(this, QStringLiteral("suiButton3"), QStringLiteral("S"));
+    s->setFixedWidth(30);
+    radek->addWidget(suiEdit1);
+    radek->addWidget(s);
+    form->addRow(QStringLiteral("Třída"), radek);
+    DateEdit1 = datum(this, QStringLiteral("DateEdit1"));
+    DateEdit2 = datum(this, QStringLiteral("DateEdit2"));
+    form->addRow(QStringLiteral("Datum od"), DateEdit1);
+    form->addRow(QStringLiteral("Datum do"), DateEdit2);
+
+    auto *jidla = new QGridLayout;
+    for (int i = 0; i < 6; ++i) {
+        m_jidla[i] = new QCheckBox(this);
+        m_jidla[i]->setObjectName(QStringLiteral("suiCheckBox%1").arg(i + 1));
+        m_jidla[i]->hide();
+        jidla->addWidget(m_jidla[i], i / 2, i % 2);
+    }
+
+    suiProgressBar1 = new QProgressBar(this);
+    suiProgressBar1->setObjectName(QStringLiteral("suiProgressBar1"));
+    suiProgressBar1->hide();
+    odhlasit = diners::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Odhlásit"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(jidla);
+    layout->addStretch();
+    layout->addWidget(suiProgressBar1);
+    layout->addWidget(odhlasit, 0, Qt::AlignRight);
+
+    connect(s, &QPushButton::clicked, this, &TFodhltridy::suiButton3Click);
+    connect(DateEdit1, &QDateEdit::editingFinished, this, &TFodhltridy::DateEdit1Exit);
+    connect(DateEdit2, &QDateEdit::editingFinished, this, &TFodhltridy::DateEdit2Exit);
+    connect(odhlasit, &QPushButton::clicked, this, &TFodhltridy::suiButton1Click);
+    resize(350, 230);
+}
+
+void TFodhltridy::zprava(const QString &text) { diners::zprava(this, kCaption, text); }
+
+void TFodhltridy::FormShow()
+{
+    QStringList nazvy;
+    try {
+        const QList<QStringList> dni = m_ctx.ZConnection1->selectTexts(db::sql(
+            *m_ctx.ZConnection1, QStringLiteral("select jidlo1, jidlo2, jidlo3, jidlo4, jidlo5, jidlo6 from dni where srok=?"),
+            m_ctx.srok));
+        nazvy = dni.value(0);
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
+    for (int i = 0; i < 6; ++i) {
+        m_jidla[i]->setText(nazvy.value(i).trimmed());
+        const bool pouzite = i < m_ctx.pocetjidel;
+        m_jidla[i]->setVisible(pouzite);
+        m_jidla[i]->setChecked(pouzite);
+    }
+}
+
+void TFodhltridy::suiButton3Click()
+{
+    if (!m_ctx.tridy)
+        return;
+    try {
+        const common::VybraneTridy v = m_ctx.tridy->vyberTridy();
+        m_tridy = v.tridy;
+        suiEdit1->setText(v.text);
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
+    DateEdit1->setFocus();
+}
+
+// Warns about a date of another school year and keeps the focus in its edit.
+bool TFodhltridy::kontrolaRoku(QDateEdit *edit)
+{
+    if (prazdne(edit) || diners::datumVeSkolnimRoce(edit->date(), m_ctx.skolniRokOd, m_ctx.skolniRokDo))
+        return true;
+    zprava(QStringLiteral("Rok neodpovídá období!"));
+    edit->setFocus();
+    return false;
+}
+
+void TFodhltridy::done(int result)
+{
+    m_kontroluji = true;   // leaving the dates on the way out checks nothing
+    common::Formular::done(result);
+    m_kontroluji = false;
+}
+
+void TFodhltridy::DateEdit1Exit()
+{
+    if (m_kontroluji)
+        return;
+    m_kontroluji = true;
+    kontrolaRoku(DateEdit1);
+    DateEdit2->setDate(DateEdit1->date());
+    m_kontroluji = false;
+}
+
+void TFodhltridy::DateEdit2Exit()
+{
+    if (m_kontroluji)
+        return;
+    m_kontroluji = true;
+    kontrolaRoku(DateEdit2);
+    m_kontroluji = false;
+}
+
+void TFodhltridy::suiButton1Click()
+{
+    if (prazdne(DateEdit1) || prazdne(DateEdit2)) {
+        zprava(QStringLiteral("Vyplňte Datum od a Datum do."));
+        return;
+    }
+    diners::OdhlaskaTridy o;
+    o.srok = m_ctx.srok;
+    o.tridy = m_tridy;
+    o.od = DateEdit1->date();
+    o.do_ = DateEdit2->date();
+    if (o.do_ < o.od) {
+        zprava(QStringLiteral("Interval datumů není správný!"));
+        DateEdit2->setFocus();
+        return;
+    }
+    // Meal months are found by month number within this school year: another year's day
+    // would land in this year's row.
+    if (!diners::datumVeSkolnimRoce(o.od, m_ctx.skolniRokOd, m_ctx.skolniRokDo)
+        || !diners::datumVeSkolnimRoce(o.do_, m_ctx.skolniRokOd, m_ctx.skolniRokDo)) {
+        zprava(QStringLiteral("Rok neodpovídá období!"));
+        return;
+    }
+    try {
+        if (const auto znacka = terminal::prectiZnackuOkna(); znacka && diners::rozsahZasahujeOkno(o.od, o.do_, znacka->pondeli)) {
+            zprava(QStringLiteral("Nelze! Datumy jsou v rozsahu terminálu.   Proveďte příjem z terminálu. ")
+                   + znacka->pondeli.toString(QStringLiteral("dd.MM.yyyy")));
+            return;
+        }
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+        return;
+    }
+    if (o.tridy.isEmpty()) {
+        zprava(QStringLiteral("Vyberte třídy tlačítkem \"S\"."));
+        return;
+    }
+    for (int k = 1; k <= 6; ++k) {
+        if (!m_jidla[k - 1]->isHidden() && m_jidla[k - 1]->isChecked())
+            o.druhy << k;
+    }
+    if (o.druhy.isEmpty()) {
+        zprava(QStringLiteral("Zaškrtněte alespoň jedno jídlo."));
+        return;
+    }
+    suiProgressBar1->setValue(0);
+    suiProgressBar1->show();
+    odhlasit->setEnabled(false);   // the work lets window messages through
+    try {
+        diners::odhlasTridy(*m_ctx.ZConnection1, o, [this](int hotovo, int celkem) {
+            suiProgressBar1->setMaximum(celkem);
+            suiProgressBar1->setValue(hotovo);
+            platform::processMessages();
+        });
+    } catch (const std::exception &e) {
+        suiProgressBar1->hide();
+        odhlasit->setEnabled(true);
+        platform::showError(e, this);
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "common/formular.h"
+#include <QStringList>
+
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace common {
+struct ProgramContext;
+}
+
+// "Odhláška třídy": cancels the chosen meal kinds of whole classes over a range of days.
+class TFodhltridy : public common::Formular {
+    Q_OBJECT
+public:
+    explicit TFodhltridy(common::ProgramContext &ctx, QWidget *parent = nullptr);
+
+public slots:
+    void done(int result) override;
+
+
+private:
+    void FormShow() override;
+    void suiButton3Click();   // "S"
+    void DateEdit1Exit();
+    void DateEdit2Exit();
+    void suiButton1Click();   // "Odhlásit"
+    bool kontrolaRoku(QDateEdit *edit);
+    void zprava(const QString &text);
+
+    common::ProgramContext &m_ctx;
+    QStringList m_tridy;
+    QLineEdit *suiEdit1;
+    QDateEdit *DateEdit1;
+    QDateEdit *DateEdit2;
+    QCheckBox *m_jidla[6];
+    QProgressBar *suiProgressBar1;
+    QPushButton *odhlasit;
+    bool m_kontroluji = false;
+};

@@ -1,0 +1,158 @@
+#include "diners/tfseznamtridy.h"
+
+#include "billing/tfdisketa.h"
+#include "common/context.h"
+#include "common/tridy.h"
+#include "diners/ovladace.h"
+#include "platform/clock.h"
+#include "platform/db/query.h"
+#include "platform/dotaz.h"
+#include "platform/report.h"
+
+#include <QButtonGroup>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Seznam {
+    const char *nazev;
+    int rezim;   // 0: no billing run
+    const char *sablona;
+};
+
+const Seznam kSeznamy[] = {
+    {"Adresa, účet, VS, sazba", 100, "sez1.pts"},
+    {"Adresa, účet, telefon", 100, "sez1t.pts"},
+    {"Jméno,karta,podpis", 101, "sez2.pts"},
+    {"Jméno, JRZ, Pr.platba", 101, "sez3.pts"},
+    {"Třída, JRZ", 101, "sez4.pts"},
+    {"Trvalé odhlášky", 0, "trvaleos.pts"},
+    {"Jméno, Pr.platba celkem", 402, "sez5.pts"},
+};
+
+}  // namespace
+
+TFseznamTridy::TFseznamTridy(common::ProgramContext &ctx, QWidget *parent) : common::Formular(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("FseznamTridy"));
+    setWindowTitle(QStringLiteral("Seznam třídy"));
+
+    auto *form = new QFormLayout;
+    m_obdobi = new diners::ObdobiMesice(ctx, this);
+    form->addRow(QStringLiteral("Období"), m_obdobi->layout());
+    auto *trida = new QHBoxLayout;
+    suiEdit1 = new QLineEdit(this);
+    suiEdit1->setObjectName(QStringLiteral("suiEdit1"));
+    auto *jedna = diners::tlacitko(this, QStringLiteral("suiButton3"), QStringLiteral("?"));
+    jedna->setToolTip(QStringLiteral("Výběr jedné třídy"));
+    jedna->setFixedWidth(30);
+    auto *vice = diners::tlacitko(this, QStringLiteral("suiButton4"), QStringLiteral("S"));
+    vice->setToolTip(QStringLiteral("Vícenásobný výběr"));
+    vice->setFixedWidth(30);
+    trida->addWidget(suiEdit1);
+    trida->addWidget(jedna);
+    trida->addWidget(vice);
+    form->addRow(QStringLiteral("Třída"), trida);
+
+    auto *skupina = new QGroupBox(this);
+    skupina->setObjectName(QStringLiteral("suiRadioGroup1"));
+    auto *volby = new QVBoxLayout(skupina);
+    suiRadioGroup1 = new QButtonGroup(this);
+    for (int i = 0; i < int(std::size(kSeznamy)); ++i) {
+        auto *r = new QRadioButton(QString::fromUtf8(kSeznamy[i].nazev), skupina);
+        r->setObjectName(QStringLiteral("suiRadioGroup1_%1").arg(i));
+        suiRadioGroup1->addButton(r, i);
+        volby->addWidget(r);
+    }
+    suiRadioGroup1->button(0)->setChecked(true);
+
+    suiButton1 = diners::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Tisk"));
+    auto *zpet = diners::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zpět"));
+    auto *tlacitka = new QHBoxLayout;
+    tlacitka->addWidget(suiButton1);
+    tlacitka->addStretch();
+    tlacitka->addWidget(zpet);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(skupina);
+    layout->addStretch();
+    layout->addLayout(tlacitka);
+
+    connect(jedna, &QPushButton::clicked, this, &TFseznamTridy::suiButton3Click);
+    connect(vice, &QPushButton::clicked, this, &TFseznamTridy::suiButton4Click);
+    connect(suiButton1, &QPushButton::clicked, this, &TFseznamTridy::suiButton1Click);
+    connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
+    resize(330, 320);
+}
+
+void TFseznamTridy::FormShow()
+{
+    if (platform::isDesignMode())
+        suiButton1->setText(QStringLiteral("Tisk /ES"));
+    m_obdobi->nastav(platform::Clock::today().month());
+}
+
+void TFseznamTridy::suiButton3Click() { diners::vyberJednuTridu(m_ctx, suiEdit1, this); }
+
+// The billing run quotes each class of the list itself.
+void TFseznamTridy::suiButton4Click()
+{
+    if (!m_ctx.tridy)
+        return;
+    try {
+        const common::VybraneTridy v = m_ctx.tridy->vyberTridy();
+        if (!v.isEmpty())
+            suiEdit1->setText(v.text);
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
+}
+
+void TFseznamTridy::suiButton1Click()
+{
+    const int druh = suiRadioGroup1->checkedId();
+    const Seznam &seznam = kSeznamy[druh];
+    try {
+        db::Connection &conn = *m_ctx.ZConnection1;
+        db::Query ZQuery2(conn);
+        platform::TSestava Sestava1;
+        if (druh == TrvaleOdhlasky) {
+            ZQuery2.addSql(QStringLiteral("select pomN.jidlo,pomN.neprit1,pomN.neprit2,pomN.neprit3,pomN.neprit4,"));
+            ZQuery2.addSql(QStringLiteral("pomN.neprit5,pomN.neprit6,pomN.neprit7,"));
+            ZQuery2.addSql(QStringLiteral("pomZ.id,pomZ.jmeno,pomZ.trida from neprit pomN"));
+            ZQuery2.addSql(QStringLiteral("  INNER JOIN zaci pomZ"));
+            ZQuery2.addSql(QStringLiteral("ON (pomN.id=pomZ.id and pomN.srok=pomZ.srok)"));
+            ZQuery2.addSql(QStringLiteral(" where pomN.srok=?"), m_ctx.srok);
+            ZQuery2.addSql(QStringLiteral(" and (pomN.neprit1 <> '' or pomN.neprit2 <> '' or pomN.neprit3 <> ''"
+                                          " or pomN.neprit4 <> '' or pomN.neprit5 <> '' or pomN.neprit6 <> ''"
+                                          " or pomN.neprit7 <> '')"));
+            ZQuery2.addSql(QStringLiteral(" order by trida,jmeno,jidlo"));
+        } else {
+            if (!m_ctx.disketa)
+                return;
+            TFdisketa &d = *m_ctx.disketa;
+            d.idZaka = 0;
+            d.filtrTrid = suiEdit1->text();
+            d.mesicVypoctu = qint16(m_obdobi->mesic());
+            d.rokVypoctu = qint16(m_obdobi->rok());
+            d.rezim = qint16(seznam.rezim);
+            d.setridit = 0;
+            if (!diners::spustVypocet(m_ctx))
+                return;
+            if (druh == PravidelnaPlatba)
+                Sestava1.Parametry << m_ctx.statusText;
+            ZQuery2.setSql(QStringLiteral("select * from disketa order by trida,jmeno,rok,mesic,jidlo,id"));
+        }
+        Sestava1.setTemplateName(QString::fromLatin1(seznam.sablona));
+        diners::tiskni(Sestava1, ZQuery2, this);
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
+}

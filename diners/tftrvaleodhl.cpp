@@ -1,0 +1,97 @@
+#include "diners/tftrvaleodhl.h"
+
+#include "common/context.h"
+#include "diners/ovladace.h"
+#include "diners/trvaleodhlasky.h"
+#include "exchange/terminalfiles.h"
+#include "platform/clock.h"
+#include "platform/db/query.h"
+#include "platform/dotaz.h"
+#include "platform/report.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+const QString kCaption = QStringLiteral("Odhláška třídy");
+}
+
+TFtrvaleodhl::TFtrvaleodhl(common::ProgramContext &ctx, QWidget *parent) : common::Formular(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("Ftrvaleodhl"));
+    setWindowTitle(QStringLiteral("Trvalé odhlášky"));
+
+    m_obdobi = new diners::ObdobiMesice(ctx, this);
+    suiProgressBar1 = new QProgressBar(this);
+    suiProgressBar1->setObjectName(QStringLiteral("suiProgressBar1"));
+    suiProgressBar1->hide();
+    auto *zapsat = diners::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Zapsat"));
+    auto *zpet = diners::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zpět"));
+    auto *tlacitka = new QHBoxLayout;
+    tlacitka->addWidget(zapsat);
+    tlacitka->addStretch();
+    tlacitka->addWidget(zpet);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Nastavit trvalé odhlášky na období"), this));
+    layout->addLayout(m_obdobi->layout());
+    layout->addWidget(suiProgressBar1);
+    layout->addStretch();
+    layout->addLayout(tlacitka);
+
+    connect(zapsat, &QPushButton::clicked, this, &TFtrvaleodhl::suiButton1Click);
+    connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
+    resize(320, 160);
+}
+
+void TFtrvaleodhl::FormShow() { m_obdobi->nastav(platform::Clock::today().month()); }
+
+void TFtrvaleodhl::suiButton1Click()
+{
+    const int mesic = m_obdobi->mesic();
+    const QString rok = m_obdobi->suiNumberEdit2->text();
+    platform::Dotaz dotaz(kCaption, {QStringLiteral("Odhlásit"), QStringLiteral("Ne")}, platform::DotazIcon::Warning);
+    dotaz.text = QStringLiteral("Opravdu odhlásit na období: ") + QLocale(QLocale::Czech).standaloneMonthName(mesic)
+                 + QLatin1Char(' ') + rok + QStringLiteral(" ?");
+    if (dotaz.execute(this) != 1)
+        return;
+    try {
+        const auto znacka = terminal::prectiZnackuOkna();
+        if (znacka && diners::mesicVOknuTrvalych(mesic, znacka->pondeli)) {
+            diners::zprava(this, kCaption,
+                           QStringLiteral("Nelze! Období je v rozsahu terminálu.   Proveďte příjem z terminálu. ")
+                               + znacka->pondeli.toString(QStringLiteral("dd.MM.yyyy")));
+            return;
+        }
+        suiProgressBar1->setRange(0, 0);   // busy until the server is done
+        suiProgressBar1->show();
+        platform::processMessages();
+        diners::zapisTrvaleOdhlasky(*m_ctx.ZConnection1, {m_ctx.srok, mesic, m_obdobi->rok(), m_ctx.vikend});
+        suiProgressBar1->setRange(0, 1);
+        suiProgressBar1->setValue(1);
+
+        db::Query ZQuery1(*m_ctx.ZConnection1);
+        ZQuery1.setSql(QStringLiteral("select id, jmeno, trida, mesic, rok, jidlo, cena1, cena2, cena3, cena4, cena5, cena6, cena7"
+                                      " from disketa order by trida, jmeno"));
+        ZQuery1.open();
+        platform::TSestava Sestava1;
+        Sestava1.setTemplateName(QStringLiteral("trvaleo.pts"));
+        Sestava1.Parametry = {m_obdobi->suiSpinEdit1->text(), rok};
+        Sestava1.setData(ZQuery1.reportData());
+        if (platform::isDesignMode())
+            Sestava1.Edit(this);
+        else
+            Sestava1.Preview(this);
+    } catch (const std::exception &e) {
+        suiProgressBar1->hide();
+        platform::showError(e, this);
+        return;
+    }
+    accept();
+}

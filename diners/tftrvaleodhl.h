@@ -1,0 +1,29 @@
+#pragma once
+
+#include "common/formular.h"
+
+class QProgressBar;
+
+namespace common {
+struct ProgramContext;
+}
+namespace diners {
+class ObdobiMesice;
+}
+
+// "Trvalé odhlášky": applies every diner's weekly pattern to one month and prints the count
+// of cancelled days per weekday.
+class TFtrvaleodhl : public common::Formular {
+    Q_OBJECT
+public:
+    explicit TFtrvaleodhl(common::ProgramContext &ctx, QWidget *parent = nullptr);
+
+
+private:
+    void FormShow() override;
+    void suiButton1Click();   // "Zapsat"
+
+    common::ProgramContext &m_ctx;
+    diners::ObdobiMesice *m_obdobi;
+    QProgressBar *suiProgressBar1;
+};
