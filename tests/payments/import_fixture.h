@@ -51,6 +51,19 @@ inline QStringList dbfread(const QString &path, const QStringList &fields)
     return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
+// A GPC statement item (128 columns): a credit (code "2") or a debit ("1") of the hellers.
+inline QString gpcItem(const QString &own, const QString &counter, qint64 hellers, const QString &code,
+                       const QString &vs, const QString &bank, const QString &ddmmyy)
+{
+    const QString line = QStringLiteral("075") + own.rightJustified(16, u'0') + counter.rightJustified(16, u'0') +
+                         QString(13, u'0') + QString::number(hellers).rightJustified(12, u'0') + code +
+                         vs.rightJustified(10, u'0') + QStringLiteral("00") + bank.rightJustified(4, u'0') +
+                         QStringLiteral("0558") + QString(10, u'0') + ddmmyy + QString(20, u' ') + QStringLiteral("00203") +
+                         ddmmyy;
+    EXPECT_EQ(line.size(), 128);
+    return line;
+}
+
 // A row of a month archive.
 struct Radek {
     const char *vs;
