@@ -157,19 +157,9 @@ void ImportDialog::zpracuj(const QString &name)
 
     dbf::TDsDbfTable Dbf1("Dbf1");
     billing::bindDisketaDbf(Dbf1, *m_ctx.DsDatabase1);
-    billing::emptyDisketaDbf(Dbf1);
-    QList<Payment> payments;
-    payments.reserve(records->size());
-    for (const ImportRecord &r : *records)
-        payments << r.platba;
     MonthArchives archives(m_popis.archiveFolder, m_popis.archivePrefix);
-    const QList<PaymentResult> results = bookPayments(common::hlavniSpojeni(m_ctx), m_ctx.srok, m_ctx.skolniRokOd,
-                                                      m_ctx.skolniRokDo, m_popis.druh, payments, archives);
-    for (qsizetype i = 0; i < records->size(); ++i) {
-        QMap<QString, QString> pole = (*records)[i].pole;
-        pole.insert(protocolFields(m_popis.druh, results[i]));
-        billing::appendDisketaRow(Dbf1, pole.keys(), pole.values());
-    }
+    importPayments(common::hlavniSpojeni(m_ctx), m_ctx.srok, m_ctx.skolniRokOd, m_ctx.skolniRokDo, m_popis.druh, *records,
+                   archives, Dbf1);
     presun(path, name);
 
     Dbf1.First();

@@ -19,13 +19,6 @@ class DirectoryEdit;
 
 namespace payments {
 
-// One payment of an import file: what is booked, and the fields its record of the payment
-// protocol takes from the file.
-struct ImportRecord {
-    Payment platba;
-    QMap<QString, QString> pole;
-};
-
 // The two payment imports: list the files of a folder, read the chosen one, book its payments,
 // leave the payment protocol in "DISKETA.DBF", move the file into the program's folder of
 // processed files and preview the protocol.

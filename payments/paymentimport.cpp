@@ -1,7 +1,9 @@
 #include "payments/paymentimport.h"
 
+#include "billing/disketadbf.h"
 #include "billing/pravidla.h"
 #include "payments/bankexport.h"
+#include "payments/paymentfiles.h"
 #include "platform/cp1250.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
@@ -214,6 +216,64 @@ QMap<QString, QString> protocolFields(DruhImportu druh, const PaymentResult &r)
             f.insert(QStringLiteral("DAT_UHRADY"), r.datum.toString(QStringLiteral("yyyy-MM-dd")));
     }
     return f;
+}
+
+QList<ImportRecord> bankRecords(const QList<GpcItem> &items)
+{
+    QList<ImportRecord> records;
+    records.reserve(items.size());
+    for (const GpcItem &i : items) {
+        ImportRecord r;
+        r.platba.symbol = BankStatementFile::billSymbol(i.vs);
+        r.platba.kc = i.kc;
+        r.platba.datum = i.datum;
+        r.platba.storno = i.typPlatby != BankStatementFile::kDebit && i.typPlatby != BankStatementFile::kCredit;
+        r.pole = {{QStringLiteral("UCET"), i.ucet},     {QStringLiteral("KOD_BANKY"), i.kodBanky},
+                  {QStringLiteral("VS"), i.vs},         {QStringLiteral("TYPPLATBY"), i.typPlatby},
+                  {QStringLiteral("SLOVY"), i.ks},      {QStringLiteral("SPEC_SYMB"), i.specSymb},
+                  {QStringLiteral("KC"), i.kc.toSql()}, {QStringLiteral("DNI"), i.dni}};
+        records << r;
+    }
+    return records;
+}
+
+QList<ImportRecord> postalRecords(const QList<PostalItem> &items)
+{
+    QList<ImportRecord> records;
+    records.reserve(items.size());
+    for (const PostalItem &i : items) {
+        ImportRecord r;
+        r.platba.symbol = i.vs;
+        r.platba.kc = i.kc;
+        r.platba.datum = i.datum;
+        r.pole = {{QStringLiteral("DAT_UHRADY"), i.datum.toString(QStringLiteral("yyyy-MM-dd"))},
+                  {QStringLiteral("KC"), i.kc.toSql()},
+                  {QStringLiteral("VS"), i.vs},
+                  {QStringLiteral("SPEC_SYMB"), i.specSymb},
+                  {QStringLiteral("JMENO"), i.jmeno},
+                  {QStringLiteral("ULICE"), i.ulice}};
+        records << r;
+    }
+    return records;
+}
+
+QList<PaymentResult> importPayments(db::Connection &conn, const QString &srok, int skolniRokOd, int skolniRokDo,
+                                    DruhImportu druh, const QList<ImportRecord> &records, MonthArchives &archives,
+                                    dbf::TDsDbfTable &disketa)
+{
+    // A work file held elsewhere stops it before anything is booked.
+    billing::emptyDisketaDbf(disketa);
+    QList<Payment> payments;
+    payments.reserve(records.size());
+    for (const ImportRecord &r : records)
+        payments << r.platba;
+    const QList<PaymentResult> results = bookPayments(conn, srok, skolniRokOd, skolniRokDo, druh, payments, archives);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        QMap<QString, QString> pole = records[i].pole;
+        pole.insert(protocolFields(druh, results[i]));
+        billing::appendDisketaRow(disketa, pole.keys(), pole.values());
+    }
+    return results;
 }
 
 }  // namespace payments

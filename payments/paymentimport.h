@@ -19,6 +19,9 @@
 namespace db {
 class Connection;
 }
+namespace dbf {
+class TDsDbfTable;
+}
 
 namespace payments {
 
@@ -110,6 +113,26 @@ QString neniSoubor(DruhImportu druh);   // "neni soubor KB" / "neni soubor SLO"
 // A month already paid keeps its payment. Everything is written in one transaction.
 QList<PaymentResult> bookPayments(db::Connection &conn, const QString &srok, int skolniRokOd, int skolniRokDo,
                                   DruhImportu druh, const QList<Payment> &payments, MonthArchives &archives);
+
+// One payment of an import file: what is booked, and the fields its record of the payment
+// protocol takes from the file (by name, values as the database would give them).
+struct ImportRecord {
+    Payment platba;
+    QMap<QString, QString> pole;
+};
+
+struct GpcItem;
+struct PostalItem;
+// The records of a bank statement's items: the bill's symbol from the symbol column; items
+// of an accounting code other than debit and credit are reversals.
+QList<ImportRecord> bankRecords(const QList<GpcItem> &items);
+QList<ImportRecord> postalRecords(const QList<PostalItem> &items);
+
+// Books the records (bookPayments) and leaves the payment protocol in "DISKETA.DBF": the table
+// bound to it is emptied first and gets one record per payment, in order.
+QList<PaymentResult> importPayments(db::Connection &conn, const QString &srok, int skolniRokOd, int skolniRokDo,
+                                    DruhImportu druh, const QList<ImportRecord> &records, MonthArchives &archives,
+                                    dbf::TDsDbfTable &disketa);
 
 // The fields a result sets in its record of "DISKETA.DBF" (the payment protocol), by name,
 // values as the database would give them ("12.50", "2019-03-05"). The bank import fills

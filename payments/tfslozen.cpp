@@ -36,19 +36,5 @@ std::optional<QString> TFslozen::maska()
 
 std::optional<QList<payments::ImportRecord>> TFslozen::prectiSoubor(const QStringList &lines, const QString &)
 {
-    QList<payments::ImportRecord> records;
-    for (const payments::PostalItem &i : PostalPaymentFile::read(lines)) {
-        payments::ImportRecord r;
-        r.platba.symbol = i.vs;
-        r.platba.kc = i.kc;
-        r.platba.datum = i.datum;
-        r.pole = {{QStringLiteral("DAT_UHRADY"), i.datum.toString(QStringLiteral("yyyy-MM-dd"))},
-                  {QStringLiteral("KC"), i.kc.toSql()},
-                  {QStringLiteral("VS"), i.vs},
-                  {QStringLiteral("SPEC_SYMB"), i.specSymb},
-                  {QStringLiteral("JMENO"), i.jmeno},
-                  {QStringLiteral("ULICE"), i.ulice}};
-        records << r;
-    }
-    return records;
+    return payments::postalRecords(PostalPaymentFile::read(lines));
 }

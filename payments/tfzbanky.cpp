@@ -44,19 +44,5 @@ std::optional<QList<payments::ImportRecord>> TFzbanky::prectiSoubor(const QStrin
             return std::nullopt;
     }
 
-    QList<payments::ImportRecord> records;
-    records.reserve(items.size());
-    for (const payments::GpcItem &i : items) {
-        payments::ImportRecord r;
-        r.platba.symbol = BankStatementFile::billSymbol(i.vs);
-        r.platba.kc = i.kc;
-        r.platba.datum = i.datum;
-        r.platba.storno = i.typPlatby != BankStatementFile::kDebit && i.typPlatby != BankStatementFile::kCredit;
-        r.pole = {{QStringLiteral("UCET"), i.ucet},           {QStringLiteral("KOD_BANKY"), i.kodBanky},
-                  {QStringLiteral("VS"), i.vs},               {QStringLiteral("TYPPLATBY"), i.typPlatby},
-                  {QStringLiteral("SLOVY"), i.ks},            {QStringLiteral("SPEC_SYMB"), i.specSymb},
-                  {QStringLiteral("KC"), i.kc.toSql()},       {QStringLiteral("DNI"), i.dni}};
-        records << r;
-    }
-    return records;
+    return payments::bankRecords(items);
 }
