@@ -153,6 +153,7 @@ protected:
         for (const platform::ReportRecord &r : log.entries()) {
             EXPECT_EQ(r.mode, platform::ReportMode::Preview);
             m_sablona = r.templateName;
+            m_tisk = r;
             for (const QStringList &values : r.data.rows) {
                 QMap<QString, QString> row;
                 for (int i = 0; i < r.data.fieldNames.size(); ++i)
@@ -162,6 +163,19 @@ protected:
         }
         m_nahledu = log.entries().size();
         return rows;
+    }
+
+    // The text of the last protocol as printed (its PDF through pdftotext).
+    QString vytisk(const QString &pdf)
+    {
+        platform::TSestava s;
+        s.setTemplateName(m_tisk.templateName);
+        s.setData(m_tisk.data);
+        EXPECT_TRUE(s.renderPdf(pdf));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        text.waitForFinished(60000);
+        return QString::fromUtf8(text.readAllStandardOutput());
     }
 
     // The chosen fields of each protocol record, "|"-joined.
@@ -183,6 +197,7 @@ protected:
     dbf::TDsDatabase folder{"DsDatabase1"};
     common::ProgramContext ctx;
     QString m_sablona;
+    platform::ReportRecord m_tisk;
     qsizetype m_nahledu = 0;
 };
 

@@ -74,6 +74,10 @@ TEST_F(TFzbankyTest, AStatementPaysItsBillsAndLeavesTheProtocol)
               }));
     EXPECT_EQ(protokol(rows, {"UCET", "KOD_BANKY", "TYPPLATBY", "SPEC_SYMB", "DNI"}).first(),
               "0000001111111111|0100|2|0000000011|140319");
+    const QString vytiskl = vytisk(QStringLiteral("/tmp/zbanky.pdf"));
+    for (const char *cast : {"Úhrady z banky – protokol zpracování výpisu", "Nováková Eliška", "425,00", "14.3.2019",
+                             "rozdil Kc v souctu", "neni soubor KB", "Celkem"})
+        EXPECT_TRUE(vytiskl.contains(QString::fromUtf8(cast))) << cast << "\n" << vytiskl.toStdString();
     EXPECT_EQ(mesice(), QStringList({
                             "7/3/1 425.00 2019-03-14",
                             "7/3/2 0.00 -",
