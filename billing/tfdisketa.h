@@ -1,38 +1,88 @@
 #pragma once
 
+#include "billing/vypocet.h"
 #include "common/context.h"
 
-#include <QDateTime>
 #include <QDialog>
 
-class QProgressBar;
+#include <memory>
 
-// The resident billing-run dialog "Probíhá výpočet". Callers fill the request fields,
-// show it modally and read table disketa afterwards.
-class TFdisketa : public QDialog {
+class QProgressBar;
+class QTimer;
+class TFdisketa;
+
+namespace billing {
+class ZamekVypoctu;
+
+// What a run left in `disketa`, held by its caller: true when the run completed. While one
+// lives, the billing lock stays held, so no other workstation refills the table before the
+// caller has printed or handed it on.
+class VysledekVypoctu {
+public:
+    VysledekVypoctu() = default;
+    VysledekVypoctu(VysledekVypoctu &&other) noexcept;
+    VysledekVypoctu &operator=(VysledekVypoctu &&other) noexcept;
+    ~VysledekVypoctu();
+
+    explicit operator bool() const { return m_form != nullptr; }
+    void uvolni();
+
+private:
+    friend class ::TFdisketa;
+    explicit VysledekVypoctu(TFdisketa *form) : m_form(form) {}
+    TFdisketa *m_form = nullptr;
+};
+
+}  // namespace billing
+
+// The resident billing-run dialog "Probíhá výpočet". Callers fill the request fields and call
+// vypocti(), which shows it modally; the run starts 600 ms after the show, fills `disketa`
+// and closes the dialog.
+class TFdisketa : public QDialog, public billing::ParametryVypoctu {
     Q_OBJECT
 public:
     TFdisketa(common::ProgramContext &ctx, QWidget *parent = nullptr);
+    ~TFdisketa() override;
 
-    // The billing request (ParametryVypoctu); the fields keep their values between runs.
-    QString filtrTrid;
-    QString typyPlateb;
-    qint32 idZaka = 0;
-    qint16 mesicVypoctu = 0;
-    qint16 rokVypoctu = 0;
-    qint16 rezim = 0;
-    qint16 rozdelit = 0;
-    qint16 setridit = 0;
-    qint16 jenJRZ = 0;
-    QDateTime datumOd;
-    QDateTime datumDo;
-    QDateTime datumDne;
+    // The jobs that the rest of billing supplies (summary, filters, non-payers, card, ...).
+    billing::Ulohy ulohy;
+    // The local work file; by default "DISKETA.DBF" of the context's DBF folder component
+    // (without a folder component the run leaves local files alone).
+    void setDbf2(std::unique_ptr<billing::PracovniSoubor> soubor);
 
-protected:
+    // Runs the request; a false result means the run failed or was refused (the clerk has
+    // been told why) and `disketa` must not be printed.
+    billing::VysledekVypoctu vypocti();
+    // Whether the last run completed.
+    bool vypocetHotov() const { return m_hotovo; }
+    // Statements the last run sent to the server.
+    int pocetPrikazu() const { return m_prikazu; }
+    // The caller is done with `disketa`: frees the billing lock.
+    void uvolniVypocet();
+
+public slots:
+    void Timer1Timer();
     void done(int r) override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    friend class billing::VysledekVypoctu;
+    class Ukazatel;
+    void FormShow();
+    void FormClose();
+
     common::ProgramContext &m_ctx;
     QProgressBar *suiProgressBar1;
     QProgressBar *suiProgressBar2;
+    QTimer *Timer1;
+    std::unique_ptr<billing::PracovniSoubor> m_dbf2;
+    std::unique_ptr<billing::ZamekVypoctu> m_zamek;
+    db::Connection *m_zamekConn = nullptr;
+    int m_drzitelu = 0;
+    bool m_bezi = false;
+    bool m_hotovo = false;
+    int m_prikazu = 0;
 };

@@ -33,7 +33,8 @@ CREATE TABLE zaci (
   email VARCHAR(50) NOT NULL DEFAULT '',
   heslo VARCHAR(15) NOT NULL DEFAULT '',
   PRIMARY KEY (srok, id),
-  KEY zaci_id (id)
+  KEY zaci_id (id),
+  KEY zaci_trida (srok, trida)
 ) ENGINE=InnoDB DEFAULT CHARSET=cp1250;
 
 CREATE TABLE jidlo (
@@ -252,25 +253,26 @@ CREATE TABLE banka (
   sum_dle_uctu CHAR(1) NOT NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=cp1250;
 
--- Work and print table of the billing run and the prints that follow it.
+-- Work and print table of the billing run and the prints that follow it. Texts are fixed-width
+-- so the run's updates fill them in place.
 CREATE TABLE disketa (
   ids INT NOT NULL AUTO_INCREMENT,
   id INT NOT NULL DEFAULT 0,
-  jmeno VARCHAR(30) NOT NULL DEFAULT '',
-  ulice VARCHAR(30) NOT NULL DEFAULT '',
-  psc VARCHAR(6) NOT NULL DEFAULT '',
-  mesto VARCHAR(30) NOT NULL DEFAULT '',
+  jmeno CHAR(30) NOT NULL DEFAULT '',
+  ulice CHAR(30) NOT NULL DEFAULT '',
+  psc CHAR(6) NOT NULL DEFAULT '',
+  mesto CHAR(30) NOT NULL DEFAULT '',
   cislo_zaka INT NOT NULL DEFAULT 0,
-  trida VARCHAR(3) NOT NULL DEFAULT '',
+  trida CHAR(3) NOT NULL DEFAULT '',
   datumnaroz DATE NULL,
-  karta VARCHAR(8) NOT NULL DEFAULT '',
-  skupina VARCHAR(1) NOT NULL DEFAULT '',
-  ucet VARCHAR(17) NOT NULL DEFAULT '',
-  kod_banky VARCHAR(4) NOT NULL DEFAULT '',
-  spec_symb VARCHAR(10) NOT NULL DEFAULT '',
-  telefon VARCHAR(15) NOT NULL DEFAULT '',
-  email VARCHAR(50) NOT NULL DEFAULT '',
-  heslo VARCHAR(15) NOT NULL DEFAULT '',
+  karta CHAR(8) NOT NULL DEFAULT '',
+  skupina CHAR(1) NOT NULL DEFAULT '',
+  ucet CHAR(17) NOT NULL DEFAULT '',
+  kod_banky CHAR(4) NOT NULL DEFAULT '',
+  spec_symb CHAR(10) NOT NULL DEFAULT '',
+  telefon CHAR(15) NOT NULL DEFAULT '',
+  email CHAR(50) NOT NULL DEFAULT '',
+  heslo CHAR(15) NOT NULL DEFAULT '',
   cena1 DECIMAL(10,2) NOT NULL DEFAULT 0,
   cena2 DECIMAL(10,2) NOT NULL DEFAULT 0,
   cena3 DECIMAL(10,2) NOT NULL DEFAULT 0,
@@ -279,12 +281,12 @@ CREATE TABLE disketa (
   cena6 DECIMAL(10,2) NOT NULL DEFAULT 0,
   cena7 DECIMAL(10,2) NOT NULL DEFAULT 0,
   dph INT NOT NULL DEFAULT 0,
-  typplatby VARCHAR(1) NOT NULL DEFAULT '',
+  typplatby CHAR(1) NOT NULL DEFAULT '',
   mesic INT NOT NULL DEFAULT 0,
   rok INT NOT NULL DEFAULT 0,
   sazba DECIMAL(10,2) NOT NULL DEFAULT 0,
   jidlo INT NOT NULL DEFAULT 0,
-  zrusen VARCHAR(1) NOT NULL DEFAULT '',
+  zrusen CHAR(1) NOT NULL DEFAULT '',
   datum DATETIME NULL,
   pzal DECIMAL(10,2) NOT NULL DEFAULT 0,
   jr_zaloha DECIMAL(10,2) NOT NULL DEFAULT 0,
@@ -295,16 +297,17 @@ CREATE TABLE disketa (
   kcodhlasek DECIMAL(10,2) NOT NULL DEFAULT 0,
   kcpocet DECIMAL(10,2) NOT NULL DEFAULT 0,
   kc DECIMAL(10,2) NOT NULL DEFAULT 0,
-  dni VARCHAR(31) NOT NULL DEFAULT '',
+  dni CHAR(31) NOT NULL DEFAULT '',
   dni0 INT NOT NULL DEFAULT 0,
   dni9 INT NOT NULL DEFAULT 0,
   dni19 INT NOT NULL DEFAULT 0,
-  zakl0 DECIMAL(10,2) NOT NULL DEFAULT 0,
-  zakl9 DECIMAL(10,2) NOT NULL DEFAULT 0,
-  zakl19 DECIMAL(10,2) NOT NULL DEFAULT 0,
-  dan9 DECIMAL(10,2) NOT NULL DEFAULT 0,
-  dan19 DECIMAL(10,2) NOT NULL DEFAULT 0,
-  vs VARCHAR(10) NOT NULL DEFAULT '',
+  -- VAT bases and taxes keep 4 decimals so base + tax gives the price; prints round to 2.
+  zakl0 DECIMAL(12,4) NOT NULL DEFAULT 0,
+  zakl9 DECIMAL(12,4) NOT NULL DEFAULT 0,
+  zakl19 DECIMAL(12,4) NOT NULL DEFAULT 0,
+  dan9 DECIMAL(12,4) NOT NULL DEFAULT 0,
+  dan19 DECIMAL(12,4) NOT NULL DEFAULT 0,
+  vs CHAR(10) NOT NULL DEFAULT '',
   uhrazeno DECIMAL(10,2) NOT NULL DEFAULT 0,
   dat_uhrady DATE NULL,
   castka DECIMAL(10,2) NOT NULL DEFAULT 0,
@@ -314,6 +317,7 @@ CREATE TABLE disketa (
   vyd1 INT NOT NULL DEFAULT 0,
   vyd2 INT NOT NULL DEFAULT 0,
   vyd3 INT NOT NULL DEFAULT 0,
-  slovy VARCHAR(200) NOT NULL DEFAULT '',
-  PRIMARY KEY (ids)
+  slovy CHAR(200) NOT NULL DEFAULT '',
+  PRIMARY KEY (ids),
+  KEY disketa_id (id, jidlo)
 ) ENGINE=InnoDB DEFAULT CHARSET=cp1250;
