@@ -23,32 +23,13 @@
 
 using payments::BankRow;
 
-namespace {
-
-const QString kForm = QStringLiteral("Fbanka");
-
-// A check that stops "Vytvoř soubor" before anything is written.
-struct Odmitnuto {
-    QString text;
-};
-
-}  // namespace
 
 TFbanka::TFbanka(common::ProgramContext &ctx, QWidget *parent)
-    : common::Formular(parent),
-      suiMessageDialog1(QStringLiteral("Sporožiro"), {QStringLiteral("OK")}, platform::DotazIcon::Info),
-      dotaz(QStringLiteral("Soubor do banky"), {QStringLiteral("OK")}, platform::DotazIcon::Stop),
+    : SouborovyFormular(QStringLiteral("Fbanka"), QStringLiteral("Soubor do banky"), QStringLiteral("Soubor pro banku nahrát"),
+                        QStringLiteral("Soubor do banky"),
+                        QStringLiteral("Vyberte složku, do které se mají soubory pro banku uložit."), parent),
       m_ctx(ctx)
 {
-    setObjectName(kForm);
-    setWindowTitle(QStringLiteral("Soubor do banky"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Soubor pro banku nahrát"), this));
-    DirectoryEdit1 = new common::DirectoryEdit(this);
-    DirectoryEdit1->setObjectName(QStringLiteral("DirectoryEdit1"));
-    DirectoryEdit1->setMinimumWidth(340);
-    layout->addWidget(DirectoryEdit1);
-
     auto *counts = new QGridLayout;
     Label3 = new QLabel(QStringLiteral("0"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -59,52 +40,14 @@ TFbanka::TFbanka(common::ProgramContext &ctx, QWidget *parent)
     counts->addWidget(new QLabel(QStringLiteral("Počet souborů"), this), 1, 0);
     counts->addWidget(Label5, 1, 1);
     counts->setColumnStretch(2, 1);
-    layout->addLayout(counts);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    suiButton1 = new QPushButton(QStringLiteral("Vytvoř soubor"), this);
-    suiButton1->setObjectName(QStringLiteral("suiButton1"));
-    suiButton1->setEnabled(false);
-    auto *zpet = new QPushButton(QStringLiteral("Zpět"), this);
-    zpet->setObjectName(QStringLiteral("suiButton2"));
-    zpet->setAutoDefault(false);
-    buttons->addWidget(suiButton1);
-    buttons->addWidget(zpet);
-    layout->addLayout(buttons);
-    connect(suiButton1, &QPushButton::clicked, this, &TFbanka::suiButton1Click);
-    connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
-
-    DirectoryEdit1->load(platform::FormStorage(kForm));
+    pridejObsah(counts);
 }
 
 TFbanka::~TFbanka() = default;
 
 QString TFbanka::zpravaObsazeno()
 {
-    return QStringLiteral("S vyúčtováním právě pracuje jiná stanice. Nic nebylo změněno; počkejte, až tam skončí, "
-                          "a vytvořte vyúčtování znovu.");
-}
-
-void TFbanka::done(int result)
-{
-    if (m_bezi)
-        return;   // the files are being written
-    try {
-        platform::FormStorage storage(kForm);
-        DirectoryEdit1->save(storage);
-        if (zamek)
-            zamek->uvolni();
-    } catch (const std::exception &e) {
-        platform::showError(e, this);
-    }
-    QDialog::done(result);
-}
-
-void TFbanka::zprava(const QString &text)
-{
-    suiMessageDialog1.text = text;
-    suiMessageDialog1.execute(this);
+    return payments::DisketaZamek::zpravaObsazeno();
 }
 
 QList<BankRow> TFbanka::ctiRadky(const QString &sql)
@@ -159,8 +102,6 @@ void TFbanka::zapisRadky(const QList<BankRow> &rows)
 
 void TFbanka::FormShow()
 {
-    m_pripraveno = false;
-    suiButton1->setEnabled(false);
     try {
         if (!m_ctx.ZConnection1)
             throw db::DbError(QStringLiteral("Databáze není připojena."));
@@ -174,11 +115,8 @@ void TFbanka::FormShow()
         m_skola.sumDleUctu = q.field(QStringLiteral("sum_dle_uctu")).asString() == QStringLiteral("A");
         q.close();
 
-        if (zamek && !zamek->ziskej()) {
-            dotaz.text = zpravaObsazeno();
-            dotaz.execute(this);
+        if (!ziskejZamek())
             return;
-        }
         // One row per diner and bill; a diner merged at an earlier show keeps his id in obj3.
         QList<BankRow> rows = ctiRadky(QStringLiteral(
             "select kod_banky,ucet,spec_symb,id,vs,jmeno,trida,mesic,rok, sum(kc) as kc, max(obj3) as obj3 from disketa"
@@ -193,8 +131,7 @@ void TFbanka::FormShow()
             vety += r.kc.isZero() ? 0 : 1;
         Label3->setText(QString::number(vety));
         Label5->setText(QString::number(m_davky));
-        m_pripraveno = true;
-        suiButton1->setEnabled(true);
+        pripraveno();
     } catch (const std::exception &e) {
         platform::showError(e, this);
     }
@@ -216,42 +153,10 @@ QString TFbanka::chybaSkoly(std::optional<payments::SchoolAccount> &ucet, int &d
     return {};
 }
 
-void TFbanka::suiButton1Click()
-{
-    if (!m_pripraveno || m_bezi)
-        return;
-    m_bezi = true;
-    suiButton1->setEnabled(false);
-    try {
-        vytvor();
-    } catch (const Odmitnuto &o) {
-        m_bezi = false;
-        suiButton1->setEnabled(true);
-        dotaz.text = o.text;
-        dotaz.execute(this);
-        return;
-    } catch (const std::exception &e) {
-        // Some files may be written and disketa may hold the regrouped rows: a new settlement run
-        // comes first, so the button stays off.
-        m_bezi = false;
-        platform::showError(e, this);
-        return;
-    }
-    m_bezi = false;
-    accept();
-}
-
 void TFbanka::vytvor()
 {
     // Everything is checked before anything is written.
-    if (zamek && !zamek->ziskej())
-        throw Odmitnuto{zpravaObsazeno()};
-    if (DirectoryEdit1->isUntouched())
-        throw Odmitnuto{QStringLiteral("Vyberte složku, do které se mají soubory pro banku uložit.")};
-    const QString cil = platform::WinPath(DirectoryEdit1->text());
-    if (!QFileInfo(cil).isDir())
-        throw Odmitnuto{QStringLiteral("Složka %1 neexistuje. Vyberte složku, do které se mají soubory pro banku uložit.")
-                            .arg(DirectoryEdit1->text())};
+    const QString cil = cilovaSlozka();
     std::optional<payments::SchoolAccount> ucet;
     int den = 0;
     if (const QString chyba = chybaSkoly(ucet, den); !chyba.isEmpty())

@@ -11,6 +11,7 @@
 #include "platform/modal.h"
 #include "platform/paths.h"
 #include "tests/common/core/qstring_print.h"
+#include "tests/payments/fake_zamek.h"
 #include "tests/support/testdb.h"
 #include "tests/support/workingfolder.h"
 
@@ -43,17 +44,6 @@ QStringList archiv(const QString &path)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
-
-class FakeZamek : public payments::DisketaZamek {
-public:
-    explicit FakeZamek(bool volny, int *uvolneni) : m_volny(volny), m_uvolneni(uvolneni) {}
-    bool ziskej() override { return m_volny; }
-    void uvolni() override { ++*m_uvolneni; }
-
-private:
-    bool m_volny;
-    int *m_uvolneni;
-};
 
 class TFbankaTest : public SchoolDbTest {
 protected:

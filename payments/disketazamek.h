@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace payments {
+
+// The lock of the billing run on table disketa as the file dialogs take it: held while a dialog
+// rewrites disketa and writes its files, so no other workstation refills the table meanwhile.
+class DisketaZamek {
+public:
+    virtual ~DisketaZamek() = default;
+    // False when another workstation holds it.
+    virtual bool ziskej() = 0;
+    virtual void uvolni() = 0;
+
+    // What the clerk is told when another workstation holds it.
+    static QString zpravaObsazeno()
+    {
+        return QStringLiteral("S vyúčtováním právě pracuje jiná stanice. Nic nebylo změněno; počkejte, až tam skončí, "
+                              "a vytvořte vyúčtování znovu.");
+    }
+};
+
+}  // namespace payments
