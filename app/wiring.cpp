@@ -1,7 +1,10 @@
 #include "app/wiring.h"
 
 #include "admin/tfdenik.h"
+#include "admin/tfjidelnicek.h"
+#include "admin/tfrok.h"
 #include "admin/tfskola.h"
+#include "admin/tfskupiny.h"
 #include "admin/tfsvatky.h"
 #include "admin/tfzaloha.h"
 #include "admin/tpracuji.h"
@@ -17,8 +20,10 @@
 #include "diners/tfodhltrsez.h"
 #include "diners/tfseznamtridy.h"
 #include "diners/tftrvaleodhl.h"
+#include "exchange/tfinternet.h"
 #include "payments/tfzaplafa.h"
 #include "platform/modal.h"
+#include "platform/report.h"
 
 namespace app {
 
@@ -46,12 +51,25 @@ void wireMenu(TForm1 &form1)
     form1.setHandler(QStringLiteral("Zaloen1"), [&ctx] { TFkarta::zalozeni(ctx); });
     form1.setHandler(QStringLiteral("Oprava1"), [&ctx] { TFkarta::oprava(ctx); });
     form1.setHandler(QStringLiteral("Strvnka1"), [&ctx] { common::ukazDialog<TFodhlzaka>(ctx); });
+    form1.setHandler(QStringLiteral("kolnrok1"), [&form1, &ctx] {
+        {
+            TFrok f(ctx, ctx.mainWindow);
+            platform::showModal(f);
+        }
+        form1.FormShow();
+    });
+    form1.setHandler(QStringLiteral("Skupiny1"), [&ctx] { common::ukazDialog<TFskupiny>(ctx); });
+    form1.setHandler(QStringLiteral("Jidelnicek1"), [&ctx] {
+        TFjidelnicek f(ctx, ctx.mainWindow, platform::isDesignMode());
+        platform::showModal(f);
+    });
     form1.setHandler(QStringLiteral("Zlohovn1"), [&ctx] { TFzaloha f(ctx.mainWindow); platform::showModal(f); });
     form1.setHandler(QStringLiteral("dy2"), [&ctx] { common::ukazDialog<TFodhltridy>(ctx); });
     form1.setHandler(QStringLiteral("Odhlaskatridystravnika1"), [&ctx] { common::ukazDialog<TFodhlTRsez>(ctx); });
     form1.setHandler(QStringLiteral("rvalodhlky1"), [&ctx] { common::ukazDialog<TFtrvaleodhl>(ctx); });
     form1.setHandler(QStringLiteral("Tisk2"), [&ctx] { TFkartaTisk::tiskKarty(ctx); });
     form1.setHandler(QStringLiteral("iskseznamu1"), [&ctx] { common::ukazDialog<TFseznamTridy>(ctx); });
+    form1.setHandler(QStringLiteral("Internet1"), [&ctx] { common::ukazDialog<TFinternet>(ctx); });
 }
 
 }  // namespace app

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "common/formular.h"
+#include "platform/dotaz.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace db {
+class Connection;
+class Query;
+class ScriptError;
+class ScriptRunner;
+}  // namespace db
+
+// "Internet": the exchange with the online ordering database. Other dialogs create it unshown
+// only to run their online scripts through its runner.
+class TFinternet : public common::Formular {
+    Q_OBJECT
+public:
+    explicit TFinternet(common::ProgramContext &ctx, QWidget *parent = nullptr);
+    ~TFinternet() override;
+
+    // The online script runner on ZConnectionO (which it connects when needed). A caller
+    // clears it, adds its lines, calls spustSkript and clears it again.
+    db::ScriptRunner &ZSQLProcessor1();
+    // Runs the runner's script as one transaction. A failing statement runs
+    // ZSQLProcessor1Error; the error then goes on to the caller. hesla: values (online
+    // passwords) that "inter.err" must not show.
+    void spustSkript(const QStringList &hesla = {});
+
+    void suiButton1Click();   // "odeslání"
+    void suiButton5Click();   // "kontrola"
+
+    // The terminal folder, read on show.
+    QString cesta() const { return m_cesta; }
+
+    QPushButton *suiButton1;   // "odeslání"
+    QPushButton *suiButton2;   // "příjem"
+    QPushButton *suiButton3;   // "Nastavení"
+    QPushButton *suiButton4;   // "Automat"
+    QPushButton *suiButton5;   // "kontrola"
+    QPushButton *suiButton6;   // "Zpět"
+    QProgressBar *suiProgressBar1;
+    QProgressBar *suiProgressBar2;
+    QLabel *suiLabel1;
+    platform::Dotaz dotaz;
+
+protected:
+    void FormShow() override;
+
+public slots:
+    void done(int result) override;
+
+private:
+    friend class TFinternetWork;
+    db::Connection &ZConnectionO();
+    void ZSQLProcessor1Error(const db::ScriptError &error, const QStringList &hesla);
+    void zprava(const QString &text, platform::DotazIcon icon);
+    bool icoPlatne();
+    void zapniPrace(bool zapnout);
+    void prubeh(int bar, int value, int maximum);
+    void zalohujSkript();
+
+    common::ProgramContext &m_ctx;
+    std::unique_ptr<db::ScriptRunner> m_runner;
+    std::unique_ptr<db::Query> m_query2;   // ZQuery2, online
+    QString m_cesta;
+    QElapsedTimer m_prubehCas;
+    int m_prubeh[2][2] = {};   // value and maximum of each bar
+};
