@@ -23,7 +23,9 @@
 #include "diners/tftrvaleodhl.h"
 #include "exchange/tfinternet.h"
 #include "exchange/tfterminal.h"
+#include "payments/tfslozen.h"
 #include "payments/tfzaplafa.h"
+#include "payments/tfzbanky.h"
 #include "platform/modal.h"
 #include "platform/report.h"
 
@@ -47,6 +49,8 @@ void wireMenu(TForm1 &form1)
         TFzaplaSpo f(ctx, ctx.mainWindow);
         platform::showModal(f);
     });
+    form1.setHandler(QStringLiteral("Uhradazbanky1"), [&ctx] { common::ukazDialog<TFzbanky>(ctx); });
+    form1.setHandler(QStringLiteral("Uhradaslozenky1"), [&ctx] { common::ukazDialog<TFslozen>(ctx); });
     form1.setHandler(QStringLiteral("Skola1"), [&ctx] { common::ukazDialog<TFskola>(ctx); });
     form1.setHandler(QStringLiteral("Svtky1"), [&ctx] { common::ukazDialog<TFsvatky>(ctx); });
     form1.setHandler(QStringLiteral("Denk1"), [&ctx] { common::ukazDialog<TFdenik>(ctx); });

@@ -29,6 +29,9 @@ class TSestava;
 namespace db {
 class Query;
 }
+namespace billing {
+class VysledekVypoctu;
+}
 
 namespace diners {
 
@@ -36,9 +39,10 @@ namespace diners {
 // without rows leaves the box as it was.
 void vyberJednuTridu(common::ProgramContext &ctx, QLineEdit *box, QWidget *parent);
 
-// Runs the billing run with the request already set on the resident billing dialog; true
-// when `disketa` may be printed.
-bool spustVypocet(common::ProgramContext &ctx);
+// Runs the billing run with the request already set on the resident billing dialog. The
+// result is false when `disketa` must not be printed; while it lives, no other workstation
+// refills the table, so keep it until the print is done.
+billing::VysledekVypoctu spustVypocet(common::ProgramContext &ctx);
 
 // Prints the query's rows through the template: the designer under "/ES", else the preview.
 void tiskni(platform::TSestava &sestava, db::Query &rows, QWidget *parent);

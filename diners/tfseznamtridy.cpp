@@ -123,6 +123,7 @@ void TFseznamTridy::suiButton1Click()
         db::Connection &conn = *m_ctx.ZConnection1;
         db::Query ZQuery2(conn);
         platform::TSestava Sestava1;
+        billing::VysledekVypoctu vysledek;   // keeps disketa ours until printed
         if (druh == TrvaleOdhlasky) {
             ZQuery2.addSql(QStringLiteral("select pomN.jidlo,pomN.neprit1,pomN.neprit2,pomN.neprit3,pomN.neprit4,"));
             ZQuery2.addSql(QStringLiteral("pomN.neprit5,pomN.neprit6,pomN.neprit7,"));
@@ -144,7 +145,8 @@ void TFseznamTridy::suiButton1Click()
             d.rokVypoctu = qint16(m_obdobi->rok());
             d.rezim = qint16(seznam.rezim);
             d.setridit = 0;
-            if (!diners::spustVypocet(m_ctx))
+            vysledek = diners::spustVypocet(m_ctx);
+            if (!vysledek)
                 return;
             if (druh == PravidelnaPlatba)
                 Sestava1.Parametry << m_ctx.statusText;
