@@ -81,24 +81,34 @@ public:
                 dvojklik();
         });
     }
-    ~IkonaVListe() override { delete m_ikona; }
+    ~IkonaVListe() override { delete m_ikona.data(); }
 
     bool maIkonu() const override { return true; }
     void zapniIkonu(const QString &napoveda) override
     {
+        if (!m_ikona)
+            return;
         m_ikona->setToolTip(napoveda);
         m_ikona->show();
     }
-    void vypniIkonu() override { m_ikona->hide(); }
-    void napoveda(const QString &text) override { m_ikona->setToolTip(text); }
+    void vypniIkonu() override
+    {
+        if (m_ikona)
+            m_ikona->hide();
+    }
+    void napoveda(const QString &text) override
+    {
+        if (m_ikona)
+            m_ikona->setToolTip(text);
+    }
     void zprava(const QString &text) override
     {
-        if (m_ikona->isVisible())
+        if (m_ikona && m_ikona->isVisible())
             m_ikona->showMessage(QStringLiteral("Obedar - automat"), text, QSystemTrayIcon::Warning);
     }
 
 private:
-    QSystemTrayIcon *m_ikona;   // owned here: the window it hangs on may go first
+    QPointer<QSystemTrayIcon> m_ikona;   // hangs on the first window, goes with the mode or with it
 };
 
 }  // namespace
