@@ -85,28 +85,6 @@ Money naplnSkolu(db::Connection &conn, int stravniku)
     return celkem;
 }
 
-// Stand-ins with the statements of the jobs, for a build whose jobs are not there yet.
-void doplnUlohy(billing::Ulohy &u)
-{
-    if (!u.Banky)
-        u.Banky = [](billing::Vypocet &v) { v.prikaz(QStringLiteral("delete from disketa where typplatby<>'B'")); };
-    if (!u.Sumarne) {
-        u.Sumarne = [](billing::Vypocet &v) {
-            v.prikaz(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS pomS"));
-            v.prikaz(QStringLiteral("CREATE TEMPORARY TABLE pomS select skupina, jidlo, sum(celkem) as sc, sum(odhlasek) as so,"
-                                    " sum(pocet) as sp, sum(kccelkem) as sck, sum(kcodhlasek) as sok, sum(kcpocet) as spk,"
-                                    " sum(pzal) as spzal from disketa group by skupina, jidlo"));
-            v.prikaz(QStringLiteral("TRUNCATE disketa"));
-            v.prikaz(db::sql(v.conn(),
-                             QStringLiteral("INSERT INTO disketa (skupina, jidlo, celkem, odhlasek, pocet, kccelkem, kcodhlasek,"
-                                            " kcpocet, pzal, kc, mesic, rok) select skupina, jidlo, sc, so, sp, sck, sok, spk,"
-                                            " spzal, spk+spzal, ?, ? from pomS where not (sc=0 and spzal=0)"
-                                            " order by skupina, jidlo"),
-                             v.p().mesicVypoctu, v.p().rokVypoctu));
-        };
-    }
-}
-
 QString hodnota(db::Connection &conn, const QString &sql)
 {
     db::Query q(conn);
@@ -122,8 +100,7 @@ bool mer(int stravniku)
     const Money celkem = naplnSkolu(conn, stravniku);
 
     common::ProgramContext ctx = bench::kontextSkoly(conn, 2025, kDruhu);
-    billing::Ulohy ulohy = billing::vychoziUlohy();
-    doplnUlohy(ulohy);
+    const billing::Ulohy ulohy = billing::vychoziUlohy();
     billing::Prubeh prubeh;
     bool ok = true;
     for (int rezim : {int(billing::rvBanky), int(billing::rvSumarne)}) {

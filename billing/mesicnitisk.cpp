@@ -3,7 +3,6 @@
 #include "billing/tfdisketa.h"
 #include "billing/tisk.h"
 #include "common/context.h"
-#include "common/obdobi.h"
 #include "common/ovladace.h"
 #include "platform/clock.h"
 #include "platform/report.h"
@@ -26,23 +25,12 @@ MesicniTisk::MesicniTisk(common::ProgramContext &ctx, const QString &jmeno, cons
     auto *form = new QFormLayout;
     m_obdobi = new common::ObdobiMesice(ctx, this);
     form->addRow(QStringLiteral("Období"), m_obdobi->layout());
-    auto *trida = new QHBoxLayout;
-    suiEdit1 = new QLineEdit(this);
-    suiEdit1->setObjectName(QStringLiteral("suiEdit1"));
-    trida->addWidget(suiEdit1);
-    auto *jedna = common::tlacitko(this, QStringLiteral("suiButton3"), QStringLiteral("?"));
-    jedna->setToolTip(QStringLiteral("Výběr jedné třídy"));
-    jedna->setFixedWidth(30);
-    trida->addWidget(jedna);
-    connect(jedna, &QPushButton::clicked, this, [this] { common::zvolTridu(m_ctx, suiEdit1, this); });
-    if (viceTrid) {
-        auto *vice = common::tlacitko(this, QStringLiteral("suiButton4"), QStringLiteral("S"));
-        vice->setToolTip(QStringLiteral("Vícenásobný výběr"));
-        vice->setFixedWidth(30);
-        trida->addWidget(vice);
-        connect(vice, &QPushButton::clicked, this, [this] { common::zvolTridy(m_ctx, suiEdit1, this); });
-    }
-    form->addRow(QStringLiteral("Třída"), trida);
+    const common::PoleTridy trida = common::poleTridy(this, viceTrid);
+    suiEdit1 = trida.suiEdit1;
+    connect(trida.jedna, &QPushButton::clicked, this, [this] { common::zvolTridu(m_ctx, suiEdit1, this); });
+    if (trida.vice)
+        connect(trida.vice, &QPushButton::clicked, this, [this] { common::zvolTridy(m_ctx, suiEdit1, this); });
+    form->addRow(QStringLiteral("Třída"), trida.radek);
 
     suiButton1 = common::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Tisk"));
     auto *zpet = common::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zpět"));

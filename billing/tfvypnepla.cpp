@@ -3,7 +3,7 @@
 #include "billing/pravidla.h"
 #include "billing/vypocet.h"
 #include "common/context.h"
-#include "common/obdobi.h"
+#include "common/ovladace.h"
 #include "platform/dotaz.h"
 #include "platform/inifile.h"
 #include "platform/report.h"

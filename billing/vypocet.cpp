@@ -2,6 +2,7 @@
 
 #include "billing/porce.h"
 #include "billing/pravidla.h"
+#include "billing/ulohy.h"
 #include "billing/zamek.h"
 #include "common/context.h"
 #include "common/core/datamodel.h"
@@ -23,6 +24,19 @@ Ulohy vychoziUlohy()
 {
     Ulohy u;
     u.PocetPorciDni = PocetPorciDni;
+    u.Neplatici = ulohy::Neplatici;
+    u.SmazTypPlatby = ulohy::SmazTypPlatby;
+    u.Karta = ulohy::Karta;
+    u.VyberJrZ = ulohy::VyberJrZ;
+    u.Sumarne = ulohy::Sumarne;
+    u.Sporoziro = ulohy::Sporoziro;
+    u.Slozenky = ulohy::Slozenky;
+    u.Hotove = ulohy::Hotove;
+    u.Banky = ulohy::Banky;
+    u.Faktury = ulohy::Faktury;
+    u.smazZaNula = ulohy::smazZaNula;
+    u.smazOstaCen = ulohy::smazOstaCen;
+    u.pravPlatby = ulohy::pravPlatby;
     return u;
 }
 
@@ -207,10 +221,7 @@ void Vypocet::DosadJmeno()
                           "d.telefon=z.telefon,d.email=z.email,d.heslo=z.heslo,d.cena1=z.cena1,d.cena2=z.cena2,"
                           "d.cena3=z.cena3,d.cena4=z.cena4,d.cena5=z.cena5,d.cena6=z.cena6,d.cena7=z.cena7,"
                           "d.dph=z.dph,d.typplatby=LEFT(z.ucet,1) where d.id=z.id"));
-    prikaz(db::sql(conn(), QStringLiteral("UPDATE disketa SET typplatby=? where kod_banky<>''"), typPlatby::banka));
-    if (m_ctx.maSporoziro)
-        prikaz(db::sql(conn(), QStringLiteral("UPDATE disketa SET typplatby=? where kod_banky=?"), typPlatby::sporoziro,
-                       kodSporitelny));
+    dosadTypPlatby();
     m_prubeh.hlavni(10, 5);
 
     // Regular payment and one-time advance (kind 1 only).
@@ -251,6 +262,14 @@ void Vypocet::DosadJmeno()
                .arg(k.zakladniSazba));
     t.commit();
     m_prubeh.hlavni(10, 10);
+}
+
+void Vypocet::dosadTypPlatby()
+{
+    prikaz(db::sql(conn(), QStringLiteral("UPDATE disketa SET typplatby=? where kod_banky<>''"), typPlatby::banka));
+    if (m_ctx.maSporoziro)
+        prikaz(db::sql(conn(), QStringLiteral("UPDATE disketa SET typplatby=? where kod_banky=?"), typPlatby::sporoziro,
+                       kodSporitelny));
 }
 
 void Vypocet::DosadCastku()

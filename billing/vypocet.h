@@ -154,6 +154,11 @@ public:
     // Serving days of a month from the school year's calendar, and its VAT basis.
     int dnyVMesici(int mesic);
     int jakdph();
+    // "trida IN (...)" of the request's class filter; nullopt without one.
+    std::optional<QString> podminkaTrid();
+    // The payment type of the rows from their bank code: "B" for any, "S" for the savings
+    // bank's when the school has a savings-bank account (over the first letter of `ucet`).
+    void dosadTypPlatby();
 
 private:
     // One step of a mode: a supplied job or a step of this run.
@@ -165,8 +170,6 @@ private:
     // The steps of the request's mode, in order; none for a mode outside every range.
     QList<Krok> kroky() const;
     void obdobiZaloh();
-    // "trida IN (...)" of the request's class filter; nullopt without one.
-    std::optional<QString> podminkaTrid();
 
     common::ProgramContext &m_ctx;
     ParametryVypoctu &m_p;

@@ -1,8 +1,9 @@
 #pragma once
 
-// Controls the dialogs of several folders share besides the month period (obdobi.h): the
-// button row, radio groups, the class box's picks and the print of a query's rows.
+// Controls the dialogs of several folders share: buttons, radio groups, the month period, the
+// class box's picks and the print of a query's rows.
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,7 @@ class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QWidget;
 
 namespace db {
@@ -25,6 +27,8 @@ class TSestava;
 namespace common {
 
 struct ProgramContext;
+
+QPushButton *tlacitko(QWidget *parent, const QString &name, const QString &text);
 
 // The buttons under a dialog: its action on the left, "Zpět" on the right.
 QHBoxLayout *radekTlacitek(QPushButton *akce, QPushButton *zpet);
@@ -41,6 +45,43 @@ QButtonGroup *skupinaVoleb(QGroupBox *box, const Volba (&volby)[N])
         nazvy << QString::fromUtf8(v.nazev);
     return skupinaVoleb(box, nazvy);
 }
+
+
+// The month period: a month spin (1..12) and a read-only four-digit year box that follows the
+// month by the school year's calendar years on every change.
+class ObdobiMesice : public QObject {
+    Q_OBJECT
+public:
+    ObdobiMesice(const ProgramContext &ctx, QWidget *parent);
+
+    QSpinBox *suiSpinEdit1;
+    QLineEdit *suiNumberEdit2;
+    // Spin, "/", year.
+    QHBoxLayout *layout() const { return m_layout; }
+
+    int mesic() const;
+    int rok() const;
+    // The month, and the year with it (emits zmena).
+    void nastav(int mesic);
+
+signals:
+    void zmena();
+
+private:
+    void prepocti();
+
+    const ProgramContext &m_ctx;
+    QHBoxLayout *m_layout;
+};
+
+// A class box: suiEdit1 with its "?" (suiButton3) and, with viceTrid, "S" (suiButton4).
+struct PoleTridy {
+    QHBoxLayout *radek;
+    QLineEdit *suiEdit1;
+    QPushButton *jedna;
+    QPushButton *vice;   // nullptr without viceTrid
+};
+PoleTridy poleTridy(QWidget *parent, bool viceTrid);
 
 // "?" of a class box: the class of the picker's row when the picker closes with a choice; the
 // box keeps what it had when the picker is closed without one.

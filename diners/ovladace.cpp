@@ -143,12 +143,11 @@ void vyberJednuTridu(common::ProgramContext &ctx, QLineEdit *box, QWidget *paren
     }
 }
 
-bool spustVypocet(common::ProgramContext &ctx)
+billing::VysledekVypoctu spustVypocet(common::ProgramContext &ctx)
 {
     if (!ctx.disketa)
-        return false;
-    platform::showModal(*ctx.disketa);
-    return true;
+        return {};
+    return ctx.disketa->vypocti();
 }
 
 }  // namespace diners

@@ -1,9 +1,9 @@
 #pragma once
 
-// Controls the diner dialogs share: buttons, the month period and the stop box.
+// What the diner dialogs share: the stop box, the class month grids, the one-class pick, the
+// billing run and the prints; buttons and the month period come from common/.
 
 #include "common/core/daycodes.h"
-#include "common/obdobi.h"
 #include "common/ovladace.h"
 
 #include <QPair>
@@ -22,6 +22,9 @@ struct ProgramContext;
 }
 namespace db {
 class Connection;
+}
+namespace billing {
+class VysledekVypoctu;
 }
 
 namespace diners {
@@ -64,8 +67,9 @@ QTableWidgetItem *bunkaDne(const QString &text, const core::ZnackySloupcu &znack
 // without rows leaves the box as it was.
 void vyberJednuTridu(common::ProgramContext &ctx, QLineEdit *box, QWidget *parent);
 
-// Runs the billing run with the request already set on the resident billing dialog; true
-// when `disketa` may be printed.
-bool spustVypocet(common::ProgramContext &ctx);
+// Runs the billing run with the request already set on the resident billing dialog. The
+// result is false when `disketa` must not be printed; while it lives, no other workstation
+// refills the table, so keep it until the print is done.
+billing::VysledekVypoctu spustVypocet(common::ProgramContext &ctx);
 
 }  // namespace diners

@@ -91,7 +91,8 @@ void TFkartaTisk::suiButton1Click()
     d.setridit = 0;
     d.typyPlateb.clear();
     try {
-        if (!diners::spustVypocet(m_ctx))
+        const billing::VysledekVypoctu vysledek = diners::spustVypocet(m_ctx);
+        if (!vysledek)
             return;
         platform::TSestava Sestava1;
         Sestava1.setTemplateName(QStringLiteral("kartaz.pts"));

@@ -52,7 +52,7 @@ TFodhlTRsez::TFodhlTRsez(common::ProgramContext &ctx, QWidget *parent) : common:
     layout->addLayout(panel);
     layout->addWidget(JvgStringGrid1, 1);
 
-    connect(m_obdobi, &diners::ObdobiMesice::zmena, this, &TFodhlTRsez::suiSpinEdit1Change);
+    connect(m_obdobi, &common::ObdobiMesice::zmena, this, &TFodhlTRsez::suiSpinEdit1Change);
     connect(vyber, &QPushButton::clicked, this, &TFodhlTRsez::suiButton3Click);
     connect(suiButton1, &QPushButton::clicked, this, &TFodhlTRsez::suiButton1Click);
     connect(suiButton2, &QPushButton::clicked, this, &TFodhlTRsez::suiButton2Click);

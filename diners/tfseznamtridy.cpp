@@ -43,21 +43,11 @@ TFseznamTridy::TFseznamTridy(common::ProgramContext &ctx, QWidget *parent) : com
     setWindowTitle(QStringLiteral("Seznam třídy"));
 
     auto *form = new QFormLayout;
-    m_obdobi = new diners::ObdobiMesice(ctx, this);
+    m_obdobi = new common::ObdobiMesice(ctx, this);
     form->addRow(QStringLiteral("Období"), m_obdobi->layout());
-    auto *trida = new QHBoxLayout;
-    suiEdit1 = new QLineEdit(this);
-    suiEdit1->setObjectName(QStringLiteral("suiEdit1"));
-    auto *jedna = diners::tlacitko(this, QStringLiteral("suiButton3"), QStringLiteral("?"));
-    jedna->setToolTip(QStringLiteral("Výběr jedné třídy"));
-    jedna->setFixedWidth(30);
-    auto *vice = diners::tlacitko(this, QStringLiteral("suiButton4"), QStringLiteral("S"));
-    vice->setToolTip(QStringLiteral("Vícenásobný výběr"));
-    vice->setFixedWidth(30);
-    trida->addWidget(suiEdit1);
-    trida->addWidget(jedna);
-    trida->addWidget(vice);
-    form->addRow(QStringLiteral("Třída"), trida);
+    const common::PoleTridy trida = common::poleTridy(this, true);
+    suiEdit1 = trida.suiEdit1;
+    form->addRow(QStringLiteral("Třída"), trida.radek);
 
     auto *skupina = new QGroupBox(this);
     suiRadioGroup1 = common::skupinaVoleb(skupina, kSeznamy);
@@ -71,8 +61,8 @@ TFseznamTridy::TFseznamTridy(common::ProgramContext &ctx, QWidget *parent) : com
     layout->addStretch();
     layout->addLayout(common::radekTlacitek(suiButton1, zpet));
 
-    connect(jedna, &QPushButton::clicked, this, &TFseznamTridy::suiButton3Click);
-    connect(vice, &QPushButton::clicked, this, &TFseznamTridy::suiButton4Click);
+    connect(trida.jedna, &QPushButton::clicked, this, &TFseznamTridy::suiButton3Click);
+    connect(trida.vice, &QPushButton::clicked, this, &TFseznamTridy::suiButton4Click);
     connect(suiButton1, &QPushButton::clicked, this, &TFseznamTridy::suiButton1Click);
     connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
     resize(330, 320);
@@ -109,6 +99,7 @@ void TFseznamTridy::suiButton1Click()
         db::Connection &conn = *m_ctx.ZConnection1;
         db::Query ZQuery2(conn);
         platform::TSestava Sestava1;
+        billing::VysledekVypoctu vysledek;   // keeps disketa ours until printed
         if (druh == TrvaleOdhlasky) {
             ZQuery2.addSql(QStringLiteral("select pomN.jidlo,pomN.neprit1,pomN.neprit2,pomN.neprit3,pomN.neprit4,"));
             ZQuery2.addSql(QStringLiteral("pomN.neprit5,pomN.neprit6,pomN.neprit7,"));
@@ -130,7 +121,8 @@ void TFseznamTridy::suiButton1Click()
             d.rokVypoctu = qint16(m_obdobi->rok());
             d.rezim = qint16(seznam.rezim);
             d.setridit = 0;
-            if (!diners::spustVypocet(m_ctx))
+            vysledek = diners::spustVypocet(m_ctx);
+            if (!vysledek)
                 return;
             if (druh == PravidelnaPlatba)
                 Sestava1.Parametry << m_ctx.statusText;

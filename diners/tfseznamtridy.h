@@ -8,10 +8,8 @@ class QPushButton;
 
 namespace common {
 struct ProgramContext;
-}
-namespace common {
 class ObdobiMesice;
-}
+}  // namespace common
 
 // "Seznam třídy": seven kinds of class lists, six through the billing run and the
 // permanent-cancellation list straight from the patterns.

@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+#include <stdexcept>
+
 namespace platform {
 
 namespace {
@@ -197,6 +199,18 @@ void useProgramFolders(dbf::TDsDatabase &folder)
         const QDate d = Clock::today();
         return dbf::MakeDate(d.year(), d.month(), d.day()).value_or(dbf::Date{});
     };
+}
+
+void openDbfTable(dbf::TDsDbfTable &table)
+{
+    try {
+        table.Open();
+    } catch (const std::exception &e) {
+        throw std::runtime_error(QStringLiteral("Tabulku %1 nelze otevřít (%2). Zkontrolujte, že soubor je na svém místě a nepracuje s ním "
+                                                    "jiný program.")
+                                     .arg(QString::fromLocal8Bit(table.TableName().c_str()), QString::fromLocal8Bit(e.what()))
+                                     .toStdString());
+    }
 }
 
 QString dbfFieldText(const dbf::TDsField &field)

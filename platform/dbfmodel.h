@@ -56,6 +56,9 @@ private:
 // in any letter case) and date its tables' writes by the program's clock.
 void useProgramFolders(dbf::TDsDatabase &folder);
 
+// Opens the table; a failure is a Czech message naming the table's file, with the engine's text.
+void openDbfTable(dbf::TDsDbfTable &table);
+
 // A field's value as the clerk reads it (empty for null).
 QString dbfFieldText(const dbf::TDsField &field);
 

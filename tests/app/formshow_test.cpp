@@ -1,8 +1,10 @@
 #include "app/settings.h"
 #include "app/tform1.h"
+#include "app/wiring.h"
 #include "platform/clock.h"
 #include "platform/dotaz.h"
 #include "platform/inifile.h"
+#include "platform/modal.h"
 #include "platform/paths.h"
 #include "tests/support/testdb.h"
 #include "tests/support/workingfolder.h"
@@ -263,6 +265,22 @@ TEST(FormShowDefaults, WithoutASettingsFileTheDefaultsApply)
     answers.expect(QStringLiteral("obedar_test"));
     f.JvApplicationHotKey1HotKey();
     EXPECT_EQ(answers.pending(), 0);
+}
+
+TEST_F(FormShowTest, InternetOpensTheExchangeWindowInTheCurrentYear)
+{
+    setYear(QStringLiteral("19"));
+    TForm1 f;
+    app::wireMenu(f);
+    show(f);
+    ASSERT_TRUE(enabled(f, "Internet1"));
+    platform::ModalDriver driver([](QDialog &) {});
+    f.menuItem(QStringLiteral("Internet1"))->trigger();
+    EXPECT_EQ(driver.shown(), QStringList(QStringLiteral("Internet")));
+
+    setYear(QStringLiteral("18"));
+    show(f);
+    EXPECT_FALSE(enabled(f, "Internet1"));
 }
 
 }  // namespace

@@ -196,6 +196,7 @@ TEST_F(TFdisketaTest, FailedRunIsReportedAndFreesTheLock)
         {6, "nemá kalendář"},
     };
     conn.exec(QStringLiteral("DELETE FROM dni"));
+    form.ulohy.Sporoziro = nullptr;   // a job the program would not have
     for (const Pripad &c : pripady) {
         form.rezim = qint16(c.rezim);
         platform::ScriptedAnswers boxy;

@@ -39,29 +39,6 @@ protected:
         conn.exec(QStringLiteral("UPDATE dni SET cislojidla=1, cena1='Svačina', cena2='Přesnídávka', cena3='Nápoje',"
                                  " cena4='Ovoce', cena5='Mléko', cena6='Výlet', cena7='Kroužek' where srok=?"),
                   kSrok);
-        // Until the jobs of these prints are among the run's own, their statements stand in.
-        billing::Ulohy &u = disketa.ulohy;
-        if (!u.Neplatici)
-            u.Neplatici = [](billing::Vypocet &v) {
-                v.prikaz(db::sql(v.conn(),
-                                 QStringLiteral("INSERT into disketa (id,jidlo,mesic,rok,sazba,uhrazeno,dat_uhrady,castka)"
-                                                " select id,jidlo,mesic,rok,sazba,uhrazeno,dat_uhrady,castka from jidlo"
-                                                " where srok=? and jidlo=1 and rok*100+mesic<=? and uhrazeno<>castka"),
-                                 v.ctx().srok, v.p().rokVypoctu * 100 + v.p().mesicVypoctu));
-            };
-        if (!u.SmazTypPlatby)
-            u.SmazTypPlatby = [](billing::Vypocet &v) {
-                QStringList typy;
-                for (const QChar c : v.p().typyPlateb)
-                    typy << QString(c);
-                v.prikaz(typy.isEmpty() ? QStringLiteral("delete from disketa")
-                                        : db::sql(v.conn(), QStringLiteral("delete from disketa where typplatby not in (?)"), typy));
-            };
-        if (!u.smazOstaCen)
-            u.smazOstaCen = [](billing::Vypocet &v) {
-                v.prikaz(db::sql(v.conn(), QStringLiteral("delete from disketa where jidlo<>(select cislojidla from dni where srok=?)"),
-                                 v.ctx().srok));
-            };
     }
     void TearDown() override
     {
@@ -126,6 +103,9 @@ TEST_F(TiskyTest, NonPayerListSendsTheTickedPaymentTypesInTheirOrder)
         {{5, 4, 3, 2, 1}, false, "S*HBF", 200, {"Novák", "Svoboda"}},
         {{2, 5}, false, "*F", 200, {"Novák"}},
         {{4}, true, "B", 201, {"Svoboda"}},
+        // Paid in full: listed only for its own month with "datum úhrady".
+        {{3}, false, "H", 200, {}},
+        {{3}, true, "H", 201, {"Beneš"}},
     };
     for (const auto &c : cases) {
         ctx.maSporoziro = true;

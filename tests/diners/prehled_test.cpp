@@ -84,9 +84,6 @@ protected:
                                   "insert into ceny (srok, trida, vars) values ('20252026','5.A','105'),('20252026','6.B','106')"));
         ctx.tridy = &tridy;
         ctx.disketa = &disketa;
-        // Until the class overview's deletion step is in the run's jobs, its statement stands in.
-        if (!disketa.ulohy.smazZaNula)
-            disketa.ulohy.smazZaNula = [](billing::Vypocet &v) { v.prikaz(QStringLiteral("delete from disketa where zrusen<>'' and sazba=0")); };
     }
 
     static QTableWidget &grid(QDialog &d) { return platform::child<QTableWidget>(d, QStringLiteral("JvgStringGrid1")); }

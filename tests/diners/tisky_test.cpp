@@ -1,4 +1,5 @@
 #include "billing/tfdisketa.h"
+#include "billing/zamek.h"
 #include "classes_fixture.h"
 #include "common/dbgrid.h"
 #include "common/querymodel.h"
@@ -104,6 +105,11 @@ TEST_F(TiskyTest, TheCardPrintsTheDinersSchoolYearAndOpensTheHistory)
     form.Tag = 1;
     platform::showModal(form);
     EXPECT_EQ(driver.shown(), QStringList({"Strávník", "Probíhá výpočet", "Historie"}));
+    {
+        db::Connection jina(school.settings());
+        billing::ZamekVypoctu z(jina);
+        EXPECT_TRUE(z.ziskej()) << "the billing lock went with the print";
+    }
 
     ASSERT_EQ(pozadavky.size(), 1);
     EXPECT_EQ(pozadavky.at(0), (Pozadavek{QString(), QString(), 1, 8, 2026, 401, 0}));

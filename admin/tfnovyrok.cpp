@@ -1,0 +1,147 @@
+#include "admin/tfnovyrok.h"
+
+#include "common/context.h"
+#include "common/core/schoolyear.h"
+#include "platform/clock.h"
+#include "platform/modal.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TFnovyrok::TFnovyrok(common::ProgramContext &ctx, const QString &novyRok, const QString &vzorovyRok, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("Fnovyrok"));
+    setWindowTitle(QStringLiteral("Založení školního roku"));
+    auto *layout = new QVBoxLayout(this);
+    auto *roky = new QGridLayout;
+    roky->addWidget(new QLabel(QStringLiteral("nový rok"), this), 0, 0);
+    LabelNR = new QLabel(novyRok, this);
+    LabelNR->setObjectName(QStringLiteral("LabelNR"));
+    roky->addWidget(LabelNR, 0, 1);
+    roky->addWidget(new QLabel(QStringLiteral("vzorový rok"), this), 1, 0);
+    LabelVZ = new QLabel(vzorovyRok, this);
+    LabelVZ->setObjectName(QStringLiteral("LabelVZ"));
+    roky->addWidget(LabelVZ, 1, 1);
+    roky->setColumnStretch(1, 1);
+    layout->addLayout(roky);
+
+    auto *skupina = new QGroupBox(this);
+    skupina->setObjectName(QStringLiteral("suiRadioGroup1"));
+    auto *polozky = new QVBoxLayout(skupina);
+    suiRadioGroup1 = new QButtonGroup(this);
+    const QString texty[] = {QStringLiteral("pouze založit čistý rok"), QStringLiteral("založit karty žáků podle vzoru"),
+                             QStringLiteral("úplná kopie dat podle vzoru")};
+    for (int i = 0; i < 3; ++i) {
+        auto *r = new QRadioButton(texty[i], skupina);
+        suiRadioGroup1->addButton(r, i);
+        polozky->addWidget(r);
+    }
+    layout->addWidget(skupina);
+
+    suiProgressBar1 = new QProgressBar(this);
+    suiProgressBar1->setObjectName(QStringLiteral("suiProgressBar1"));
+    suiProgressBar1->setRange(0, 100);
+    suiProgressBar1->hide();
+    layout->addWidget(suiProgressBar1);
+    suiProgressBar2 = new QProgressBar(this);
+    suiProgressBar2->setObjectName(QStringLiteral("suiProgressBar2"));
+    suiProgressBar2->hide();
+    layout->addWidget(suiProgressBar2);
+
+    layout->addLayout(admin::tlacitkaAZpet(*this, QStringLiteral("Založit"), [this] { suiButton1Click(); }));
+    setMinimumWidth(320);
+}
+
+void TFnovyrok::suiButton1Click()
+{
+    const int polozka = suiRadioGroup1->checkedId();
+    if (polozka < 0) {
+        accept();
+        return;
+    }
+    zalozeni.novyRok = LabelNR->text();
+    zalozeni.vzorovyRok = LabelVZ->text();
+    zalozeni.pocetjidel = m_ctx.pocetjidel;
+    admin::PostupZalozeni postup;
+    postup.celkem = [this](int v) {
+        suiProgressBar1->setValue(v);
+        suiProgressBar1->show();
+        platform::processMessages();
+    };
+    postup.zacniDilci = [this](int maximum) {
+        suiProgressBar2->setRange(0, maximum);
+        suiProgressBar2->reset();
+        suiProgressBar2->show();
+    };
+    postup.dilci = [this](int v) {
+        suiProgressBar2->setValue(v);
+        platform::processMessages();
+    };
+    postup.skryjDilci = [this] { suiProgressBar2->hide(); };
+
+    // Messages are processed while it works: the buttons wait.
+    const QList<QPushButton *> tlacitka = findChildren<QPushButton *>();
+    for (QPushButton *b : tlacitka)
+        b->setEnabled(false);
+    auto povol = [&] {
+        for (QPushButton *b : tlacitka)
+            b->setEnabled(true);
+        suiProgressBar1->hide();
+        suiProgressBar2->hide();
+    };
+    try {
+        zalozeni.zaloz(admin::ZpusobZalozeni(polozka), postup);
+    } catch (const admin::ZalozeniOdmitnuto &e) {
+        povol();
+        platform::Dotaz d = dotaz;
+        d.text = e.text();
+        d.execute(this);
+        return;
+    } catch (const std::exception &e) {
+        povol();
+        platform::showError(e, this);
+        return;
+    }
+    povol();
+    accept();
+}
+
+namespace admin {
+
+QHBoxLayout *tlacitkaAZpet(QDialog &dialog, const QString &caption, const std::function<void()> &action)
+{
+    auto *buttons = new QHBoxLayout;
+    auto *prvni = new QPushButton(caption, &dialog);
+    prvni->setObjectName(QStringLiteral("suiButton1"));
+    auto *zpet = new QPushButton(QStringLiteral("Zpět"), &dialog);
+    zpet->setObjectName(QStringLiteral("suiButton2"));
+    zpet->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(prvni);
+    buttons->addWidget(zpet);
+    QObject::connect(prvni, &QPushButton::clicked, &dialog, action);
+    QObject::connect(zpet, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return buttons;
+}
+
+void nabidniZalozeni(common::ProgramContext &ctx, const platform::Dotaz &dotaz, const QString &novyRok, QWidget *owner)
+{
+    platform::Dotaz d = dotaz;
+    d.text = QStringLiteral("POZOR! Tento školní rok nebyl nalezen.\rZaložit nový?");
+    d.buttons = {QStringLiteral("Založit"), QStringLiteral("Zpět")};
+    d.icon = platform::DotazIcon::Stop;
+    if (d.execute(owner) != 1 || rokPo(novyRok).isEmpty())
+        return;
+    TFnovyrok f(ctx, novyRok, core::textSkolnihoRoku(ctx.skolniRokOd, ctx.skolniRokDo), owner);
+    platform::showModal(f);
+}
+
+}  // namespace admin

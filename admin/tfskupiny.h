@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/dotaz.h"
+
+#include <QDialog>
+
+class QDateEdit;
+class QLineEdit;
+
+namespace common {
+struct ProgramContext;
+}
+
+// "Skupiny": whatever its edits hold, "Vyber" is the way in to the creation of the school
+// year after the current one.
+class TFskupiny : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFskupiny(common::ProgramContext &ctx, QWidget *parent = nullptr);
+
+    QDateEdit *DateEdit1 = nullptr;
+    QLineEdit *suiEdit1 = nullptr;
+    QLineEdit *suiEdit2 = nullptr;
+    platform::Dotaz dotaz{QStringLiteral("Pozor")};
+
+    void suiButton1Click();   // "Vyber"
+
+private:
+    common::ProgramContext &m_ctx;
+};

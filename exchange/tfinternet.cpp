@@ -1,0 +1,384 @@
+#include "exchange/tfinternet.h"
+
+#include "admin/tfinternet2.h"
+
+#include "common/context.h"
+#include "exchange/intererr.h"
+#include "exchange/onlinedownload.h"
+#include "exchange/onlinerules.h"
+#include "exchange/onlineupload.h"
+#include "exchange/terminalfiles.h"
+#include "exchange/unattended.h"
+#include "exchange/unattendedpass.h"
+#include "platform/clock.h"
+#include "platform/db/query.h"
+#include "platform/db/script.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString soubor(const QString &nazev) { return platform::WinPath(nazev); }
+
+}  // namespace
+
+// The four work buttons are off while an exchange runs, and on again however it ends.
+class TFinternetWork {
+public:
+    explicit TFinternetWork(TFinternet &form) : m_form(form) { m_form.zapniPrace(false); }
+    ~TFinternetWork()
+    {
+        m_form.suiProgressBar1->hide();
+        m_form.suiProgressBar2->hide();
+        m_form.suiLabel1->hide();
+        m_form.zapniPrace(true);
+    }
+
+private:
+    TFinternet &m_form;
+};
+
+TFinternet::TFinternet(common::ProgramContext &ctx, QWidget *parent)
+    : common::Formular(parent), dotaz(QStringLiteral("Obedar")), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("Finternet"));
+    setWindowTitle(QStringLiteral("Internet"));
+    auto *layout = new QVBoxLayout(this);
+    auto *buttons = new QHBoxLayout;
+    auto button = [&](const char *name, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    suiButton2 = button("suiButton2", QStringLiteral("příjem"));
+    suiButton1 = button("suiButton1", QStringLiteral("odeslání"));
+    suiButton4 = button("suiButton4", QStringLiteral("Automat"));
+    suiButton5 = button("suiButton5", QStringLiteral("kontrola"));
+    suiButton3 = button("suiButton3", QStringLiteral("Nastavení"));
+    suiButton6 = button("suiButton6", QStringLiteral("Zpět"));
+    layout->addLayout(buttons);
+
+    suiLabel1 = new QLabel(QStringLiteral("Odesílám data na internet..."), this);
+    suiLabel1->setObjectName(QStringLiteral("suiLabel1"));
+    suiLabel1->hide();
+    layout->addWidget(suiLabel1);
+    suiProgressBar1 = new QProgressBar(this);
+    suiProgressBar1->setObjectName(QStringLiteral("suiProgressBar1"));
+    suiProgressBar1->hide();
+    layout->addWidget(suiProgressBar1);
+    suiProgressBar2 = new QProgressBar(this);
+    suiProgressBar2->setObjectName(QStringLiteral("suiProgressBar2"));
+    suiProgressBar2->hide();
+    layout->addWidget(suiProgressBar2);
+    layout->addStretch();
+
+    vytvorOknoAutomatu = exchange::oknoAutomatu;
+
+    connect(suiButton1, &QPushButton::clicked, this, [this] { suiButton1Click(); });
+    connect(suiButton2, &QPushButton::clicked, this, [this] { suiButton2Click(); });
+    connect(suiButton4, &QPushButton::clicked, this, [this] { suiButton4Click(); });
+    connect(suiButton5, &QPushButton::clicked, this, [this] { suiButton5Click(); });
+    connect(suiButton3, &QPushButton::clicked, this, [this] { admin::nastaveniInternetu(m_ctx, this); });
+    connect(suiButton6, &QPushButton::clicked, this, &QDialog::reject);
+    resize(660, 123);
+}
+
+TFinternet::~TFinternet() = default;
+
+db::Connection &TFinternet::ZConnectionO()
+{
+    if (!m_ctx.ZConnectionO)
+        throw db::DbError(QStringLiteral("Databáze internetu není nastavena."));
+    return *m_ctx.ZConnectionO;
+}
+
+db::ScriptRunner &TFinternet::ZSQLProcessor1()
+{
+    if (!m_runner)
+        m_runner = std::make_unique<db::ScriptRunner>(ZConnectionO());
+    return *m_runner;
+}
+
+void TFinternet::spustSkript(const QStringList &hesla)
+{
+    db::ScriptRunner &runner = ZSQLProcessor1();
+    try {
+        // The scripts carry their own START TRANSACTION/BEGIN and commit for a rerun by hand;
+        // the runner's guard rolls back whatever a failing statement left open.
+        runner.execute(true);
+    } catch (const db::ScriptError &e) {
+        ZSQLProcessor1Error(e, hesla);
+        throw;
+    }
+}
+
+void TFinternet::ZSQLProcessor1Error(const db::ScriptError &error, const QStringList &hesla)
+{
+    db::Connection &online = ZConnectionO();
+    QStringList skryte;
+    for (const QString &h : hesla)
+        skryte << db::sql(online, QStringLiteral("?"), h);
+    try {
+        const QString chyba = error.detail().isEmpty() ? error.message() : error.message() + QStringLiteral(" / ") + error.detail();
+        exchange::zapisInterErr(soubor(exchange::souborInterErr), platform::Clock::now(), error.index(), chyba,
+                                ZSQLProcessor1().script(), skryte);
+    } catch (const platform::FileError &) {
+        // The clerk is told of the failure below in any case.
+    }
+    online.disconnect();
+    // An unattended pass shows no box and ends the mode instead of the window.
+    if (m_bezObsluhy)
+        return;
+    zprava(QStringLiteral("Nastala chyba SQL. Opakujte přenos."), platform::DotazIcon::Warning);
+    if (isVisible())
+        reject();
+}
+
+void TFinternet::FormShow()
+{
+    resize(660, 123);
+    m_cesta = terminal::cestaTerminalu();
+    try {
+        db::Query q(common::hlavniSpojeni(m_ctx));
+        q.addSql(QStringLiteral("select * from dni where srok=?"), m_ctx.srok);
+        q.open();
+        // The unattended mode serves schools with one meal kind only.
+        if (!q.isEmpty() && q.field(QStringLiteral("pocetjidel")).asInteger() > 1)
+            suiButton4->hide();
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
+}
+
+void TFinternet::done(int result)
+{
+    if (m_automat)
+        m_automat->ukonci();
+    QApplication::setApplicationDisplayName(QStringLiteral("Obedar"));
+    QDialog::done(result);
+}
+
+void TFinternet::zprava(const QString &text, platform::DotazIcon icon)
+{
+    dotaz.text = text;
+    dotaz.icon = icon;
+    dotaz.buttons = {QStringLiteral("OK")};
+    dotaz.execute(this);
+}
+
+bool TFinternet::icoPlatne()
+{
+    if (exchange::platneIco(m_ctx.ico))
+        return true;
+    zprava(QStringLiteral("IČO školy smí obsahovat jen číslice. Opravte ho v nabídce Servis, Škola."),
+           platform::DotazIcon::Stop);
+    return false;
+}
+
+void TFinternet::zapniPrace(bool zapnout)
+{
+    suiButton1->setEnabled(zapnout);
+    suiButton2->setEnabled(zapnout);
+    suiButton4->setEnabled(zapnout);
+    suiButton5->setEnabled(zapnout);
+}
+
+void TFinternet::prubeh(int bar, int value, int maximum)
+{
+    m_prubeh[bar - 1][0] = value;
+    m_prubeh[bar - 1][1] = maximum;
+    // Painting every step would take longer than the work: the bars follow a few times a second.
+    if (m_prubehCas.isValid() && m_prubehCas.elapsed() < 100)
+        return;
+    m_prubehCas.start();
+    QProgressBar *const bary[] = {suiProgressBar1, suiProgressBar2};
+    for (int i = 0; i < 2; ++i) {
+        if (m_prubeh[i][1] > 0) {
+            bary[i]->setMaximum(m_prubeh[i][1]);
+            bary[i]->setValue(m_prubeh[i][0]);
+            bary[i]->show();
+        }
+    }
+    platform::processMessages();
+}
+
+void TFinternet::suiButton1Click()
+{
+    suiButton1->setEnabled(false);
+    if (!icoPlatne()) {
+        suiButton1->setEnabled(true);
+        return;
+    }
+    if (terminal::existujeZnackaOkna()) {
+        zprava(QStringLiteral("Nebyl proveden příjem z terminalu"), platform::DotazIcon::Stop);
+        suiButton1->setEnabled(true);
+        return;
+    }
+    try {
+        exchange::OnlineUpload upload(common::hlavniSpojeni(m_ctx), ZConnectionO(),
+                                      {m_ctx.srok, m_ctx.skolniRokOd, m_ctx.skolniRokDo, m_ctx.ico, m_ctx.vikend,
+                                       platform::Clock::now()});
+        if (upload.onlineChangesUnread()) {
+            zprava(QStringLiteral("Na serveru jsou změny, proveďte příjem dat."), platform::DotazIcon::Stop);
+            suiButton1->setEnabled(true);
+            return;
+        }
+        TFinternetWork work(*this);
+        m_prubehCas.invalidate();
+        const auto built = upload.build([this](int bar, int value, int maximum) { prubeh(bar, value, maximum); });
+        if (const auto *chybi = std::get_if<exchange::MissingMonth>(&built)) {
+            zprava(QStringLiteral("nenašel měsíc %1 , id %2").arg(chybi->mesic).arg(chybi->id), platform::DotazIcon::Stop);
+            return;
+        }
+        const exchange::UploadScript &s = std::get<exchange::UploadScript>(built);
+        if (s.diners == 0) {
+            zprava(QStringLiteral("Ve školním roce nejsou žádní strávníci, na internet se nic neodesílá."),
+                   platform::DotazIcon::Info);
+            return;
+        }
+        platform::writeTextLines(soubor(QStringLiteral("ao.txt")), s.objed);
+        platform::writeTextLines(soubor(QStringLiteral("ap.txt")), s.prehled);
+        platform::writeTextLines(soubor(QStringLiteral("a.txt")), s.script);
+        suiProgressBar1->hide();
+        suiProgressBar2->hide();
+        suiLabel1->show();
+        platform::processMessages();
+
+        db::ScriptRunner &runner = ZSQLProcessor1();
+        runner.clear();
+        runner.setScript(s.script.join(QLatin1Char('\n')));
+        spustSkript();
+        runner.clear();
+        zalohujSkript();
+        suiLabel1->hide();
+
+        switch (upload.checkCounts(s)) {
+        case exchange::OnlineUpload::Count::Objed:
+            zprava(QStringLiteral("Přenos je chybný (obj).  Opakujte!"), platform::DotazIcon::Stop);
+            break;
+        case exchange::OnlineUpload::Count::Prehled:
+            zprava(QStringLiteral("Přenos je chybný (prehl).  Opakujte!"), platform::DotazIcon::Stop);
+            break;
+        case exchange::OnlineUpload::Count::Uhrady:
+            zprava(QStringLiteral("Přenos je chybný (uhr).  Opakujte!"), platform::DotazIcon::Stop);
+            break;
+        case exchange::OnlineUpload::Count::Ok:
+            zprava(QStringLiteral("Přenos (odeslání) bez chyby. Odesláno %1").arg(s.diners), platform::DotazIcon::Info);
+            break;
+        }
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
+}
+
+void TFinternet::suiButton2Click()
+{
+    if (!icoPlatne())
+        return;
+    if (terminal::existujeZnackaOkna()) {
+        zprava(QStringLiteral("Nebyl proveden příjem z terminalu"), platform::DotazIcon::Stop);
+        return;
+    }
+    TFinternetWork work(*this);
+    try {
+        exchange::PrijemOnline prijem(common::hlavniSpojeni(m_ctx), ZConnectionO(), m_ctx.srok, m_ctx.ico,
+                                      [this](const QStringList &radky) { spustRadky(radky); });
+        if (prijem.pocetNeprectenych() == 0) {
+            prijem.bezZmen();
+            zprava(QStringLiteral("Na serveru nejsou změny."), platform::DotazIcon::Info);
+            return;
+        }
+        prijem.prijmi([this](const QString &text) { zprava(text, platform::DotazIcon::Stop); });
+        dotaz.text = QStringLiteral("Změny zapsány.");
+        dotaz.icon = platform::DotazIcon::Info;
+        dotaz.buttons = {QStringLiteral("Protokol"), QStringLiteral("OK")};
+        if (dotaz.execute(this) == 1 && !platform::openDocument(soubor(exchange::souborIzmeny)))
+            zprava(QStringLiteral("Protokol izmeny.txt se nepodařilo otevřít. Najdete ho ve složce programu."),
+                   platform::DotazIcon::Warning);
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
+}
+
+void TFinternet::suiButton4Click()
+{
+    if (!icoPlatne())
+        return;
+    if (!m_automat) {
+        QList<QWidget *> okna;
+        if (m_ctx.mainWindow)
+            okna << m_ctx.mainWindow;
+        okna << this;
+        m_automat = std::make_unique<exchange::RezimAutomatu>(
+            vytvorOknoAutomatu(okna), [this] { return pruchodAutomatu(); },
+            [](const QString &text) { terminal::LogTerminalu(terminal::logAutomatu).zapis(text); });
+    }
+    m_automat->suiButton4Click();
+}
+
+QStringList TFinternet::pruchodAutomatu()
+{
+    m_bezObsluhy = true;
+    struct Konec {
+        bool &priznak;
+        ~Konec() { priznak = false; }
+    } konec{m_bezObsluhy};
+    exchange::PruchodAutomatu pruchod(common::hlavniSpojeni(m_ctx), ZConnectionO(), m_ctx.srok, m_ctx.ico, m_cesta,
+                                      [this](const QStringList &radky) { spustRadky(radky); });
+    return pruchod.probehni();
+}
+
+void TFinternet::spustRadky(const QStringList &radky)
+{
+    db::ScriptRunner &runner = ZSQLProcessor1();
+    runner.clear();
+    runner.setScript(radky.join(QLatin1Char('\n')));
+    spustSkript();
+    runner.clear();
+}
+
+void TFinternet::zalohujSkript()
+{
+    const QString slozka = soubor(QStringLiteral("c:\\zalobds\\"));
+    if (!QDir(slozka).exists() && !QDir().mkpath(slozka))
+        zprava(QStringLiteral("Nezaložen adresář ZalObdS."), platform::DotazIcon::Stop);
+    platform::copyFileKeepDate(soubor(QStringLiteral("a.txt")),
+                               QDir(slozka).filePath(platform::Clock::now().toString(QStringLiteral("yyyyMMdd-hhmm"))
+                                                     + QStringLiteral(".txs")));
+}
+
+void TFinternet::suiButton5Click()
+{
+    if (!icoPlatne())
+        return;
+    try {
+        if (!m_query2)
+            m_query2 = std::make_unique<db::Query>(ZConnectionO());
+        db::Query &q = *m_query2;
+        q.close();
+        q.clearSql();
+        q.addSql(QStringLiteral("select * from skola WHERE ICO=?"), m_ctx.ico);
+        platform::writeTextLines(soubor(QStringLiteral("a.txt")), {q.sql()});
+        q.open();
+        // No school row, no time and the mark of an unfinished upload all read as not uploaded.
+        const QDateTime zapsano = q.isEmpty() ? QDateTime() : q.field(QStringLiteral("ZAPSANO")).asDateTime();
+        q.close();
+        if (!zapsano.isValid() || zapsano.date().year() <= 2000)
+            zprava(QStringLiteral("Data nebyla odeslána. Opakujte."), platform::DotazIcon::Stop);
+        else
+            zprava(QStringLiteral("Data odeslána v pořádku. ") + zapsano.toString(QStringLiteral("d.M.yyyy hh:mm")),
+                   platform::DotazIcon::Info);
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "common/formular.h"
+#include "platform/dotaz.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace exchange {
+class OknoAutomatu;
+class RezimAutomatu;
+}  // namespace exchange
+namespace db {
+class Connection;
+class Query;
+class ScriptError;
+class ScriptRunner;
+}  // namespace db
+
+// "Internet": the exchange with the online ordering database. Other dialogs create it unshown
+// only to run their online scripts through its runner.
+class TFinternet : public common::Formular {
+    Q_OBJECT
+public:
+    explicit TFinternet(common::ProgramContext &ctx, QWidget *parent = nullptr);
+    ~TFinternet() override;
+
+    // The online script runner on ZConnectionO (which it connects when needed). A caller
+    // clears it, adds its lines, calls spustSkript and clears it again.
+    db::ScriptRunner &ZSQLProcessor1();
+    // Runs the runner's script as one transaction. A failing statement runs
+    // ZSQLProcessor1Error; the error then goes on to the caller. hesla: values (online
+    // passwords) that "inter.err" must not show.
+    void spustSkript(const QStringList &hesla = {});
+
+    void suiButton1Click();   // "odeslání"
+    void suiButton2Click();   // "příjem"
+    void suiButton4Click();   // "Automat"
+    void suiButton5Click();   // "kontrola"
+
+    // The unattended mode, made by "Automat"; null before.
+    exchange::RezimAutomatu *automat() const { return m_automat.get(); }
+    // Where the mode waits: the tray where the desktop has one (tests put their own).
+    std::function<std::unique_ptr<exchange::OknoAutomatu>(const QList<QWidget *> &okna)> vytvorOknoAutomatu;
+
+    // The terminal folder, read on show.
+    QString cesta() const { return m_cesta; }
+
+    QPushButton *suiButton1;   // "odeslání"
+    QPushButton *suiButton2;   // "příjem"
+    QPushButton *suiButton3;   // "Nastavení"
+    QPushButton *suiButton4;   // "Automat"
+    QPushButton *suiButton5;   // "kontrola"
+    QPushButton *suiButton6;   // "Zpět"
+    QProgressBar *suiProgressBar1;
+    QProgressBar *suiProgressBar2;
+    QLabel *suiLabel1;
+    platform::Dotaz dotaz;
+
+protected:
+    void FormShow() override;
+
+public slots:
+    void done(int result) override;
+
+private:
+    friend class TFinternetWork;
+    db::Connection &ZConnectionO();
+    void ZSQLProcessor1Error(const db::ScriptError &error, const QStringList &hesla);
+    void zprava(const QString &text, platform::DotazIcon icon);
+    bool icoPlatne();
+    void zapniPrace(bool zapnout);
+    void prubeh(int bar, int value, int maximum);
+    void zalohujSkript();
+    // Clears the runner, runs the lines through spustSkript and clears it again.
+    void spustRadky(const QStringList &radky);
+    QStringList pruchodAutomatu();
+
+    common::ProgramContext &m_ctx;
+    std::unique_ptr<db::ScriptRunner> m_runner;
+    std::unique_ptr<db::Query> m_query2;   // ZQuery2, online
+    QString m_cesta;
+    QElapsedTimer m_prubehCas;
+    int m_prubeh[2][2] = {};   // value and maximum of each bar
+    std::unique_ptr<exchange::RezimAutomatu> m_automat;
+    bool m_bezObsluhy = false;   // a pass runs: no box, the window stays
+};

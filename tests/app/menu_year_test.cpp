@@ -1,0 +1,70 @@
+// "Servis" → "Školní rok" from the main window: the program works in the year chosen.
+#include "app/tform1.h"
+#include "app/wiring.h"
+
+#include "platform/clock.h"
+#include "platform/dotaz.h"
+#include "platform/inifile.h"
+#include "platform/modal.h"
+#include "platform/paths.h"
+#include "tests/common/core/qstring_print.h"
+#include "tests/support/testdb.h"
+#include "tests/support/workingfolder.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QTemporaryDir>
+
+using namespace testsupport;
+
+namespace {
+
+class RokMenuTest : public SchoolDbTest {
+protected:
+    RokMenuTest() : time(QDateTime(QDate(2026, 12, 12), QTime(10, 0)))
+    {
+        platform::setProgramDir(dir.path());
+        platform::IniFile ini(dir.filePath(QStringLiteral("obedars.ini")));
+        ini.writeString(QStringLiteral("LogON"), QStringLiteral("database"), school.name());
+        ini.writeString(QStringLiteral("LogON"), QStringLiteral("port"), QString::number(school.settings().port));
+        ini.writeString(QStringLiteral("TFrok"), QStringLiteral("suiComboBox1_ItemIndex"), QStringLiteral("19"));
+        school.run(QStringLiteral("INSERT INTO dni (srok, pocetjidel) VALUES ('20262027', 2), ('20182019', 3);"
+                                  "INSERT INTO banka (nazev, ico) VALUES ('ZŠ', '70985103');"));
+    }
+    ~RokMenuTest() override { platform::setProgramDir(QString()); }
+
+    static QString status(TForm1 &f) { return f.findChild<QLabel *>(QStringLiteral("suiStatusBar1"))->text(); }
+
+    platform::FakeTime time;
+    QTemporaryDir dir;
+    WorkingFolder working{dir.path()};
+};
+
+TEST_F(RokMenuTest, TheMainWindowReadsItsContextAgainWhenTheDialogCloses)
+{
+    TForm1 f;
+    app::wireMenu(f);
+    f.FormShow();
+    ASSERT_EQ(status(f), "Školní rok 2026-2027");
+
+    platform::ModalDriver choose([](QDialog &d) {
+        platform::child<QComboBox>(d, QStringLiteral("suiComboBox1")).setCurrentText(QStringLiteral("2018-2019"));
+        platform::clickButton(d, QStringLiteral("Vyber"));
+    });
+    f.menuItem(QStringLiteral("kolnrok1"))->trigger();
+    EXPECT_EQ(choose.shown(), QStringList({"Školní rok"}));
+    EXPECT_EQ(status(f), "Školní rok 2018-2019");
+    EXPECT_EQ(f.context().srok, "20182019");
+    EXPECT_EQ(f.context().pocetjidel, 3);
+
+    // Whatever the dialog did: closed by "Zpět" the context is still read afresh.
+    school.run(QStringLiteral("UPDATE dni SET pocetjidel=4 WHERE srok='20182019';"));
+    platform::ModalDriver back([](QDialog &d) { platform::clickButton(d, QStringLiteral("Zpět")); });
+    f.menuItem(QStringLiteral("kolnrok1"))->trigger();
+    EXPECT_EQ(back.shown(), QStringList({"Školní rok"}));
+    EXPECT_EQ(f.context().pocetjidel, 4);
+}
+
+}  // namespace
