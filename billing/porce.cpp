@@ -24,7 +24,7 @@ const KlicPorci kKlice[] = {
     {rvPorceSkupinyDen, "skupina", true},
 };
 
-// The counts of one group of a day, in the columns of kSloupce.
+// The counts of one group of a day; they go in as the columns of kPocty.
 struct Radek {
     QDate datum;
     int jidlo = 0;
