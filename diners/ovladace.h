@@ -2,14 +2,12 @@
 
 // Controls the diner dialogs share: buttons, the month period and the stop box.
 
-#include <QObject>
+#include "common/obdobi.h"
+
 #include <QString>
 
 class QLineEdit;
-class QPushButton;
-class QSpinBox;
 class QWidget;
-class QHBoxLayout;
 
 namespace common {
 struct ProgramContext;
@@ -17,34 +15,8 @@ struct ProgramContext;
 
 namespace diners {
 
-QPushButton *tlacitko(QWidget *parent, const QString &name, const QString &text);
-
-// The month period: a month spin (1..12) and a read-only four-digit year box that follows the
-// month by the school year's calendar years on every change.
-class ObdobiMesice : public QObject {
-    Q_OBJECT
-public:
-    ObdobiMesice(const common::ProgramContext &ctx, QWidget *parent);
-
-    QSpinBox *suiSpinEdit1;
-    QLineEdit *suiNumberEdit2;
-    // Spin, "/", year.
-    QHBoxLayout *layout() const { return m_layout; }
-
-    int mesic() const;
-    int rok() const;
-    // The month, and the year with it (emits zmena).
-    void nastav(int mesic);
-
-signals:
-    void zmena();
-
-private:
-    void prepocti();
-
-    const common::ProgramContext &m_ctx;
-    QHBoxLayout *m_layout;
-};
+using common::ObdobiMesice;
+using common::tlacitko;
 
 // The stop box of these dialogs: caption, one "OK" button, stop icon.
 void zprava(QWidget *parent, const QString &caption, const QString &text);

@@ -11,8 +11,6 @@ class QTableWidget;
 
 namespace common {
 struct ProgramContext;
-}
-namespace diners {
 class ObdobiMesice;
 }
 
@@ -39,7 +37,7 @@ private:
     void zprava(const QString &text);
 
     common::ProgramContext &m_ctx;
-    diners::ObdobiMesice *m_obdobi;
+    common::ObdobiMesice *m_obdobi;
     QLineEdit *suiEdit1;
     QPushButton *suiButton1;
     QPushButton *suiButton2;

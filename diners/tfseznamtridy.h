@@ -8,8 +8,6 @@ class QPushButton;
 
 namespace common {
 struct ProgramContext;
-}
-namespace diners {
 class ObdobiMesice;
 }
 
@@ -31,7 +29,7 @@ private:
     void suiButton4Click();   // "S"
 
     common::ProgramContext &m_ctx;
-    diners::ObdobiMesice *m_obdobi;
+    common::ObdobiMesice *m_obdobi;
     QLineEdit *suiEdit1;
     QButtonGroup *suiRadioGroup1;
     QPushButton *suiButton1;

@@ -6,8 +6,6 @@ class QProgressBar;
 
 namespace common {
 struct ProgramContext;
-}
-namespace diners {
 class ObdobiMesice;
 }
 
@@ -24,6 +22,6 @@ private:
     void suiButton1Click();   // "Zapsat"
 
     common::ProgramContext &m_ctx;
-    diners::ObdobiMesice *m_obdobi;
+    common::ObdobiMesice *m_obdobi;
     QProgressBar *suiProgressBar1;
 };

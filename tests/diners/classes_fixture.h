@@ -11,28 +11,11 @@
 #include "platform/db/query.h"
 #include "platform/report.h"
 #include "tests/common/core/qstring_print.h"
+#include "tests/support/napapire.h"
 #include "tests/support/testdb.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
-
-// What a print shows on paper, through the PDF the report component renders.
-inline QString naPapire(const platform::ReportRecord &tisk)
-{
-    platform::TSestava sestava;
-    sestava.setTemplateName(tisk.templateName);
-    sestava.Parametry = tisk.parameters;
-    sestava.setData(tisk.data);
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("tisk.pdf"));
-    if (!sestava.renderPdf(pdf))
-        return QStringLiteral("<no pdf>");
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    pdftotext.waitForFinished(30000);
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
-}
 
 class ClassesTest : public testsupport::SchoolDbTest {
 protected:
