@@ -10,6 +10,7 @@
 #include "admin/tpracuji.h"
 #include "app/settings.h"
 #include "app/tform1.h"
+#include "billing/tfvyucto.h"
 #include "common/formular.h"
 #include "common/tridy.h"
 #include "diners/odhlzaka.h"
@@ -21,6 +22,8 @@
 #include "diners/tfseznamtridy.h"
 #include "diners/tftrvaleodhl.h"
 #include "exchange/tfinternet.h"
+#include "payments/predani.h"
+#include "payments/tfzapla.h"
 #include "payments/tfzaplafa.h"
 #include "platform/modal.h"
 #include "platform/report.h"
@@ -69,7 +72,12 @@ void wireMenu(TForm1 &form1)
     form1.setHandler(QStringLiteral("rvalodhlky1"), [&ctx] { common::ukazDialog<TFtrvaleodhl>(ctx); });
     form1.setHandler(QStringLiteral("Tisk2"), [&ctx] { TFkartaTisk::tiskKarty(ctx); });
     form1.setHandler(QStringLiteral("iskseznamu1"), [&ctx] { common::ukazDialog<TFseznamTridy>(ctx); });
+    form1.setHandler(QStringLiteral("Vytovn1"), [&ctx] {
+        TFvyucto f(ctx, payments::predaniVyuctovani(ctx), ctx.mainWindow);
+        platform::showModal(f);
+    });
     form1.setHandler(QStringLiteral("Internet1"), [&ctx] { common::ukazDialog<TFinternet>(ctx); });
+    form1.setHandler(QStringLiteral("Zpishrady1"), [&ctx] { common::ukazDialog<TFzapla>(ctx); });
 }
 
 }  // namespace app
