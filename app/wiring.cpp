@@ -2,6 +2,7 @@
 
 #include "admin/tfdenik.h"
 #include "admin/tfjidelnicek.h"
+#include "admin/tfnceny.h"
 #include "admin/tfrok.h"
 #include "admin/tfskola.h"
 #include "admin/tfskupiny.h"
@@ -22,9 +23,12 @@
 #include "diners/tfseznamtridy.h"
 #include "diners/tftrvaleodhl.h"
 #include "exchange/tfinternet.h"
+#include "exchange/tfterminal.h"
 #include "payments/predani.h"
+#include "payments/tfslozen.h"
 #include "payments/tfzapla.h"
 #include "payments/tfzaplafa.h"
+#include "payments/tfzbanky.h"
 #include "platform/modal.h"
 #include "platform/report.h"
 
@@ -39,6 +43,7 @@ void wireMenu(TForm1 &form1)
     });
     form1.setHandler(QStringLiteral("Kontrolanovverze1"),
                      [&ctx] { admin::kontrolaNoveVerze(ctx.mainWindow, settingsPath()); });
+    form1.setHandler(QStringLiteral("Terminl1"), [&ctx] { common::ukazDialog<TFterminal>(ctx); });
     form1.setHandler(QStringLiteral("Uhradafaktur1"), [&ctx] {
         TFzaplaFa f(ctx, ctx.mainWindow);
         platform::showModal(f);
@@ -47,9 +52,12 @@ void wireMenu(TForm1 &form1)
         TFzaplaSpo f(ctx, ctx.mainWindow);
         platform::showModal(f);
     });
+    form1.setHandler(QStringLiteral("Uhradazbanky1"), [&ctx] { common::ukazDialog<TFzbanky>(ctx); });
+    form1.setHandler(QStringLiteral("Uhradaslozenky1"), [&ctx] { common::ukazDialog<TFslozen>(ctx); });
     form1.setHandler(QStringLiteral("Skola1"), [&ctx] { common::ukazDialog<TFskola>(ctx); });
     form1.setHandler(QStringLiteral("Svtky1"), [&ctx] { common::ukazDialog<TFsvatky>(ctx); });
     form1.setHandler(QStringLiteral("Denk1"), [&ctx] { common::ukazDialog<TFdenik>(ctx); });
+    form1.setHandler(QStringLiteral("Novceny1"), [&ctx] { common::ukazDialog<TFnceny>(ctx); });
     form1.setHandler(QStringLiteral("Hledatip1"), [&ctx] { TFctecka::hledatCip(ctx); });
     form1.setHandler(QStringLiteral("Zaloen1"), [&ctx] { TFkarta::zalozeni(ctx); });
     form1.setHandler(QStringLiteral("Oprava1"), [&ctx] { TFkarta::oprava(ctx); });

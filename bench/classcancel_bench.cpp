@@ -1,5 +1,6 @@
 // Class cancellation and permanent cancellations of a month for a school of 3000 diners with two
 // meal kinds, against the test server (scripts/db start; scripts/db env). Prints one line per case.
+#include "bench/benchschool.h"
 #include "diners/odhlaskatridy.h"
 #include "diners/trvaleodhlasky.h"
 #include "platform/db/connection.h"
@@ -23,22 +24,13 @@ QString trida(int id) { return QStringLiteral("%1%2").arg(1 + id % 10).arg(QChar
 void naplnSkolu(testsupport::TestDatabase &db)
 {
     db::Connection &c = db.admin();
-    QStringList zaci, jidla;
-    for (int id = 1; id <= kZaku; ++id) {
+    QStringList zaci;
+    for (int id = 1; id <= kZaku; ++id)
         zaci << db::sql(c, QStringLiteral("(?,?,?,?)"), kSrok, id, QStringLiteral("Žák %1").arg(id), trida(id));
-        for (int mesic = 1; mesic <= 12; ++mesic)
-            for (int k = 1; k <= 2; ++k)
-                jidla << db::sql(c, QStringLiteral("(?,?,?,?,?,30)"), kSrok, id, mesic, mesic >= 9 ? 2025 : 2026, k);
-        if (jidla.size() >= 4800 || id == kZaku) {
-            c.exec(QStringLiteral("insert into jidlo (srok, id, mesic, rok, jidlo, sazba) values ") + jidla.join(QLatin1Char(',')));
-            jidla.clear();
-        }
-    }
+    bench::vlozMesice(c, kSrok, kZaku);
     c.exec(QStringLiteral("insert into zaci (srok, id, jmeno, trida) values ") + zaci.join(QLatin1Char(',')));
     c.exec(QStringLiteral("insert into svatky (srok, mesic, den) values ('20252026',10,28)"));
 }
-
-qint64 pocet(db::Connection &c, const QString &sql) { return c.selectTexts(sql).value(0).value(0).toLongLong(); }
 
 template <class F>
 qint64 ms(F f)
@@ -58,7 +50,7 @@ bool classcancel(testsupport::TestDatabase &db)
     const diners::OdhlaskaTridy o{kSrok, tridy, {1, 2}, QDate(2025, 10, 1), QDate(2025, 10, 31)};
     const qint64 t = ms([&] { diners::odhlasTridy(conn, o); });
     // October 2025 has 23 weekdays, less the holiday.
-    const qint64 x = pocet(db.admin(), QStringLiteral("select count(*) from jidlo where mesic=10 and den1='X' and den2='X'"
+    const qint64 x = bench::cislo(db.admin(), QStringLiteral("select count(*) from jidlo where mesic=10 and den1='X' and den2='X'"
                                                       " and den28='' and den4='' and den31='X'"));
     const bool ok = x == 2 * kZaku;
     std::printf("classcancel diners=%d ms=%lld%s\n", kZaku, static_cast<long long>(t), ok ? "" : " WRONG");
@@ -76,8 +68,8 @@ bool permanent(testsupport::TestDatabase &db)
     int radku = 0;
     const qint64 t = ms([&] { radku = diners::zapisTrvaleOdhlasky(conn, {kSrok, 11, 2025, false}); });
     const bool ok = radku == 2 * kZaku
-                    && pocet(c, QStringLiteral("select cast(sum(cena1+cena2+cena3+cena4+cena5+cena6+cena7) as signed) from disketa")) == kZaku * (4 + 10)
-                    && pocet(c, QStringLiteral("select count(*) from jidlo where mesic=11 and jidlo=1 and den3='S' and jidlo3='0'"
+                    && bench::cislo(c, QStringLiteral("select cast(sum(cena1+cena2+cena3+cena4+cena5+cena6+cena7) as signed) from disketa")) == kZaku * (4 + 10)
+                    && bench::cislo(c, QStringLiteral("select count(*) from jidlo where mesic=11 and jidlo=1 and den3='S' and jidlo3='0'"
                                                " and den4='' and den24='S'")) == kZaku;
     std::printf("permanent diners=%d ms=%lld%s\n", kZaku, static_cast<long long>(t), ok ? "" : " WRONG");
     return ok;

@@ -2,7 +2,7 @@
 
 #include "billing/pravidla.h"
 #include "common/context.h"
-#include "common/obdobi.h"
+#include "common/ovladace.h"
 #include "common/tridy.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"

@@ -1,8 +1,11 @@
 #include "common/register.h"
 
 #include "common/core/schoolyear.h"
+#include "platform/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+
+#include <stdexcept>
 
 namespace common {
 
@@ -16,29 +19,127 @@ int noveIdStravnika(db::Connection &conn)
 
 namespace {
 
+// The lock is the server's, so it keeps apart workstations on any connection to this database.
+const QString kZamek = QStringLiteral("concat('obedar_noveid_', md5(database()))");
+constexpr int kCekaniNaZamek = 10000;   // ms
+constexpr int kKrokCekani = 50;         // ms
+
+// Holds the new-id lock of the database while it lives. Another workstation holds it only
+// while it writes one diner; the wait for it keeps the windows alive.
+class ZamekNovehoId {
+public:
+    explicit ZamekNovehoId(db::Connection &conn) : m_conn(conn)
+    {
+        for (int cekano = 0; !ziskej(); cekano += kKrokCekani) {
+            if (cekano >= kCekaniNaZamek)
+                throw db::DbError(QStringLiteral("Nového strávníka teď nelze založit: jiné pracoviště právě zakládá "
+                                                 "strávníka. Počkejte chvíli a zkuste to znovu."));
+            platform::Waits::wait(kKrokCekani);
+        }
+    }
+    ~ZamekNovehoId()
+    {
+        try {
+            m_conn.exec(QStringLiteral("do release_lock(%1)").arg(kZamek));
+        } catch (...) {
+            // A lost connection has given the lock up with it.
+        }
+    }
+    ZamekNovehoId(const ZamekNovehoId &) = delete;
+    ZamekNovehoId &operator=(const ZamekNovehoId &) = delete;
+
+private:
+    bool ziskej()
+    {
+        return m_conn.selectTexts(QStringLiteral("select get_lock(%1, 0)").arg(kZamek)).value(0).value(0)
+            == QLatin1String("1");
+    }
+
+    db::Connection &m_conn;
+};
+
 QString flag(bool set, const char *letter) { return set ? QString::fromLatin1(letter) : QStringLiteral(" "); }
 
+// The month and pattern rows of the card as multi-row INSERTs. With prepsat a row that exists
+// (by the table's key) takes the card's values instead and keeps the rest; rows whose month
+// carries no regular payment never have their pzal touched.
+void zapisRadky(db::Connection &conn, const QString &srok, int skolniRokOd, int skolniRokDo, int pocetjidel,
+                const RadkyStravnika &radky, bool prepsat)
+{
+    QStringList sPlatbou, bezPlatby, vzory;
+    for (int k = 1; k <= pocetjidel && k <= 6; ++k) {
+        for (const core::MesicRoku &mr : core::mesiceSkolnihoRoku(skolniRokOd, skolniRokDo)) {
+            const MesicJidla &m = radky.mesice[size_t(k - 1)][size_t(mr.mesic - 1)];
+            if (k == 1 && m.sPzal)
+                sPlatbou << db::sql(conn, QStringLiteral("(?,?,?,?,?,?,?,?,?)"), radky.id, srok, mr.mesic, mr.rok, k,
+                                    radky.trida, m.sazba, flag(m.zrusen, "Z"), m.pzal);
+            else
+                bezPlatby << db::sql(conn, QStringLiteral("(?,?,?,?,?,?,?,?)"), radky.id, srok, mr.mesic, mr.rok, k,
+                                     radky.trida, m.sazba, flag(m.zrusen, "Z"));
+        }
+        const auto &n = radky.neprit[size_t(k - 1)];
+        vzory << db::sql(conn, QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?)"), srok, radky.id, radky.trida, k,
+                         flag(n[0], "T"), flag(n[1], "T"), flag(n[2], "T"), flag(n[3], "T"), flag(n[4], "T"),
+                         flag(n[5], "T"), flag(n[6], "T"), flag(n[7], "T"), flag(n[8], "T"));
+    }
+    const auto vloz = [&](const QString &hlavicka, const QStringList &hodnoty, const QString &zmena) {
+        if (hodnoty.isEmpty())
+            return;
+        conn.exec(hlavicka + hodnoty.join(QLatin1Char(',')) + (prepsat ? QStringLiteral(" on duplicate key update ") + zmena : QString()));
+    };
+    vloz(QStringLiteral("insert into jidlo (id,srok,mesic,rok,jidlo,trida,sazba,zrusen,pzal) values "), sPlatbou,
+         QStringLiteral("sazba=values(sazba),zrusen=values(zrusen),pzal=values(pzal)"));
+    vloz(QStringLiteral("insert into jidlo (id,srok,mesic,rok,jidlo,trida,sazba,zrusen) values "), bezPlatby,
+         QStringLiteral("sazba=values(sazba),zrusen=values(zrusen)"));
+    QStringList vzor;
+    for (int i = 1; i <= 9; ++i)
+        vzor << QStringLiteral("neprit%1=values(neprit%1)").arg(i);
+    vloz(QStringLiteral("insert into neprit (srok,id,trida,jidlo,neprit1,neprit2,neprit3,neprit4,neprit5,neprit6,"
+                        "neprit7,neprit8,neprit9) values "),
+         vzory, vzor.join(QLatin1Char(',')));
+}
+
 }  // namespace
+
+int zalozStravnika(db::Connection &conn, const std::function<void(int id)> &zapis)
+{
+    if (conn.inTransaction())
+        throw std::logic_error("zalozStravnika inside an open transaction");
+    const ZamekNovehoId zamek(conn);
+    db::Transaction transaction(conn);
+    const int id = noveIdStravnika(conn);
+    zapis(id);
+    transaction.commit();
+    return id;
+}
+
+platform::Money pravidelnaPlatbaMesice(platform::Money pzal) { return platform::Money::crowns(pzal.hellers() / 100); }
 
 void zalozRadkyStravnika(db::Connection &conn, const QString &srok, int skolniRokOd, int skolniRokDo,
                          int pocetjidel, const RadkyStravnika &radky)
 {
     db::Transaction transaction(conn);
-    for (int k = 1; k <= pocetjidel && k <= 6; ++k) {
-        for (const core::MesicRoku &mr : core::mesiceSkolnihoRoku(skolniRokOd, skolniRokDo)) {
-            const MesicJidla &m = radky.mesice[size_t(k - 1)][size_t(mr.mesic - 1)];
-            const platform::Money pzal = (k == 1 && m.sPzal) ? m.pzal : platform::Money();
-            conn.exec(QStringLiteral("insert into jidlo (id,srok,mesic,rok,jidlo,trida,sazba,zrusen,pzal) values (?,?,?,?,?,?,?,?,?)"),
-                      radky.id, srok, mr.mesic, mr.rok, k, radky.trida, m.sazba, flag(m.zrusen, "Z"), pzal);
-        }
-        QStringList vzor;
-        for (int n = 1; n <= 9; ++n)
-            vzor << flag(radky.neprit[size_t(k - 1)][size_t(n - 1)], "T");
-        conn.exec(QStringLiteral("insert into neprit (srok,id,trida,jidlo,neprit1,neprit2,neprit3,neprit4,neprit5,neprit6,"
-                                 "neprit7,neprit8,neprit9) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                  srok, radky.id, radky.trida, k, vzor[0], vzor[1], vzor[2], vzor[3], vzor[4], vzor[5], vzor[6], vzor[7], vzor[8]);
-    }
+    zapisRadky(conn, srok, skolniRokOd, skolniRokDo, pocetjidel, radky, false);
     transaction.commit();
+}
+
+void ulozRadkyStravnika(db::Connection &conn, const QString &srok, int skolniRokOd, int skolniRokDo,
+                        int pocetjidel, const RadkyStravnika &radky)
+{
+    db::Transaction transaction(conn);
+    zapisRadky(conn, srok, skolniRokOd, skolniRokDo, pocetjidel, radky, true);
+    transaction.commit();
+}
+
+void zapisVracenouKartu(db::Connection &conn, db::Query &zak, const QString &karta)
+{
+    const QDateTime ted = platform::Clock::now();
+    const auto text = [&zak](const char *sloupec) { return zak.field(QLatin1String(sloupec)).asString(); };
+    conn.exec(QStringLiteral("insert into karty (id,jmeno,ulice,mesto,psc,trida,cislo_zaka,datum,cas,karta)"
+                             " values (?,?,?,?,?,?,?,?,?,?)"),
+              zak.field(QStringLiteral("id")).asInteger(), text("jmeno"), text("ulice"), text("mesto"), text("psc"),
+              text("trida"), zak.field(QStringLiteral("cislo_zaka")).asInteger(), ted,
+              ted.time().toString(QStringLiteral("H:mm:ss")), karta);
 }
 
 void smazStravnika(db::Connection &conn, const QString &srok, int id)

@@ -5,6 +5,11 @@
 
 #include <QString>
 #include <array>
+#include <functional>
+
+namespace db {
+class Query;
+}
 
 namespace common {
 
@@ -27,10 +32,30 @@ struct RadkyStravnika {
 // The next diner id: one above the largest of any school year, 1 for an empty table.
 int noveIdStravnika(db::Connection &conn);
 
+// Creates a new diner: takes the next id and runs zapis(id), which writes the diner's rows,
+// in one transaction under a server lock held until the commit, so workstations saving new
+// diners at the same moment never share an id. Gives the id. Not for use inside an open
+// transaction (the lock would be given up before that one commits).
+int zalozStravnika(db::Connection &conn, const std::function<void(int id)> &zapis);
+
+// The regular payment as the months take it: whole crowns, the hellers dropped.
+platform::Money pravidelnaPlatbaMesice(platform::Money pzal);
+
 // Appends the twelve month rows per meal kind (September to August, each with its calendar
 // year) and one pattern row per meal kind of a new diner.
 void zalozRadkyStravnika(db::Connection &conn, const QString &srok, int skolniRokOd, int skolniRokDo,
                          int pocetjidel, const RadkyStravnika &radky);
+
+// Writes the card's month prices, whole-month cancellations, regular payments (only the
+// months marked sPzal) and patterns into an existing diner's rows. A month or pattern row that
+// is missing (a meal kind added to the school year later) is created with them; no other row
+// is touched. Runs in one transaction.
+void ulozRadkyStravnika(db::Connection &conn, const QString &srok, int skolniRokOd, int skolniRokDo,
+                        int pocetjidel, const RadkyStravnika &radky);
+
+// Chip history: one karty row for the chip given up, with the diner's data from the current
+// row of zak and the time of writing.
+void zapisVracenouKartu(db::Connection &conn, db::Query &zak, const QString &karta);
 
 // Removes the diner's zaci, jidlo and neprit rows of one school year; the chip history and
 // the journal of order changes stay.

@@ -3,6 +3,7 @@
 #include "common/context.h"
 #include "common/core/datamodel.h"
 #include "common/core/texthelpers.h"
+#include "exchange/terminalfiles.h"
 #include "platform/clock.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -448,7 +449,7 @@ void DataOdhlasky::zapisDny(int id, const QList<ZapisDne> &zapisy)
 
 QString casZapisu(const QDateTime &cas)
 {
-    return cas.toString(QStringLiteral("d.M.yyyy H:mm:ss"));
+    return terminal::textDataCasu(cas);
 }
 
 }  // namespace diners

@@ -1,8 +1,9 @@
 #pragma once
 
-// Controls the diner dialogs share: buttons, the month period and the stop box.
+// What the diner dialogs share: the stop box, the one-class pick, the billing run and the prints;
+// buttons and the month period come from common/.
 
-#include "common/obdobi.h"
+#include "common/ovladace.h"
 
 #include <QString>
 
@@ -15,7 +16,6 @@ struct ProgramContext;
 
 namespace diners {
 
-using common::ObdobiMesice;
 using common::tlacitko;
 
 // The stop box of these dialogs: caption, one "OK" button, stop icon.

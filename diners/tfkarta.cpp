@@ -3,11 +3,19 @@
 #include "common/context.h"
 #include "common/core/karta.h"
 #include "common/dbcontrols.h"
+#include "common/register.h"
 #include "common/tridy.h"
 #include "diners/tfctecka.h"
+#include "exchange/cardrecord.h"
+#include "exchange/terminalexchange.h"
+#include "exchange/terminalfiles.h"
+#include "exchange/tfinternet.h"
 #include "platform/busycursor.h"
 #include "platform/clock.h"
+#include "platform/db/script.h"
+#include "platform/db/transaction.h"
 #include "platform/files.h"
+#include "platform/inifile.h"
 #include "platform/modal.h"
 #include "platform/paths.h"
 #include "platform/wincolor.h"
@@ -21,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -60,7 +69,7 @@ bool opousti(QEvent *event)
 
 TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
     : Formular(parent), ZTable2(common::hlavniSpojeni(ctx)), ZQuery2(common::hlavniSpojeni(ctx)),
-      ZQueryJ(common::hlavniSpojeni(ctx)), ZQueryNep(common::hlavniSpojeni(ctx)), ZQueryK(common::hlavniSpojeni(ctx)),
+      ZQueryJ(common::hlavniSpojeni(ctx)), ZQueryNep(common::hlavniSpojeni(ctx)),
       dotaz(QStringLiteral("Pozor"), {QStringLiteral("OK"), QStringLiteral("Zpět")}, platform::DotazIcon::Stop),
       m_ctx(ctx)
 {
@@ -68,7 +77,6 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
     setWindowTitle(QStringLiteral("Karta strávníka"));
     ZQueryJ.setSql(QStringLiteral("select * from jidlo"));
     ZQueryNep.setSql(QStringLiteral("select * from neprit"));
-    ZQueryK.setSql(QStringLiteral("select * from karty"));
     ZTable2.setSql(QStringLiteral("select * from pomzaci"));
     m_binder = new common::FieldBinder(ZTable2, this);
 
@@ -223,6 +231,9 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
         ZTable2.close();
         reject();
     });
+    connect(suiButton1, &QPushButton::clicked, this, &TFkarta::suiButton1Click);
+    connect(suiButton6, &QPushButton::clicked, this, &TFkarta::suiButton6Click);
+    connect(suiButton9, &QPushButton::clicked, this, &TFkarta::suiButton9Click);
     m_cisloZaka->installEventFilter(this);
     m_kodBanky->installEventFilter(this);
 }
@@ -543,6 +554,295 @@ void TFkarta::oznacZruseni(int k, bool zrusen)
 {
     for (int m = 1; m <= 12; ++m)
         zrusenBox(m, k)->setChecked(zrusen);
+}
+
+QLineEdit *TFkarta::editPole(const QString &sloupec) const
+{
+    return findChild<QLineEdit *>(QStringLiteral("suiDBEdit") + sloupec);
+}
+
+db::Query &TFkarta::seznamZaku()
+{
+    if (!m_ctx.ZQueryZa)
+        throw db::DbError(QStringLiteral("Seznam strávníků není připraven."));
+    if (!m_ctx.ZQueryZa->isActive())
+        m_ctx.ZQueryZa->open();
+    return *m_ctx.ZQueryZa;
+}
+
+TFkarta::Stravnik TFkarta::stravnikZ(db::Query &zak) const
+{
+    const auto text = [&zak](const char *sloupec) { return zak.field(QLatin1String(sloupec)).asString(); };
+    return {int(zak.field(QStringLiteral("id")).asInteger()), text("jmeno"), text("trida"), text("skupina"),
+            text("karta"), text("heslo")};
+}
+
+// The tabs as rows: month prices, whole-month cancellations, the regular payment from the
+// "platí od" month on (kind 1), and the weekly patterns. A price that is not an amount is
+// refused with a message.
+bool TFkarta::radkyZKarty(common::RadkyStravnika &radky)
+{
+    radky.id = Tag;
+    radky.trida = ZTable2.field(QStringLiteral("trida")).asString();
+    const platform::Money pzal = common::pravidelnaPlatbaMesice(ZTable2.field(QStringLiteral("pzal")).asMoney());
+    const int druhu = std::min<int>(m_ctx.pocetjidel, kDruhu);
+    for (int k = 1; k <= druhu; ++k) {
+        for (int m = 1; m <= 12; ++m) {
+            QLineEdit *edit = suiNumberEdit(m, k);
+            const QString text = edit->text().trimmed();
+            const std::optional<platform::Money> sazba =
+                text.isEmpty() ? platform::Money() : platform::Money::parseExact(text);
+            if (!sazba) {
+                suiPageControl1->setCurrentIndex(k - 1);
+                hlaska(QStringLiteral("Cena jídla %1 v měsíci %2 („%3“) není částka. Opravte ji, nebo ji smažte.")
+                           .arg(k)
+                           .arg(m)
+                           .arg(text),
+                       edit);
+                return false;
+            }
+            common::MesicJidla &mesic = radky.mesice[size_t(k - 1)][size_t(m - 1)];
+            mesic.sazba = *sazba;
+            mesic.zrusen = zrusenBox(m, k)->isChecked();
+            mesic.sPzal = k == 1 && platiOd->isChecked() && core::platiPravidelnaPlatba(m, platiOdMesic->value());
+            mesic.pzal = pzal;
+        }
+        for (int n = 1; n <= 9; ++n)
+            radky.neprit[size_t(k - 1)][size_t(n - 1)] = trvaleBox(n, k)->isChecked();
+    }
+    return true;
+}
+
+void TFkarta::suiButton1Click()
+{
+    if (ZTable2.field(QStringLiteral("trida")).asString().isEmpty()) {
+        hlaska(QStringLiteral("Není vyplněna třída!"), editPole(QStringLiteral("trida")));
+        return;
+    }
+    if (ZTable2.field(QStringLiteral("skupina")).asString().isEmpty()) {
+        hlaska(QStringLiteral("Není vyplněna skupina!"), editPole(QStringLiteral("skupina")));
+        return;
+    }
+    common::RadkyStravnika radky;
+    if (!radkyZKarty(radky))
+        return;
+
+    radekStareKarty.clear();
+    suiButton1->setEnabled(false);
+    try {
+        const platform::BusyCursor busy;
+        const bool novy = Tag == 0;
+        const Stravnik zak = novy ? zalozNoveho(radky) : ulozStavajiciho(radky);
+        if (!novy && !puvodniKarta.isEmpty() && zak.karta != puvodniKarta)
+            ctiZTerminalu(zak);
+        if (!zak.karta.isEmpty() && zak.karta != puvodniKarta)
+            zapisDoTerminalu(zak);
+        if (!m_ctx.ico.isEmpty())
+            zapisOnline(zak, novy);
+    } catch (const std::exception &e) {
+        selhalo(e);   // only "Zpět" is left
+        return;
+    }
+    accept();
+}
+
+void TFkarta::selhalo(const std::exception &e)
+{
+    // The year's list may show what was rolled back; it is read afresh when next needed.
+    if (m_ctx.ZQueryZa)
+        m_ctx.ZQueryZa->close();
+    platform::showError(e, this);
+}
+
+TFkarta::Stravnik TFkarta::ulozStavajiciho(const common::RadkyStravnika &radky)
+{
+    db::Connection &conn = common::hlavniSpojeni(m_ctx);
+    db::Query &za = seznamZaku();
+    db::Transaction transaction(conn);
+    if (!za.locate(QStringLiteral("id"), {Tag}))
+        throw db::DbError(QStringLiteral("Strávník č. %1 už v seznamu strávníků není (smazal jej jiný uživatel?). "
+                                         "Kartu zavřete tlačítkem Zpět.")
+                              .arg(Tag));
+    za.edit();
+    for (const QString &sloupec : ZTable2.fieldNames()) {
+        const db::Field z = ZTable2.field(sloupec);
+        db::Field na = za.field(sloupec);
+        if (z.isNull())
+            na.setNull();
+        else
+            na.setString(z.asString());
+    }
+    za.post();
+    common::ulozRadkyStravnika(conn, m_ctx.srok, m_ctx.skolniRokOd, m_ctx.skolniRokDo, m_ctx.pocetjidel, radky);
+    if (!puvodniKarta.isEmpty() && za.field(QStringLiteral("karta")).asString() != puvodniKarta)
+        common::zapisVracenouKartu(conn, za, puvodniKarta);
+    transaction.commit();
+    return stravnikZ(za);
+}
+
+TFkarta::Stravnik TFkarta::zalozNoveho(common::RadkyStravnika radky)
+{
+    db::Connection &conn = common::hlavniSpojeni(m_ctx);
+    const int id = common::zalozStravnika(conn, [&](int noveId) {
+        m_binder->startEditing();
+        ZTable2.field(QStringLiteral("id")).setInteger(noveId);
+        ZTable2.post();
+        conn.exec(QStringLiteral("INSERT into zaci select * from pomzaci"));
+        radky.id = noveId;
+        common::zalozRadkyStravnika(conn, m_ctx.srok, m_ctx.skolniRokOd, m_ctx.skolniRokDo, m_ctx.pocetjidel, radky);
+    });
+    ZTable2.close();
+    db::Query &za = seznamZaku();
+    za.close();
+    za.open();
+    if (!za.locate(QStringLiteral("id"), {id}))
+        throw db::DbError(QStringLiteral("Nový strávník č. %1 se v seznamu strávníků nenašel.").arg(id));
+    return stravnikZ(za);
+}
+
+void TFkarta::ctiZTerminalu(const Stravnik &zak)
+{
+    if (zak.karta.isEmpty() || !terminal::existujeZnackaOkna())
+        return;
+    const terminal::VysledekVymeny v = terminal::vymenaSTerminalem(
+        terminal::cestaTerminalu(), terminal::Volajici::KartaCteni, terminal::pozadavekCteniKarty(puvodniKarta));
+    if (!v.hotovo()) {
+        hlaska(terminal::zpravaChyby(terminal::Volajici::KartaCteni, v.stav), nullptr);
+        return;
+    }
+    radekStareKarty = v.odpoved.value(0);
+}
+
+void TFkarta::zapisDoTerminalu(const Stravnik &zak)
+{
+    if (zak.karta.isEmpty() || !terminal::existujeZnackaOkna())
+        return;
+    const QString zaznam = terminal::zaznamNoveKarty(zak.karta, terminal::znakSkupiny(zak.skupina), radekStareKarty,
+                                                     terminal::jmenoJedneKarty(zak.jmeno));
+    const QString zrusena = radekStareKarty.isEmpty() ? QString() : terminal::radekStareKarty(radekStareKarty);
+    const terminal::VysledekVymeny v = terminal::vymenaSTerminalem(
+        terminal::cestaTerminalu(), terminal::Volajici::KartaZapis, terminal::pozadavekZmenyKarty(zrusena, zaznam));
+    if (!v.hotovo())
+        hlaska(terminal::zpravaChyby(terminal::Volajici::KartaZapis, v.stav), nullptr);
+}
+
+namespace {
+
+// The online password of a new diner who has none: a setting, by default the one the
+// ordering site expects.
+QString zakladniHeslo()
+{
+    return platform::IniFile(QStringLiteral(".\\obedars.ini"))
+        .readString(QStringLiteral("Online"), QStringLiteral("zakladniHeslo"), QStringLiteral("kOpUrZ4tme"));
+}
+
+db::Connection &onlineSpojeni(const common::ProgramContext &ctx)
+{
+    if (!ctx.ZConnectionO)
+        throw db::DbError(QStringLiteral("Spojení s internetovou databází není připraveno."));
+    return *ctx.ZConnectionO;
+}
+
+}  // namespace
+
+void TFkarta::spustOnline(const QStringList &radky, const QStringList &hesla)
+{
+    // The exchange window is never shown: only its script runner and error handling serve.
+    TFinternet internet(m_ctx, this);
+    db::ScriptRunner &runner = internet.ZSQLProcessor1();
+    runner.clear();
+    for (const QString &radek : radky)
+        runner.addLine(radek);
+    internet.spustSkript(hesla);
+    runner.clear();
+}
+
+void TFkarta::zapisOnline(const Stravnik &zak, bool novy)
+{
+    db::Connection &o = onlineSpojeni(m_ctx);
+    QStringList radky{QStringLiteral("BEGIN;")};
+    QStringList hesla;
+    if (novy) {
+        const QString heslo = zak.heslo.isEmpty() ? zakladniHeslo() : zak.heslo;
+        hesla << heslo;
+        radky << db::sql(o, QStringLiteral("DELETE from zaci where ICO=?"), m_ctx.ico)
+              << db::sql(o, QStringLiteral(" and ID=?;"), zak.id) << QStringLiteral("INSERT into zaci ")
+              << db::sql(o, QStringLiteral("SET ICO=?"), m_ctx.ico) << db::sql(o, QStringLiteral(" ,ID=?"), zak.id)
+              << db::sql(o, QStringLiteral(" ,JMENO=?"), zak.jmeno) << db::sql(o, QStringLiteral(" ,TRIDA=?"), zak.trida)
+              << db::sql(o, QStringLiteral(" ,SKUPINA=?"), zak.skupina)
+              << db::sql(o, QStringLiteral(" ,HESLO=?;"), heslo);
+    } else {
+        radky << QStringLiteral("UPDATE zaci ") << db::sql(o, QStringLiteral("SET JMENO=?"), zak.jmeno)
+              << db::sql(o, QStringLiteral(" ,TRIDA=?"), zak.trida) << db::sql(o, QStringLiteral(" ,SKUPINA=?"), zak.skupina)
+              << db::sql(o, QStringLiteral(" WHERE id = ?"), zak.id) << db::sql(o, QStringLiteral("  and ICO=?;"), m_ctx.ico);
+    }
+    radky << QStringLiteral("commit;");
+    spustOnline(radky, hesla);
+}
+
+void TFkarta::suiButton6Click()
+{
+    const QString jmeno = ZTable2.field(QStringLiteral("jmeno")).asString();
+    platform::Dotaz otazka = dotaz;
+    otazka.text = QStringLiteral("Opravdu smazat strávníka %1 ?\nBudou smazány veškeré informace.\nTato akce je nevratná!")
+                      .arg(jmeno);
+    otazka.buttons = {QStringLiteral("OK"), QStringLiteral("Zpět")};
+    otazka.icon = platform::DotazIcon::Warning;
+    if (otazka.execute(this) != 1)
+        return;
+    try {
+        db::Connection &conn = common::hlavniSpojeni(m_ctx);
+        db::Query &za = seznamZaku();
+        db::Transaction transaction(conn);
+        if (!za.locate(QStringLiteral("id"), {Tag}))
+            throw db::DbError(QStringLiteral("Strávník č. %1 už v seznamu strávníků není (smazal jej jiný uživatel?).")
+                                  .arg(Tag));
+        if (!ZTable2.field(QStringLiteral("karta")).asString().isEmpty())
+            common::zapisVracenouKartu(conn, za, puvodniKarta);
+        za.close();
+        common::smazStravnika(conn, m_ctx.srok, Tag);
+        transaction.commit();
+    } catch (const std::exception &e) {
+        selhalo(e);
+        return;
+    }
+    accept();
+}
+
+void TFkarta::suiButton9Click()
+{
+    if (m_ctx.ico.isEmpty())
+        return;
+    try {
+        QString heslo = ZTable2.field(QStringLiteral("heslo")).asString();
+        if (heslo.isEmpty()) {
+            heslo = QString::number(QRandomGenerator::global()->bounded(1000, 10000));
+            m_binder->startEditing();
+            ZTable2.field(QStringLiteral("heslo")).setString(heslo);
+            m_binder->load();
+        }
+        if (Tag == 0)
+            return;
+        platform::Dotaz otazka = dotaz;
+        otazka.text = QStringLiteral("Opravdu nulovat heslo strávníka \n%1 ?\nHeslo bude nastaveno na %2")
+                          .arg(ZTable2.field(QStringLiteral("jmeno")).asString(), heslo);
+        otazka.buttons = {QStringLiteral("OK"), QStringLiteral("Zpět")};
+        otazka.icon = platform::DotazIcon::Warning;
+        if (otazka.execute(this) != 1)
+            return;
+        db::Connection &o = onlineSpojeni(m_ctx);
+        const int id = int(ZTable2.field(QStringLiteral("id")).asInteger());
+        spustOnline({QStringLiteral("BEGIN;"), db::sql(o, QStringLiteral("UPDATE zaci SET heslo=?"), heslo),
+                     db::sql(o, QStringLiteral(" WHERE id = ? and ICO=?;"), id, m_ctx.ico), QStringLiteral("commit;")},
+                    {heslo});
+        platform::Dotaz hotovo = dotaz;
+        hotovo.text = QStringLiteral("Heslo změněno.");
+        hotovo.buttons = {QStringLiteral("OK")};
+        hotovo.icon = platform::DotazIcon::Info;
+        hotovo.execute(this);
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
 }
 
 void TFkarta::done(int result)

@@ -14,6 +14,7 @@ class QTabWidget;
 namespace common {
 struct ProgramContext;
 class FieldBinder;
+struct RadkyStravnika;
 }  // namespace common
 
 // "Karta strávníka": creates, edits and deletes a diner of the school year. The diner's row is
@@ -41,7 +42,6 @@ public:
     db::Query ZQuery2;    // scratch: calendar row, buffer statements, pupil-number check
     db::Query ZQueryJ;    // the diner's meal months
     db::Query ZQueryNep;  // the diner's weekly pattern
-    db::Query ZQueryK;    // chip history
     platform::Dotaz dotaz;
     common::FieldBinder *binder() const { return m_binder; }
 
@@ -73,6 +73,25 @@ public:
     // "X" and the clear button of tab k.
     void oznacZruseni(int k, bool zrusen);
 
+    // "Zapsat": the diner's row, its month and pattern rows and the chip history in one
+    // transaction, then the meal terminals and the online database; closes the card.
+    void suiButton1Click();
+    // "Smazat": after the question, the diner's rows of the school year.
+    void suiButton6Click();
+    // "n": the online password, set at once in the online database for an existing diner.
+    void suiButton9Click();
+
+    // The diner as "Zapsat" stored it; what the terminals and the online database get.
+    struct Stravnik {
+        int id = 0;
+        QString jmeno, trida, skupina, karta, heslo;
+    };
+    // The old chip's record from the meal terminals into radekStareKarty (chip changed).
+    void ctiZTerminalu(const Stravnik &zak);
+    // The diner's chip to the meal terminals, with the old chip's cancellation line when
+    // radekStareKarty holds its record.
+    void zapisDoTerminalu(const Stravnik &zak);
+
 protected:
     void FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -83,6 +102,17 @@ public slots:
 private:
     void nactiMesice();
     void hlaska(const QString &text, QWidget *focus);
+    QLineEdit *editPole(const QString &sloupec) const;
+    bool radkyZKarty(common::RadkyStravnika &radky);
+    Stravnik ulozStavajiciho(const common::RadkyStravnika &radky);
+    Stravnik zalozNoveho(common::RadkyStravnika radky);
+    Stravnik stravnikZ(db::Query &zak) const;
+    // A save or delete that failed: its error, with the year's list to be read afresh.
+    void selhalo(const std::exception &e);
+    db::Query &seznamZaku();
+    // Runs a script on the online ordering database; hesla are values no log may show.
+    void spustOnline(const QStringList &radky, const QStringList &hesla);
+    void zapisOnline(const Stravnik &zak, bool novy);
     QWidget *vytvorZalozku(int k);
 
     common::ProgramContext &m_ctx;

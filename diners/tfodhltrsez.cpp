@@ -54,7 +54,7 @@ TFodhlTRsez::TFodhlTRsez(common::ProgramContext &ctx, QWidget *parent) : common:
     panel->addWidget(vyber);
     panel->addSpacing(20);
     panel->addWidget(new QLabel(QStringLiteral("Období"), this));
-    m_obdobi = new diners::ObdobiMesice(ctx, this);
+    m_obdobi = new common::ObdobiMesice(ctx, this);
     panel->addLayout(m_obdobi->layout());
     suiButton1 = diners::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Načíst"));
     suiButton2 = diners::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zapsat"));
@@ -89,7 +89,7 @@ TFodhlTRsez::TFodhlTRsez(common::ProgramContext &ctx, QWidget *parent) : common:
     layout->addLayout(panel);
     layout->addWidget(JvgStringGrid1, 1);
 
-    connect(m_obdobi, &diners::ObdobiMesice::zmena, this, &TFodhlTRsez::suiSpinEdit1Change);
+    connect(m_obdobi, &common::ObdobiMesice::zmena, this, &TFodhlTRsez::suiSpinEdit1Change);
     connect(vyber, &QPushButton::clicked, this, &TFodhlTRsez::suiButton3Click);
     connect(suiButton1, &QPushButton::clicked, this, &TFodhlTRsez::suiButton1Click);
     connect(suiButton2, &QPushButton::clicked, this, &TFodhlTRsez::suiButton2Click);

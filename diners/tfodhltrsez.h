@@ -12,7 +12,7 @@ class QTableWidget;
 namespace common {
 struct ProgramContext;
 class ObdobiMesice;
-}
+}  // namespace common
 
 // "Odhlášení žáků třídy": one class for one month, a row per diner and meal kind, a column per
 // day; the clerk toggles "X" and writes the grid back.

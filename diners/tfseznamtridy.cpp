@@ -44,7 +44,7 @@ TFseznamTridy::TFseznamTridy(common::ProgramContext &ctx, QWidget *parent) : com
     setWindowTitle(QStringLiteral("Seznam třídy"));
 
     auto *form = new QFormLayout;
-    m_obdobi = new diners::ObdobiMesice(ctx, this);
+    m_obdobi = new common::ObdobiMesice(ctx, this);
     form->addRow(QStringLiteral("Období"), m_obdobi->layout());
     auto *trida = new QHBoxLayout;
     suiEdit1 = new QLineEdit(this);

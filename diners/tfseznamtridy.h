@@ -9,7 +9,7 @@ class QPushButton;
 namespace common {
 struct ProgramContext;
 class ObdobiMesice;
-}
+}  // namespace common
 
 // "Seznam třídy": seven kinds of class lists, six through the billing run and the
 // permanent-cancellation list straight from the patterns.

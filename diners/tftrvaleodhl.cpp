@@ -27,7 +27,7 @@ TFtrvaleodhl::TFtrvaleodhl(common::ProgramContext &ctx, QWidget *parent) : commo
     setObjectName(QStringLiteral("Ftrvaleodhl"));
     setWindowTitle(QStringLiteral("Trvalé odhlášky"));
 
-    m_obdobi = new diners::ObdobiMesice(ctx, this);
+    m_obdobi = new common::ObdobiMesice(ctx, this);
     suiProgressBar1 = new QProgressBar(this);
     suiProgressBar1->setObjectName(QStringLiteral("suiProgressBar1"));
     suiProgressBar1->hide();

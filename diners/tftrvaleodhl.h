@@ -7,7 +7,7 @@ class QProgressBar;
 namespace common {
 struct ProgramContext;
 class ObdobiMesice;
-}
+}  // namespace common
 
 // "Trvalé odhlášky": applies every diner's weekly pattern to one month and prints the count
 // of cancelled days per weekday.

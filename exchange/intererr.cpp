@@ -1,5 +1,7 @@
 #include "exchange/intererr.h"
 
+#include "exchange/terminalfiles.h"
+
 #include "platform/files.h"
 
 #include <QFileInfo>
@@ -11,7 +13,7 @@ void zapisInterErr(const QString &soubor, const QDateTime &kdy, int radek, const
 {
     QStringList radky;
     radky << QStringLiteral("-------------------------------------")
-          << QStringLiteral("DL ") + kdy.toString(QStringLiteral("d.M.yyyy H:mm:ss"))
+          << QStringLiteral("DL ") + terminal::textDataCasu(kdy)
           << QStringLiteral("radek %1").arg(radek) << QStringLiteral("chyba ") + chyba << QStringLiteral("--")
           << skript.split(QLatin1Char('\n'));
     for (QString &r : radky) {

@@ -4,6 +4,7 @@
 #include "common/core/daycodes.h"
 #include "common/core/texthelpers.h"
 #include "exchange/onlinerules.h"
+#include "exchange/terminalfiles.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/money.h"
@@ -339,7 +340,7 @@ std::variant<UploadScript, MissingMonth> OnlineUpload::build(const UploadProgres
     // One transaction from the deletes to the procedure: a failure leaves the online rows as
     // they were. No ALTER TABLE ... KEYS in it, as DDL would commit half an upload.
     QStringList &s = out.script;
-    s << QStringLiteral("# ") + m_in.now.toString(QStringLiteral("d.M.yyyy H:mm:ss"))
+    s << QStringLiteral("# ") + terminal::textDataCasu(m_in.now)
       << QStringLiteral("START TRANSACTION;")
       << db::sql(m_online, QStringLiteral("UPDATE skola SET ZAPSANO=\"1999-09-09\" WHERE ICO=?;"), m_in.ico)
       << db::sql(m_online, QStringLiteral("delete from objed WHERE ICO=?;"), m_in.ico)

@@ -12,10 +12,9 @@ namespace terminal {
 
 namespace {
 
-// The workstation's short date and long time.
 QString casZaznamu()
 {
-    return platform::Clock::now().toString(QStringLiteral("d.M.yyyy H:mm:ss"));
+    return textDataCasu(platform::Clock::now());
 }
 
 QDate datumZnacky(const QString& rrrrmmdd)
@@ -74,6 +73,11 @@ void smazZnackuOkna()
 QString textDataZnacky(const QString& rrrrmmdd)
 {
     return rrrrmmdd.right(2) + u'.' + rrrrmmdd.mid(4, 2) + u'.' + rrrrmmdd.left(4);
+}
+
+QString textDataCasu(const QDateTime& cas)
+{
+    return cas.toString(QStringLiteral("d.M.yyyy H:mm:ss"));
 }
 
 LogTerminalu::LogTerminalu(const QString& soubor) : soubor_(soubor) {}

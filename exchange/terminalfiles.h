@@ -44,6 +44,10 @@ void smazZnackuOkna();
 // "20190305" -> "05.03.2019": last two characters, characters 5 and 6, first four.
 QString textDataZnacky(const QString& rrrrmmdd);
 
+// The workstation's short date and long time ("4.3.2026 7:30:00"), as log entries and the
+// change journal of local transfers write them.
+QString textDataCasu(const QDateTime& cas);
+
 // The terminal logs. An entry is a line of the date and time, a blank and a word, followed
 // by the lines of the file the word names. Entries are appended to the file.
 inline constexpr QLatin1String logTerminalu{"c:\\terminal.log"};

@@ -4,9 +4,12 @@
 
 #include "common/context.h"
 #include "exchange/intererr.h"
+#include "exchange/onlinedownload.h"
 #include "exchange/onlinerules.h"
 #include "exchange/onlineupload.h"
 #include "exchange/terminalfiles.h"
+#include "exchange/unattended.h"
+#include "exchange/unattendedpass.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/script.h"
@@ -79,11 +82,11 @@ TFinternet::TFinternet(common::ProgramContext &ctx, QWidget *parent)
     layout->addWidget(suiProgressBar2);
     layout->addStretch();
 
-    // The receive and the unattended mode are not here yet.
-    suiButton2->setEnabled(false);
-    suiButton4->setEnabled(false);
+    vytvorOknoAutomatu = exchange::oknoAutomatu;
 
     connect(suiButton1, &QPushButton::clicked, this, [this] { suiButton1Click(); });
+    connect(suiButton2, &QPushButton::clicked, this, [this] { suiButton2Click(); });
+    connect(suiButton4, &QPushButton::clicked, this, [this] { suiButton4Click(); });
     connect(suiButton5, &QPushButton::clicked, this, [this] { suiButton5Click(); });
     connect(suiButton3, &QPushButton::clicked, this, [this] { admin::nastaveniInternetu(m_ctx, this); });
     connect(suiButton6, &QPushButton::clicked, this, &QDialog::reject);
@@ -133,6 +136,9 @@ void TFinternet::ZSQLProcessor1Error(const db::ScriptError &error, const QString
         // The clerk is told of the failure below in any case.
     }
     online.disconnect();
+    // An unattended pass shows no box and ends the mode instead of the window.
+    if (m_bezObsluhy)
+        return;
     zprava(QStringLiteral("Nastala chyba SQL. Opakujte přenos."), platform::DotazIcon::Warning);
     if (isVisible())
         reject();
@@ -156,6 +162,8 @@ void TFinternet::FormShow()
 
 void TFinternet::done(int result)
 {
+    if (m_automat)
+        m_automat->ukonci();
     QApplication::setApplicationDisplayName(QStringLiteral("Obedar"));
     QDialog::done(result);
 }
@@ -179,8 +187,9 @@ bool TFinternet::icoPlatne()
 
 void TFinternet::zapniPrace(bool zapnout)
 {
-    // "příjem" and "Automat" join these once they are built.
     suiButton1->setEnabled(zapnout);
+    suiButton2->setEnabled(zapnout);
+    suiButton4->setEnabled(zapnout);
     suiButton5->setEnabled(zapnout);
 }
 
@@ -270,6 +279,72 @@ void TFinternet::suiButton1Click()
     } catch (const std::exception &e) {
         platform::showError(e, this);
     }
+}
+
+void TFinternet::suiButton2Click()
+{
+    if (!icoPlatne())
+        return;
+    if (terminal::existujeZnackaOkna()) {
+        zprava(QStringLiteral("Nebyl proveden příjem z terminalu"), platform::DotazIcon::Stop);
+        return;
+    }
+    TFinternetWork work(*this);
+    try {
+        exchange::PrijemOnline prijem(common::hlavniSpojeni(m_ctx), ZConnectionO(), m_ctx.srok, m_ctx.ico,
+                                      [this](const QStringList &radky) { spustRadky(radky); });
+        if (prijem.pocetNeprectenych() == 0) {
+            prijem.bezZmen();
+            zprava(QStringLiteral("Na serveru nejsou změny."), platform::DotazIcon::Info);
+            return;
+        }
+        prijem.prijmi([this](const QString &text) { zprava(text, platform::DotazIcon::Stop); });
+        dotaz.text = QStringLiteral("Změny zapsány.");
+        dotaz.icon = platform::DotazIcon::Info;
+        dotaz.buttons = {QStringLiteral("Protokol"), QStringLiteral("OK")};
+        if (dotaz.execute(this) == 1 && !platform::openDocument(soubor(exchange::souborIzmeny)))
+            zprava(QStringLiteral("Protokol izmeny.txt se nepodařilo otevřít. Najdete ho ve složce programu."),
+                   platform::DotazIcon::Warning);
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
+}
+
+void TFinternet::suiButton4Click()
+{
+    if (!icoPlatne())
+        return;
+    if (!m_automat) {
+        QList<QWidget *> okna;
+        if (m_ctx.mainWindow)
+            okna << m_ctx.mainWindow;
+        okna << this;
+        m_automat = std::make_unique<exchange::RezimAutomatu>(
+            vytvorOknoAutomatu(okna), [this] { return pruchodAutomatu(); },
+            [](const QString &text) { terminal::LogTerminalu(terminal::logAutomatu).zapis(text); });
+    }
+    m_automat->suiButton4Click();
+}
+
+QStringList TFinternet::pruchodAutomatu()
+{
+    m_bezObsluhy = true;
+    struct Konec {
+        bool &priznak;
+        ~Konec() { priznak = false; }
+    } konec{m_bezObsluhy};
+    exchange::PruchodAutomatu pruchod(common::hlavniSpojeni(m_ctx), ZConnectionO(), m_ctx.srok, m_ctx.ico, m_cesta,
+                                      [this](const QStringList &radky) { spustRadky(radky); });
+    return pruchod.probehni();
+}
+
+void TFinternet::spustRadky(const QStringList &radky)
+{
+    db::ScriptRunner &runner = ZSQLProcessor1();
+    runner.clear();
+    runner.setScript(radky.join(QLatin1Char('\n')));
+    spustSkript();
+    runner.clear();
 }
 
 void TFinternet::zalohujSkript()

@@ -4,15 +4,21 @@
 #include "platform/dotaz.h"
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
+namespace exchange {
+class OknoAutomatu;
+class RezimAutomatu;
+}  // namespace exchange
 namespace db {
 class Connection;
 class Query;
@@ -37,7 +43,14 @@ public:
     void spustSkript(const QStringList &hesla = {});
 
     void suiButton1Click();   // "odeslání"
+    void suiButton2Click();   // "příjem"
+    void suiButton4Click();   // "Automat"
     void suiButton5Click();   // "kontrola"
+
+    // The unattended mode, made by "Automat"; null before.
+    exchange::RezimAutomatu *automat() const { return m_automat.get(); }
+    // Where the mode waits: the tray where the desktop has one (tests put their own).
+    std::function<std::unique_ptr<exchange::OknoAutomatu>(const QList<QWidget *> &okna)> vytvorOknoAutomatu;
 
     // The terminal folder, read on show.
     QString cesta() const { return m_cesta; }
@@ -68,6 +81,9 @@ private:
     void zapniPrace(bool zapnout);
     void prubeh(int bar, int value, int maximum);
     void zalohujSkript();
+    // Clears the runner, runs the lines through spustSkript and clears it again.
+    void spustRadky(const QStringList &radky);
+    QStringList pruchodAutomatu();
 
     common::ProgramContext &m_ctx;
     std::unique_ptr<db::ScriptRunner> m_runner;
@@ -75,4 +91,6 @@ private:
     QString m_cesta;
     QElapsedTimer m_prubehCas;
     int m_prubeh[2][2] = {};   // value and maximum of each bar
+    std::unique_ptr<exchange::RezimAutomatu> m_automat;
+    bool m_bezObsluhy = false;   // a pass runs: no box, the window stays
 };

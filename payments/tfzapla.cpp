@@ -1,7 +1,7 @@
 #include "payments/tfzapla.h"
 
 #include "common/context.h"
-#include "common/obdobi.h"
+#include "common/ovladace.h"
 #include "platform/clock.h"
 #include "platform/dotaz.h"
 

@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include "platform/casovac.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -54,6 +56,7 @@ void Waits::wait(int ms)
         ms = 0;
     if (instantWaits()) {
         Clock::setNow(Clock::now().addMSecs(ms));
+        Casovac::tikniVyprsele();
         processMessages();
         return;
     }

@@ -17,7 +17,8 @@ public:
 };
 
 // Waits that keep the windows alive. In instant mode (tests) a wait returns
-// at once after moving the fixed clock on by the time asked for.
+// at once after moving the fixed clock on by the time asked for, and the timers
+// (platform::Casovac) due by then tick.
 class Waits {
 public:
     static void wait(int ms);

@@ -39,4 +39,11 @@ bool kodBankyPlatny(const QString& kod)
     return kod.isEmpty() || kod.size() == 4;
 }
 
+bool platiPravidelnaPlatba(int mesic, int od)
+{
+    if (mesic >= 9)
+        return od >= 9 && mesic >= od;
+    return od >= 9 || mesic >= od;
+}
+
 } // namespace core

@@ -24,4 +24,8 @@ std::optional<int> volneCisloZaka(const QSet<int>& obsazena);
 // A bank code is either empty or four characters long.
 bool kodBankyPlatny(const QString& kod);
 
+// "platí od" month `od`: whether the regular payment goes into month `mesic`, that is from
+// `od` to the end of the school year (August). Months before `od` keep their own.
+bool platiPravidelnaPlatba(int mesic, int od);
+
 } // namespace core

@@ -1,59 +1,35 @@
 #include "app/tform1.h"
 #include "app/wiring.h"
 #include "common/tridy.h"
-#include "platform/clock.h"
 #include "platform/dotaz.h"
-#include "platform/inifile.h"
 #include "platform/modal.h"
-#include "platform/paths.h"
+#include "tests/app/mainwindow_fixture.h"
 #include "tests/common/core/qstring_print.h"
-#include "tests/support/testdb.h"
 
 #include <QAction>
-#include <QDir>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 using namespace testsupport;
 
 namespace {
 
 // The main window on a school of its own, with the menu wired as at start.
-class MenuCardTest : public SchoolDbTest {
+class MenuCardTest : public MainWindowTest {
 protected:
-    MenuCardTest() : time(QDateTime(QDate(2026, 12, 12), QTime(10, 0)))
+    MenuCardTest()
     {
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        platform::setProgramDir(dir.path());
-        platform::IniFile ini(dir.filePath(QStringLiteral("obedars.ini")));
-        ini.writeString(QStringLiteral("LogON"), QStringLiteral("database"), school.name());
-        ini.writeString(QStringLiteral("LogON"), QStringLiteral("port"), QString::number(school.settings().port));
-        ini.writeString(QStringLiteral("Regina"), QStringLiteral("cesta"), QStringLiteral("c:\\regina\\"));
-        ini.writeString(QStringLiteral("TFrok"), QStringLiteral("suiComboBox1_ItemIndex"), QStringLiteral("19"));
+        ini().writeString(QStringLiteral("Regina"), QStringLiteral("cesta"), QStringLiteral("c:\\regina\\"));
         school.run(QStringLiteral(
             "INSERT INTO dni (srok, pocetjidel, vikend) VALUES ('20262027', 1, 0);"
             "INSERT INTO banka (nazev, ico) VALUES ('ZŠ', '');"
             "INSERT INTO zaci (id, srok, jmeno, trida) VALUES (5, '20262027', 'Novák Jan', '5A');"));
     }
-    ~MenuCardTest() override
-    {
-        platform::setProgramDir(QString());
-        QDir::setCurrent(oldDir);
-    }
-
-    platform::FakeTime time;
-    QTemporaryDir dir;
-    QString oldDir;
 };
 
 TEST_F(MenuCardTest, ItemsOpenTheirDialogs)
 {
-    TForm1 f;
-    TFtridy tridy(f.context(), &f);
-    f.context().tridy = &tridy;
-    app::wireMenu(f);
-    f.FormShow();
+    HlavniOkno okno;
+    TForm1 &f = okno.f;
     ASSERT_TRUE(f.yearReady());
 
     const struct {

@@ -1,5 +1,5 @@
 #include "billing/pravidla.h"
-#include "common/obdobi.h"
+#include "common/ovladace.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/reporttemplate.h"

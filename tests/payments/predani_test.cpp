@@ -2,12 +2,20 @@
 #include "payments/predani.h"
 #include "payments/tfbanka.h"
 #include "payments/tfsporo.h"
+#include "payments/tftisksl.h"
 
 #include "billing/zamek.h"
-#include "common/obdobi.h"
+#include "common/ovladace.h"
 #include "tests/billing/vyuctovani.h"
 
+#include "dbf/dataset.h"
+#include "platform/dbfmodel.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 using namespace billingtest;
 
@@ -18,8 +26,20 @@ protected:
     void SetUp() override
     {
         VyuctovaniTest::SetUp();
+        // The program folder with DISKETA.DBF's folder component and the postal-order archives.
+        ASSERT_TRUE(program.isValid());
+        platform::setProgramDir(program.path());
+        ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("slo")));
+        platform::useProgramFolders(folder);
+        folder.SetDatabaseName(program.path().toLocal8Bit().toStdString() + "/");
+        ctx.DsDatabase1 = &folder;
         conn.exec(QStringLiteral("insert into banka (nazev, sloz_ucet, ucet, den_platby, max_radku) values"
                                  " ('ZŠ Obědová', '123456789/0100', '1234567890', 20, 50)"));
+    }
+    void TearDown() override
+    {
+        platform::setProgramDir(QString());
+        VyuctovaniTest::TearDown();
     }
     // Another workstation's try for the billing lock.
     bool jinaStaniceZiska()
@@ -28,6 +48,9 @@ protected:
         billing::ZamekVypoctu z(jina);
         return z.ziskej();
     }
+
+    QTemporaryDir program;
+    dbf::TDsDatabase folder;
 };
 
 TEST_F(PredaniTest, HandOverDialogsWorkUnderTheSettlementsLock)
@@ -36,6 +59,12 @@ TEST_F(PredaniTest, HandOverDialogsWorkUnderTheSettlementsLock)
     jinyDialog = [&](QDialog &d) {
         otevreno << d.windowTitle();
         EXPECT_FALSE(jinaStaniceZiska()) << "held while " << d.windowTitle().toStdString() << " works";
+        if (auto *slozenky = qobject_cast<TFtisksl *>(&d)) {
+            EXPECT_EQ(slozenky->mesicSouboru, "3");
+            EXPECT_EQ(slozenky->rokSouboru, "2019");
+            EXPECT_TRUE(slozenky->suiButton3->isEnabled()) << "took the lock this session holds";
+            return;
+        }
         EXPECT_TRUE(platform::child<QPushButton>(d, "suiButton1").isEnabled())
             << d.windowTitle().toStdString() << " took the lock this session holds";
         if (auto *banka = qobject_cast<TFbanka *>(&d)) {
@@ -58,10 +87,17 @@ TEST_F(PredaniTest, HandOverDialogsWorkUnderTheSettlementsLock)
             platform::clickButton(f, "Generuj");
             platform::clickButton(f, "Soubor do spořitelny");
             EXPECT_FALSE(jinaStaniceZiska());
+
+            klikni(f, "suiRadioGroup1_2");
+            platform::clickButton(f, "Generuj");
+            platform::clickButton(f, "Tisk složenek");
+            EXPECT_FALSE(jinaStaniceZiska());
         },
         payments::predaniVyuctovani(ctx));
-    EXPECT_EQ(otevreno, QStringList({"Soubor do banky", "Soubor do spořitelny"}));
-    EXPECT_EQ(shown.count("Probíhá výpočet"), 2);
+    EXPECT_EQ(otevreno, QStringList({"Soubor do banky", "Soubor do spořitelny", "Tisk složenek"}));
+    EXPECT_EQ(shown.count("Probíhá výpočet"), 3);
+    EXPECT_TRUE(QFileInfo::exists(platform::WinPath(QStringLiteral("slo\\SLO1903.dbf"), program.path())))
+        << "the month's postal-order archive";
     EXPECT_TRUE(jinaStaniceZiska()) << "closing the settlement lets the rows go";
 }
 

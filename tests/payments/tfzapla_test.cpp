@@ -1,6 +1,6 @@
 #include "payments/tfzapla.h"
 
-#include "common/obdobi.h"
+#include "common/ovladace.h"
 #include "tests/billing/vyuctovani.h"
 
 #include <QDateEdit>

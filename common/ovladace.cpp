@@ -1,4 +1,4 @@
-#include "common/obdobi.h"
+#include "common/ovladace.h"
 
 #include "common/context.h"
 #include "common/core/schoolyear.h"

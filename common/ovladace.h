@@ -1,6 +1,6 @@
 #pragma once
 
-// Controls the dialogs share: a plain button and the month period.
+// Controls the dialogs of several folders share: buttons and the month period.
 
 #include <QObject>
 #include <QString>

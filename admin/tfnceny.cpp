@@ -1,0 +1,210 @@
+#include "admin/tfnceny.h"
+
+#include "admin/noveceny.h"
+#include "common/context.h"
+#include "common/dbcontrols.h"
+#include "common/ovladace.h"
+#include "common/tridy.h"
+#include "platform/clock.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/dotaz.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A number edit of the amount mask "0.00": what it shows is always an amount.
+QLineEdit *castka(QWidget *parent, const QString &name, bool readOnly)
+{
+    auto *e = new QLineEdit(platform::Money().toText(), parent);
+    e->setObjectName(name);
+    e->setAlignment(Qt::AlignRight);
+    e->setFixedWidth(80);
+    e->setReadOnly(readOnly);
+    if (!readOnly) {
+        e->setValidator(common::amountValidator(e));
+        QObject::connect(e, &QLineEdit::editingFinished, e,
+                         [e] { e->setText(platform::Money::parse(e->text()).value_or(platform::Money()).toText()); });
+    }
+    return e;
+}
+
+platform::Money hodnota(const QLineEdit *e) { return platform::Money::parse(e->text()).value_or(platform::Money()); }
+
+QString sloupecCeny(int i)
+{
+    if (i == 0)
+        return QStringLiteral("sazba");
+    if (i < 6)
+        return QStringLiteral("sazba%1").arg(i + 1);
+    return QStringLiteral("cena%1").arg(i - 5);
+}
+
+}  // namespace
+
+TFnceny::TFnceny(common::ProgramContext &ctx, QWidget *parent) : common::Formular(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("Fnceny"));
+    setWindowTitle(QStringLiteral("Nové ceny jídel"));
+
+    auto *vyberTridy = common::tlacitko(this, QStringLiteral("suiButton3"), QStringLiteral("?"));
+    auto *vyberSkupiny = common::tlacitko(this, QStringLiteral("suiButton4"), QStringLiteral("?"));
+    vyberTridy->setFixedWidth(28);
+    vyberSkupiny->setFixedWidth(28);
+    suiEdit1 = new QLineEdit(this);
+    suiEdit1->setObjectName(QStringLiteral("suiEdit1"));
+    suiEdit1->setReadOnly(true);
+    suiEdit1->setFixedWidth(60);
+    suiEdit2 = new QLineEdit(this);
+    suiEdit2->setObjectName(QStringLiteral("suiEdit2"));
+    suiEdit2->setReadOnly(true);
+    suiEdit2->setFixedWidth(40);
+    m_obdobi = new common::ObdobiMesice(ctx, this);
+
+    auto *hlava = new QGridLayout;
+    hlava->addWidget(new QLabel(QStringLiteral("Třída"), this), 0, 0);
+    hlava->addWidget(suiEdit1, 0, 1);
+    hlava->addWidget(vyberTridy, 0, 2);
+    hlava->addWidget(new QLabel(QStringLiteral("Skupina"), this), 0, 3);
+    hlava->addWidget(suiEdit2, 0, 4);
+    hlava->addWidget(vyberSkupiny, 0, 5);
+    hlava->addWidget(new QLabel(QStringLiteral("Platí od"), this), 1, 0);
+    hlava->addLayout(m_obdobi->layout(), 1, 1, 1, 5);
+    hlava->setColumnStretch(6, 1);
+
+    auto *ceny = new QGridLayout;
+    ceny->addWidget(new QLabel(QStringLiteral("Původní ceny"), this), 0, 1);
+    ceny->addWidget(new QLabel(QStringLiteral("Nové ceny"), this), 0, 2);
+    for (int i = 0; i < kCen; ++i) {
+        QLabel *nazev = new QLabel(i < 6 ? QStringLiteral("Sazba %1").arg(i + 1) : QString(), this);
+        if (i >= 6)
+            m_nazvyCen[i - 6] = nazev;
+        m_puvodni[i] = castka(this, QStringLiteral("suiNumberEditP%1").arg(i + 1), true);
+        m_nove[i] = castka(this, QStringLiteral("suiNumberEditN%1").arg(i + 1), false);
+        ceny->addWidget(nazev, i + 1, 0);
+        ceny->addWidget(m_puvodni[i], i + 1, 1);
+        ceny->addWidget(m_nove[i], i + 1, 2);
+    }
+    m_pzal = castka(this, QStringLiteral("suiNumberEditPzal"), false);
+    suiCheckBox1 = new QCheckBox(QStringLiteral("přepsat"), this);
+    suiCheckBox1->setObjectName(QStringLiteral("suiCheckBox1"));
+    ceny->addWidget(new QLabel(QStringLiteral("Pravidelná platba"), this), kCen + 1, 0);
+    ceny->addWidget(m_pzal, kCen + 1, 2);
+    ceny->addWidget(suiCheckBox1, kCen + 2, 2);
+    ceny->setColumnStretch(3, 1);
+
+    suiProgressBar1 = new QProgressBar(this);
+    suiProgressBar1->setObjectName(QStringLiteral("suiProgressBar1"));
+    suiProgressBar1->hide();
+    suiButton1 = common::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Změnit ceny"));
+    auto *zpet = common::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zpět"));
+    auto *tlacitka = new QHBoxLayout;
+    tlacitka->addWidget(suiButton1);
+    tlacitka->addStretch();
+    tlacitka->addWidget(zpet);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(hlava);
+    layout->addSpacing(8);
+    layout->addLayout(ceny);
+    layout->addStretch();
+    layout->addWidget(suiProgressBar1);
+    layout->addLayout(tlacitka);
+
+    connect(vyberTridy, &QPushButton::clicked, this, &TFnceny::suiButton3Click);
+    connect(vyberSkupiny, &QPushButton::clicked, this, &TFnceny::suiButton4Click);
+    connect(suiButton1, &QPushButton::clicked, this, &TFnceny::suiButton1Click);
+    connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFnceny::FormShow()
+{
+    try {
+        db::Connection &conn = common::hlavniSpojeni(m_ctx);
+        const QStringList dni = conn.selectTexts(db::sql(
+            conn, QStringLiteral("select cena1, cena2, cena3, cena4, cena5, cena6, cena7 from dni where srok=?"), m_ctx.srok)).value(0);
+        for (int i = 0; i < 7; ++i)
+            m_nazvyCen[i]->setText(dni.value(i));
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
+    m_obdobi->nastav(platform::Clock::today().month());
+}
+
+void TFnceny::suiButton3Click() { vyber(true); }
+
+void TFnceny::suiButton4Click() { vyber(false); }
+
+// The picker's current row, however the picker closed; a list without rows changes nothing.
+void TFnceny::vyber(bool trida)
+{
+    if (!m_ctx.tridy)
+        return;
+    try {
+        m_ctx.tridy->vyberTridu([&](db::Query &q) {
+            suiEdit1->setText(trida ? q.field(QStringLiteral("trida")).asString() : QString());
+            suiEdit2->setText(q.field(QStringLiteral("skupina")).asString());
+            nactiCeny(q);
+        });
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
+}
+
+void TFnceny::nactiCeny(db::Query &q)
+{
+    for (int i = 0; i < kCen; ++i) {
+        const QString text = q.field(sloupecCeny(i)).asMoney().toText();
+        m_puvodni[i]->setText(text);
+        m_nove[i]->setText(text);
+    }
+}
+
+void TFnceny::suiButton1Click()
+{
+    admin::NoveCeny nove;
+    nove.srok = m_ctx.srok;
+    nove.trida = suiEdit1->text();
+    nove.skupina = suiEdit2->text();
+    nove.mesic = m_obdobi->mesic();
+    nove.rok = m_obdobi->rok();
+
+    platform::Dotaz dotaz(QStringLiteral("Pozor"), {QStringLiteral("Změnit"), QStringLiteral("Zpět")}, platform::DotazIcon::Question);
+    dotaz.text = (nove.trida.isEmpty() ? QStringLiteral("Změnit ceny u skupiny ") + nove.skupina
+                                       : QStringLiteral("Změnit ceny u třídy ") + nove.trida)
+                 + QStringLiteral(" ?\nOd měsíce ") + QString::number(nove.mesic) + QStringLiteral(" ?");
+    if (dotaz.execute(this) != 1)
+        return;
+
+    for (int i = 0; i < 6; ++i)
+        nove.sazby[i] = hodnota(m_nove[i]);
+    for (int i = 0; i < 7; ++i)
+        nove.ceny[i] = hodnota(m_nove[6 + i]);
+    if (suiCheckBox1->isChecked())
+        nove.pzal = hodnota(m_pzal);
+
+    suiProgressBar1->setValue(0);
+    suiProgressBar1->show();
+    suiButton1->setEnabled(false);   // the work lets window messages through
+    try {
+        admin::zmenCeny(common::hlavniSpojeni(m_ctx), nove, [this](int hotovo, int celkem) {
+            suiProgressBar1->setMaximum(celkem);
+            suiProgressBar1->setValue(hotovo);
+            platform::processMessages();
+        });
+    } catch (const std::exception &e) {
+        suiProgressBar1->hide();
+        suiButton1->setEnabled(true);
+        platform::showError(e, this);
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,238 @@
+#include "exchange/onlinedownload.h"
+
+#include "common/core/datamodel.h"
+#include "common/core/schoolyear.h"
+#include "common/core/texthelpers.h"
+#include "exchange/denik.h"
+#include "exchange/onlinerules.h"
+#include "platform/clock.h"
+#include "platform/db/query.h"
+#include "platform/db/script.h"
+#include "platform/db/transaction.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+#include <utility>
+
+namespace exchange {
+
+namespace {
+
+const QString kodyObjednavky = QStringLiteral("012345ABCDEF");
+
+bool jedenZnak(const QString& kod, const QString& sada)
+{
+    return kod.size() == 1 && sada.contains(kod);
+}
+
+// Both lines of a group query of the protocol; "?" takes the school's ICO.
+QString skupinovyDotaz(db::Connection& conn, const QString& ico, const QString& podminka)
+{
+    return db::sql(conn, QStringLiteral("select *,count(*) as kolik from zmeny WHERE precteno is null and ICO=?"),
+                   ico)
+        + u'\n' + podminka;
+}
+
+const QString odhlaskyPodle = QStringLiteral(
+    " and OBJ_N='0' group by datum,jidlo,skupina order by datum,jidlo,skupina;");
+// The scratch table keeps each cancellation at its own previous choice for the summary.
+const QString odhlaskyPodleVolby = QStringLiteral(
+    " and OBJ_N='0' group by datum,jidlo,skupina,obj_p order by datum,jidlo,skupina,obj_p;");
+const QString prihlaskyPodle = QStringLiteral(
+    " and OBJ_P='0' group by datum,jidlo,skupina,obj_n order by datum,jidlo,skupina,obj_n;");
+
+} // namespace
+
+std::variant<ZmenaOnline, VadnaZmena> prectiZmenu(db::Query& q, const QString& srok)
+{
+    const QString ident = q.field(QStringLiteral("ident")).asString();
+    const auto vadna = [&ident](const QString& popis) { return VadnaZmena{ident, popis}; };
+    const auto text = [&q](const char* sloupec) { return q.field(QString::fromLatin1(sloupec)).asString(); };
+
+    ZmenaOnline z;
+    bool cislo = false;
+    z.ident = ident.toLongLong(&cislo);
+    if (!cislo)
+        return vadna(QStringLiteral("ident není číslo"));
+    z.id = text("id").toInt(&cislo);
+    if (!cislo)
+        return vadna(QStringLiteral("ID strávníka „%1“ není číslo").arg(text("id")));
+    z.datum = q.field(QStringLiteral("datum")).asDate();
+    if (!z.datum.isValid())
+        return vadna(QStringLiteral("ID %1: den „%2“ není platné datum").arg(z.id).arg(text("datum")));
+    const core::SkolniRok rok = core::skolniRokDne(z.datum);
+    if (core::srok(rok.skolniRokOd, rok.skolniRokDo) != srok)
+        return vadna(QStringLiteral("ID %1: den %2 nepatří do školního roku %3")
+                         .arg(z.id)
+                         .arg(z.datum.toString(QStringLiteral("d.M.yyyy")),
+                              core::textSkolnihoRoku(srok.left(4).toInt(), srok.mid(4).toInt())));
+    z.jidlo = text("jidlo");
+    if (!jedenZnak(z.jidlo, QStringLiteral("123456")))
+        return vadna(QStringLiteral("ID %1: druh jídla „%2“ neznáme").arg(z.id).arg(z.jidlo));
+    z.objN = text("obj_n");
+    if (!jedenZnak(z.objN, kodyObjednavky))
+        return vadna(QStringLiteral("ID %1: nová objednávka „%2“ není známý kód").arg(z.id).arg(z.objN));
+    z.objP = text("obj_p");
+    if (!z.objP.isEmpty() && !jedenZnak(z.objP, kodyObjednavky))
+        return vadna(QStringLiteral("ID %1: předchozí objednávka „%2“ není známý kód").arg(z.id).arg(z.objP));
+    z.datcas = q.field(QStringLiteral("DATCAS")).asDateTime();
+    z.maTyp = !q.field(QStringLiteral("TYP")).isNull();
+    return z;
+}
+
+ZapisZmen::ZapisZmen(db::Connection& skola, QString srok) : m_skola(skola), m_srok(std::move(srok))
+{
+    db::Query q(m_skola);
+    q.addSql(QStringLiteral("select id from zaci where srok=?"), m_srok);
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        m_zaci.insert(int(q.field(0).asInteger()));
+}
+
+QString ZapisZmen::zapisZmeny(const ZmenaOnline& z)
+{
+    if (!m_zaci.contains(z.id))
+        return QStringLiteral("nenašel strávníka, ID %1").arg(z.id);
+    zapisDoDeniku(m_skola, {z.id, z.datum, z.jidlo, z.objP, z.objN, core::datumCasSQL(z.datcas),
+                            z.maTyp ? QStringLiteral("m") : QStringLiteral("i"), std::nullopt});
+    const QString odhlaska = z.objN == u"0" ? QStringLiteral("i") : QStringLiteral(" ");
+    const int den = z.datum.day();
+    const quint64 radku = m_skola.exec(
+        QStringLiteral("UPDATE jidlo SET ?=?, ?=? WHERE srok=? AND id=? AND jidlo=? AND mesic=?"),
+        db::Name(core::sloupecOdhlasky(den)), odhlaska, db::Name(core::sloupecObjednavky(den)), z.objN, m_srok,
+        z.id, z.jidlo.toInt(), z.datum.month());
+    if (radku == 0)
+        return QStringLiteral("nenašel měsíc %1 , id %2").arg(z.datum.month()).arg(z.id);
+    return {};
+}
+
+PrijemOnline::PrijemOnline(db::Connection& skola, db::Connection& online, QString srok, QString ico,
+                           Skript spustSkript)
+    : m_skola(skola), m_online(online), m_srok(std::move(srok)), m_ico(std::move(ico)),
+      m_spust(std::move(spustSkript))
+{
+    if (!platneIco(m_ico))
+        throw db::DbError(QStringLiteral("IČO školy „%1“ neobsahuje jen číslice. Opravte je v údajích školy.")
+                              .arg(m_ico));
+    if (!m_spust)
+        m_spust = [this](const QStringList& radky) {
+            db::ScriptRunner runner(m_online);
+            for (const QString& radek : radky)
+                runner.addLine(radek);
+            runner.execute();
+        };
+}
+
+qint64 PrijemOnline::pocetNeprectenych()
+{
+    db::Query q(m_online);
+    q.addSql(QStringLiteral("select count(*) as pocet from zmeny WHERE precteno is null and ICO=?;"), m_ico);
+    q.open();
+    return q.field(0).asInteger();
+}
+
+void PrijemOnline::bezZmen()
+{
+    m_spust({QStringLiteral("START TRANSACTION;"), QStringLiteral("SET @ted=NOW();"),
+             db::sql(m_online, QStringLiteral("UPDATE skola SET precteno=@ted WHERE ICO=?;"), m_ico),
+             QStringLiteral("commit;")});
+}
+
+QList<SkupinaZmen> PrijemOnline::skupiny(const QString& podminka)
+{
+    db::Query q(m_online);
+    q.setSql(skupinovyDotaz(m_online, m_ico, podminka));
+    q.open();
+    QList<SkupinaZmen> vysledek;
+    for (q.first(); !q.eof(); q.next())
+        vysledek.append({q.field(QStringLiteral("dentx")).asString(), q.field(QStringLiteral("jidlo")).asString(),
+                         q.field(QStringLiteral("skupina")).asString(),
+                         int(q.field(QStringLiteral("kolik")).asInteger())});
+    return vysledek;
+}
+
+QList<RadekSouhrnu> PrijemOnline::souhrn()
+{
+    const db::Name tabulka(QStringLiteral("tmp") + m_ico);
+    const QStringList skript = {
+        QStringLiteral("START TRANSACTION;"),
+        db::sql(m_online, QStringLiteral("DROP table IF EXISTS ?;"), tabulka),
+        db::sql(m_online, QStringLiteral("CREATE table ?"), tabulka),
+        skupinovyDotaz(m_online, m_ico, odhlaskyPodleVolby),
+        db::sql(m_online, QStringLiteral("INSERT into ?"), tabulka),
+        skupinovyDotaz(m_online, m_ico, prihlaskyPodle),
+        QStringLiteral("commit;"),
+    };
+    platform::writeTextLines(platform::WinPath(QStringLiteral("a.txt")), skript);
+    m_spust(skript);
+
+    db::Query q(m_online);
+    q.addSql(QStringLiteral("select * from ? order by datum, jidlo, skupina, obj_p, obj_n;"), tabulka);
+    q.open();
+    QList<RadekSouhrnu> radky;
+    for (q.first(); !q.eof(); q.next()) {
+        const auto text = [&q](const char* sloupec) { return q.field(QString::fromLatin1(sloupec)).asString(); };
+        radky.append({text("datum"), text("jidlo"), text("skupina"), text("dentx"), text("obj_p"), text("obj_n"),
+                      int(q.field(QStringLiteral("kolik")).asInteger())});
+    }
+    return radky;
+}
+
+PrijemOnline::Vysledek PrijemOnline::prijmi(const std::function<void(const QString&)>& hlaseni)
+{
+    // What is read now is what PRECTENO will say was read: a change made after this moment
+    // keeps the upload waiting for the next receive.
+    const QString ted = m_online.selectTexts(QStringLiteral("select NOW()")).value(0).value(0);
+    QList<ZmenaOnline> zmeny;
+    Vysledek vysledek;
+    QStringList vadneIdenty;
+    {
+        db::Query q(m_online);
+        q.addSql(QStringLiteral("select * from zmeny WHERE precteno is null and ICO=? order by ident;"), m_ico);
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            auto zmena = prectiZmenu(q, m_srok);
+            if (auto* dobra = std::get_if<ZmenaOnline>(&zmena)) {
+                zmeny << *dobra;
+                continue;
+            }
+            const VadnaZmena& vadna = std::get<VadnaZmena>(zmena);
+            vysledek.vadne << vadna;
+            bool cislo = false;
+            vadna.ident.toLongLong(&cislo);
+            if (cislo)
+                vadneIdenty << vadna.ident;
+        }
+        vysledek.prectenych = q.recordCount();
+    }
+
+    const QList<SkupinaZmen> odhlasky = skupiny(odhlaskyPodle);
+    const QList<SkupinaZmen> prihlasky = skupiny(prihlaskyPodle);
+    platform::writeTextLines(platform::WinPath(souborIzmeny),
+                             protokolZmen(odhlasky, prihlasky, souhrn(), vysledek.vadne, platform::Clock::now()));
+
+    ZapisZmen zapis(m_skola, m_srok);
+    for (const ZmenaOnline& z : zmeny) {
+        QString zprava;
+        {
+            // Written and marked read together: a failure of either leaves both undone.
+            db::Transaction transakce(m_skola);
+            zprava = zapis.zapisZmeny(z);
+            m_spust({db::sql(m_online, QStringLiteral("UPDATE zmeny SET precteno=? WHERE ident=?;"), ted, z.ident)});
+            transakce.commit();
+        }
+        if (!zprava.isEmpty() && hlaseni)
+            hlaseni(zprava);
+    }
+
+    QStringList skript{QStringLiteral("START TRANSACTION;")};
+    if (!vadneIdenty.isEmpty())
+        skript << db::sql(m_online, QStringLiteral("UPDATE zmeny SET precteno=? WHERE ident IN (?);"), ted,
+                          vadneIdenty);
+    skript << db::sql(m_online, QStringLiteral("UPDATE skola SET precteno=? WHERE ICO=?;"), ted, m_ico)
+           << QStringLiteral("commit;");
+    m_spust(skript);
+    return vysledek;
+}
+
+} // namespace exchange

@@ -1,0 +1,100 @@
+#pragma once
+
+// The receive ("příjem") from the online ordering database: the protocol "izmeny.txt" of the
+// unread changes, the write-back of each change into the local meal months with its journal
+// row (`zapisZmeny`, also used by the unattended pass) and the marking of what was read. No
+// window: messages go back to the caller and online scripts run through the caller's runner.
+
+#include "exchange/izmeny.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <variant>
+
+namespace db {
+class Connection;
+class Query;
+}
+
+namespace exchange {
+
+// One change made online, as read and checked.
+struct ZmenaOnline {
+    qint64 ident = 0;
+    int id = 0;
+    QDate datum;
+    QString jidlo;    // meal kind
+    QString objP;     // order code before
+    QString objN;     // order code after
+    QDateTime datcas; // when it was made; invalid when the site left it empty
+    bool maTyp = false;
+};
+
+// The current row of a query on the online `zmeny`. Everything in it comes from outside: a
+// row whose ident or id is not a number, whose day is not a real date of the school year
+// srok, whose meal kind is not "1".."6", whose new order code is not one of "0".."5",
+// "A".."F" or whose previous one is neither that nor blank gives the reason instead.
+std::variant<ZmenaOnline, VadnaZmena> prectiZmenu(db::Query& q, const QString& srok);
+
+// Applies online changes to the school year srok of the main database.
+class ZapisZmen {
+public:
+    // Reads the ids of the school year's diners.
+    ZapisZmen(db::Connection& skola, QString srok);
+
+    // The journal row ("i", or "m" when the change has a type), then the day's codes in the
+    // diner's meal month of that kind: "i" and "0" for a cancellation, otherwise no
+    // cancellation and the new order code. Gives what the clerk must be told: "nenašel
+    // strávníka, ID " (nothing written) or "nenašel měsíc " (the journal row stays); empty
+    // when all was written. Database failures are thrown.
+    QString zapisZmeny(const ZmenaOnline& zmena);
+
+private:
+    db::Connection& m_skola;
+    QString m_srok;
+    QSet<int> m_zaci;
+};
+
+class PrijemOnline {
+public:
+    // Runs a script on the online connection; by default statement by statement.
+    using Skript = std::function<void(const QStringList& radky)>;
+
+    // Throws DbError when the school's identification number is not digits only: it names
+    // the school's scratch table.
+    PrijemOnline(db::Connection& skola, db::Connection& online, QString srok, QString ico,
+                 Skript spustSkript = {});
+
+    qint64 pocetNeprectenych();
+    // Nothing to read: the school's PRECTENO still moves to the server's time.
+    void bezZmen();
+
+    struct Vysledek {
+        int prectenych = 0;
+        QList<VadnaZmena> vadne;
+    };
+    // Writes "izmeny.txt" (and the scratch script as "a.txt") in the current folder, applies
+    // the unread changes in ident order, each marked read together with its write-back, and
+    // sets PRECTENO to the moment they were read. hlaseni gets each message of zapisZmeny
+    // after that change is written. A failure stops the receive; what was not marked read is
+    // applied by the next one.
+    Vysledek prijmi(const std::function<void(const QString&)>& hlaseni);
+
+private:
+    QList<SkupinaZmen> skupiny(const QString& podminka);
+    QList<RadekSouhrnu> souhrn();
+
+    db::Connection& m_skola;
+    db::Connection& m_online;
+    QString m_srok;
+    QString m_ico;
+    Skript m_spust;
+};
+
+} // namespace exchange

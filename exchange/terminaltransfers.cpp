@@ -1,0 +1,200 @@
+#include "exchange/terminaltransfers.h"
+
+#include "exchange/cardrecord.h"
+#include "exchange/denik.h"
+#include "exchange/terminalexchange.h"
+#include "exchange/terminalfiles.h"
+#include "exchange/windowmonths.h"
+#include "platform/clock.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+#include <QHash>
+
+#include <utility>
+
+namespace terminal {
+
+namespace {
+
+const QString bezZnacky = QStringLiteral("Nebylo provedeno odeslání do terminalu");
+
+QString chybiMesic(int mesic, int id)
+{
+    return QStringLiteral("nenašel měsíc %1 , id %2").arg(mesic).arg(id);
+}
+
+// The receive journals a day whose order code became a menu number or "not ordered".
+bool doDeniku(const DenOkna& den)
+{
+    static const QString sledovane = QStringLiteral("012345");
+    const QString nova = den.nove.objednavka.trimmed();
+    return nova.size() == 1 && sledovane.contains(nova) && nova != den.stare.objednavka.trimmed();
+}
+
+} // namespace
+
+PrenosyTerminalu::PrenosyTerminalu(db::Connection& conn, QString srok, QString cesta, Hlaseni hlaseni)
+    : conn_(conn), srok_(std::move(srok)), cesta_(std::move(cesta)), hlaseni_(std::move(hlaseni))
+{
+}
+
+void PrenosyTerminalu::chyba(const QString& text) const
+{
+    if (hlaseni_.chyba)
+        hlaseni_.chyba(text);
+}
+
+void PrenosyTerminalu::prubeh(int hodnota, int maximum) const
+{
+    if (hlaseni_.prubeh)
+        hlaseni_.prubeh(hodnota, maximum);
+}
+
+bool PrenosyTerminalu::Odeslani()
+{
+    if (existujeZnackaOkna()) {
+        chyba(QStringLiteral("Nebyl proveden příjem z terminalu"));
+        return false;
+    }
+    const QDate pondeli = pondeliTydne(platform::Clock::today());
+    MesiceOkna mesice(conn_, srok_, pondeli);
+    db::Query zaci(conn_);
+    zaci.addSql(QStringLiteral("select * from zaci where srok=?"), srok_);
+    zaci.open();
+    prubeh(0, zaci.recordCount());
+
+    QStringList zaznamy;
+    for (zaci.first(); !zaci.eof(); zaci.next()) {
+        prubeh(zaci.recNo() + 1, zaci.recordCount());
+        platform::processMessages();
+        const QString karta = zaci.field(QStringLiteral("karta")).asString();
+        if (karta.isEmpty())
+            continue;
+        const int id = int(zaci.field(QStringLiteral("id")).asInteger());
+        const OdeslaneDny dny = mesice.dnyProTerminal(id);
+        if (dny.chybejiciMesic != 0) {
+            chyba(chybiMesic(dny.chybejiciMesic, id));
+            return false;
+        }
+        zaznamy << zaznamKarty(karta, znakSkupiny(zaci.field(QStringLiteral("skupina")).asString()),
+                               dny.dny, jmenoOdeslani(zaci.field(QStringLiteral("jmeno")).asString()));
+    }
+    zaci.close();
+
+    const VysledekVymeny vysledek =
+        vymenaSTerminalem(cesta_, Volajici::PlneOdeslani, pozadavekOdeslani(pondeli, zaznamy),
+                          [this](int dotaz, int maximum) { prubeh(dotaz, maximum); });
+    if (!vysledek.hotovo()) {
+        chyba(zpravaChyby(Volajici::PlneOdeslani, vysledek.stav));
+        return false;
+    }
+    zapisZnackuOkna(platform::Clock::now(), pondeli);
+    if (hlaseni_.uspech)
+        hlaseni_.uspech(QStringLiteral("Přenos (odeslání) bez chyby. Odesláno %1").arg(zaznamy.size()));
+    return true;
+}
+
+bool PrenosyTerminalu::Prijem(DruhPrijmu druh)
+{
+    const std::optional<ZnackaOkna> znacka = prectiZnackuOkna();
+    if (!znacka) {
+        chyba(bezZnacky);
+        return false;
+    }
+    const VysledekVymeny vysledek =
+        vymenaSTerminalem(cesta_, Volajici::Prijem, pozadavekPrijmu(),
+                          [this](int dotaz, int maximum) { prubeh(dotaz, maximum); });
+    if (!vysledek.hotovo()) {
+        chyba(zpravaChyby(Volajici::Prijem, vysledek.stav));
+        return false;
+    }
+
+    // A chip that several diners share goes to the first of them.
+    QHash<QString, int> podleKarty;
+    db::Query zaci(conn_);
+    zaci.addSql(QStringLiteral("select id, karta from zaci where srok=?"), srok_);
+    zaci.open();
+    for (zaci.first(); !zaci.eof(); zaci.next()) {
+        const QString karta = zaci.field(1).asString();
+        if (!karta.isEmpty() && !podleKarty.contains(karta))
+            podleKarty.insert(karta, int(zaci.field(0).asInteger()));
+    }
+    zaci.close();
+    MesiceOkna mesice(conn_, srok_, znacka->pondeli);
+
+    const QStringList& radky = vysledek.odpoved;
+    prubeh(0, int(radky.size()));
+    for (int i = 0; i < radky.size(); ++i) {
+        prubeh(i + 1, int(radky.size()));
+        platform::processMessages();
+        const std::optional<PrectenyZaznam> zaznam = prectiZaznamKarty(radky.at(i));
+        if (!zaznam)
+            continue;
+        const int id = podleKarty.value(zaznam->karta);
+        if (id == 0) {
+            chyba(QStringLiteral("nenašel strávníka, karta ") + zaznam->karta);
+            continue;
+        }
+        // A diner's days and their journal rows are kept together.
+        db::Transaction transakce(conn_);
+        const PrijateDny prijato = mesice.nactiDny(id, zaznam->dny);
+        const QString ted = textDataCasu(platform::Clock::now());
+        for (const DenOkna& den : prijato.dny)
+            if (doDeniku(den))
+                exchange::zapisDoDeniku(conn_, {id, den.datum, QStringLiteral("1"), den.stare.objednavka,
+                                                den.nove.objednavka, ted, QStringLiteral("t"), ted});
+        transakce.commit();
+        if (prijato.chybejiciMesic != 0) {
+            chyba(chybiMesic(prijato.chybejiciMesic, id));
+            return false;
+        }
+    }
+
+    if (vysledek.pocetOdpovedi() != radky.size()) {
+        LogTerminalu(logTerminalu).zapis(QStringLiteral("chyba v rexcom.sta"));
+        chyba(zpravaChyby(Volajici::Prijem, VysledekVymeny::Stav::ChybaPoctu));
+        return false;
+    }
+    if (druh == DruhPrijmu::Uplny) {
+        smazZnackuOkna();
+        vymenaSTerminalem(cesta_, Volajici::StopPoPrijmu, pozadavekStop());
+    }
+    if (hlaseni_.uspech)
+        hlaseni_.uspech(QStringLiteral("Přenos (příjem) bez chyby. Počet %1").arg(radky.size()));
+    return true;
+}
+
+bool PrenosyTerminalu::aktuPC()
+{
+    const std::optional<ZnackaOkna> znacka = prectiZnackuOkna();
+    if (!znacka) {
+        chyba(bezZnacky);
+        return false;
+    }
+    if (znacka->odeslano != platform::Clock::today()) {
+        chyba(QStringLiteral("Nebylo provedeno odeslání do terminalu- poslední ") + znacka->textOdeslani);
+        return false;
+    }
+    return Prijem(DruhPrijmu::Aktualizace);
+}
+
+bool PrenosyTerminalu::prikaz(const QStringList& radky)
+{
+    const VysledekVymeny vysledek = vymenaSTerminalem(cesta_, Volajici::StopStart, radky);
+    if (!vysledek.hotovo())
+        chyba(zpravaChyby(Volajici::StopStart, vysledek.stav));
+    return vysledek.hotovo();
+}
+
+bool PrenosyTerminalu::stop()
+{
+    return prikaz(pozadavekStop());
+}
+
+bool PrenosyTerminalu::start()
+{
+    return prikaz(pozadavekStart());
+}
+
+} // namespace terminal

@@ -1,0 +1,60 @@
+#pragma once
+
+// One pass of the unattended mode: the school's unread online changes applied to the meal
+// months and marked read; the diners whose changes fall into the terminal window are read from
+// the terminal first and sent to it after, so the online changes win. No window and no box:
+// outcomes go to the log "c:\terminal.lin" and messages back to the caller.
+
+#include "exchange/terminalfiles.h"
+
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace db {
+class Connection;
+}
+
+namespace exchange {
+
+// The marking script of the last pass, in the current folder.
+inline constexpr QLatin1String souborSkriptuAutomatu{"ai.txt"};
+
+class PruchodAutomatu {
+public:
+    // Runs a script on the online connection (the exchange window's runner and its error
+    // handling).
+    using Skript = std::function<void(const QStringList &radky)>;
+
+    // cesta: the terminal folder as the settings file gives it; empty: no terminal exchange.
+    // Throws DbError when the school's identification number is not digits only.
+    PruchodAutomatu(db::Connection &skola, db::Connection &online, QString srok, QString ico, QString cesta,
+                    Skript spustSkript);
+
+    // The messages for the clerk, logged already. Each change is marked read together with its
+    // write-back, in ident order; a failure of either database is thrown, and what was not
+    // marked read is applied by the next pass or receive.
+    QStringList probehni();
+
+private:
+    // The diner's card record read into the meal months (only after today's full send).
+    void ctiTerm(int id);
+    // The diner's days sent to the terminal.
+    void zapisTerm(int id);
+    QStringList zapisZmeny(const QStringList &identy);
+    void hlas(QStringList &hlaseni, const QString &text);
+
+    db::Connection &m_skola;
+    db::Connection &m_online;
+    QString m_srok;
+    QString m_ico;
+    QString m_cesta;
+    Skript m_spust;
+    terminal::LogTerminalu m_log;
+    std::optional<terminal::ZnackaOkna> m_znacka;
+};
+
+}  // namespace exchange
