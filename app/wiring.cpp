@@ -14,6 +14,7 @@
 #include "billing/tfdph.h"
 #include "billing/tfostace.h"
 #include "billing/tfvypnepla.h"
+#include "billing/tfvyucto.h"
 #include "common/formular.h"
 #include "common/tridy.h"
 #include "diners/odhlzaka.h"
@@ -28,7 +29,9 @@
 #include "diners/tftrvaleodhl.h"
 #include "exchange/tfinternet.h"
 #include "exchange/tfterminal.h"
+#include "payments/predani.h"
 #include "payments/tfslozen.h"
+#include "payments/tfzapla.h"
 #include "payments/tfzaplafa.h"
 #include "payments/tfzbanky.h"
 #include "platform/modal.h"
@@ -87,7 +90,12 @@ void wireMenu(TForm1 &form1)
     form1.setHandler(QStringLiteral("Vpisneplati1"), [&ctx] { common::ukazDialog<TFvypnepla>(ctx); });
     form1.setHandler(QStringLiteral("VkazDPH1"), [&ctx] { common::ukazDialog<TFdph>(ctx); });
     form1.setHandler(QStringLiteral("Ostatnceny1"), [&ctx] { common::ukazDialog<TFostace>(ctx); });
+    form1.setHandler(QStringLiteral("Vytovn1"), [&ctx] {
+        TFvyucto f(ctx, payments::predaniVyuctovani(ctx), ctx.mainWindow);
+        platform::showModal(f);
+    });
     form1.setHandler(QStringLiteral("Internet1"), [&ctx] { common::ukazDialog<TFinternet>(ctx); });
+    form1.setHandler(QStringLiteral("Zpishrady1"), [&ctx] { common::ukazDialog<TFzapla>(ctx); });
 }
 
 }  // namespace app

@@ -104,4 +104,30 @@ std::optional<QStringList> tridyFiltru(const QString &filtrTrid)
     return tridy;
 }
 
+QString sablonaVyuctovani(const TiskVyuctovani &t)
+{
+    const QString dva = t.soucty ? QStringLiteral("2") : QString();
+    const bool podleTridy = t.setridit == 0;
+    switch (t.druh) {
+    case 0:
+        if (t.pravidelnePlatby)
+            return t.rozdelit == 0 ? QStringLiteral("vysumsk2.pts") : QStringLiteral("vysumty2.pts");
+        return t.rozdelit == 0 ? QStringLiteral("vysumskup.pts") : QStringLiteral("vysumtypp.pts");
+    case 1:
+        return (podleTridy ? QStringLiteral("vysporotr") : QStringLiteral("vysporoucet")) + dva + QStringLiteral(".pts");
+    case 2:
+        return QStringLiteral("vyslozenky") + dva + QStringLiteral(".pts");
+    case 3:
+        if (!t.souctyZobrazeny)
+            return QStringLiteral("vyhotove.pts");
+        return t.soucty ? QStringLiteral("vyhotove2.pts") : QStringLiteral("vyhotove3.pts");
+    case 4:
+        return (podleTridy ? QStringLiteral("vybankytr") : QStringLiteral("vybankyuc")) + dva + QStringLiteral(".pts");
+    case 5:
+        return QStringLiteral("vyfaktura") + dva + QStringLiteral(".pts");
+    default:
+        return {};
+    }
+}
+
 }  // namespace billing

@@ -85,4 +85,17 @@ struct VariabilniSymbol {
 // only when its class is one of the items.
 std::optional<QStringList> tridyFiltru(const QString &filtrTrid);
 
+// What decides the settlement's print template.
+struct TiskVyuctovani {
+    int druh = 0;                    // settlement kind, its mode 0..5 ("Sumárně" .. "Faktury")
+    int rozdelit = 0;                // "Sumárně": 0 split by group, anything else by payment type
+    int setridit = 0;                // 0 "Třída, Jméno", anything else by account
+    bool souctyZobrazeny = true;     // "součty" is hidden when the school year has one meal kind
+    bool soucty = false;             // "součty" ticked
+    bool pravidelnePlatby = false;   // "Sumárně": some row has a regular payment
+};
+// The template's file name ("vysumskup.pts", "vybankytr2.pts", ...); empty for a kind
+// outside 0..5.
+QString sablonaVyuctovani(const TiskVyuctovani &t);
+
 }  // namespace billing

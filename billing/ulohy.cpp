@@ -3,6 +3,7 @@
 #include "billing/pravidla.h"
 #include "billing/vypocet.h"
 #include "common/context.h"
+#include "common/core/schoolyear.h"
 #include "common/core/texthelpers.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -16,12 +17,6 @@ void ponechTyp(Vypocet &v, QLatin1String typ)
     v.prubeh().hlavni(10, 1);
     v.prikaz(db::sql(v.conn(), QStringLiteral("delete from disketa where typplatby<>?"), typ));
     v.prubeh().hlavni(10, 10);
-}
-
-// rok * 100 + mesic of the request: months up to it belong to the non-payer list.
-int obdobi(const ParametryVypoctu &p)
-{
-    return p.rokVypoctu * 100 + p.mesicVypoctu;
 }
 
 }  // namespace
@@ -87,7 +82,8 @@ void VyberJrZ(Vypocet &v)
 void Neplatici(Vypocet &v)
 {
     v.prubeh().hlavni(10, 1);
-    const int l = obdobi(v.p());
+    // Months up to the requested one, as rok * 100 + mesic.
+    const int l = core::obdobi(v.p().rokVypoctu, v.p().mesicVypoctu);
     db::Transaction t(v.conn());
     // Payments are recorded on kind 1; months cancelled as a whole are listed too.
     v.prikaz(db::sql(v.conn(),

@@ -140,10 +140,7 @@ void tiskni(platform::TSestava &sestava, db::Query &rows, QWidget *parent)
     if (!rows.isActive())
         rows.open();
     sestava.setData(rows.reportData());
-    if (platform::isDesignMode())
-        sestava.Edit(parent);
-    else
-        sestava.Preview(parent);
+    sestava.tiskni(parent);
 }
 
 }  // namespace common

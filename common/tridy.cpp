@@ -208,7 +208,7 @@ common::VybraneTridy TFtridy::vyberTridy()
         TFtridyPick pick(*this, q, true);
         Tag = ViceTrid;
         m_grid->setMultiSelect(true);
-        platform::showModal(*this);
+        v.potvrzeno = platform::showModal(*this) == QDialog::Accepted;
         Tag = Idle;
         if (q.isActive()) {
             const QList<int> selected = m_grid->selectedRowNumbers();

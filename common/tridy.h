@@ -24,6 +24,7 @@ struct VybraneTridy {
     QStringList tridy;
     QString text;      // "5A,6B": for display; never for SQL
     QString sqlList;   // "'5A','6B'": quoted item by item for an IN list; empty when nothing was picked
+    bool potvrzeno = false;   // the picker closed with "OK"
 
     bool isEmpty() const { return tridy.isEmpty(); }
 };

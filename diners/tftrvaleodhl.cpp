@@ -84,10 +84,7 @@ void TFtrvaleodhl::suiButton1Click()
         Sestava1.setTemplateName(QStringLiteral("trvaleo.pts"));
         Sestava1.Parametry = {m_obdobi->suiSpinEdit1->text(), rok};
         Sestava1.setData(ZQuery1.reportData());
-        if (platform::isDesignMode())
-            Sestava1.Edit(this);
-        else
-            Sestava1.Preview(this);
+        Sestava1.tiskni(this);
     } catch (const std::exception &e) {
         suiProgressBar1->hide();
         platform::showError(e, this);

@@ -2,6 +2,12 @@
 
 #include <QString>
 
+#include <memory>
+
+namespace db {
+class Connection;
+}
+
 namespace payments {
 
 // The lock of the billing run on table disketa as the file dialogs take it: held while a dialog
@@ -20,5 +26,10 @@ public:
                               "a vytvořte vyúčtování znovu.");
     }
 };
+
+// The billing run's lock of the connection's session: refused while another workstation holds
+// it; the session that holds it for its settlement takes it again, and giving it back leaves
+// the settlement's hold as it was.
+std::unique_ptr<DisketaZamek> zamekVypoctu(db::Connection &conn);
 
 }  // namespace payments

@@ -154,8 +154,5 @@ void TFsporo::vytvor()
                           t.vratkyKc.toDisplay(),
                           LabelNcisloS->text()};
     Sestava1.setData(q.reportData());
-    if (platform::isDesignMode())
-        Sestava1.Edit(this);
-    else
-        Sestava1.Preview(this);
+    Sestava1.tiskni(this);
 }

@@ -127,6 +127,14 @@ void TSestava::Preview(QWidget *parent)
     showModal(dialog);
 }
 
+void TSestava::tiskni(QWidget *parent)
+{
+    if (isDesignMode())
+        Edit(parent);
+    else
+        Preview(parent);
+}
+
 void TSestava::Edit(QWidget *parent)
 {
     if (logged(*this, ReportMode::Edit))

@@ -44,6 +44,9 @@ public:
 
     void Preview(QWidget *parent = nullptr);
     void Edit(QWidget *parent = nullptr);
+    // The print sequence's last step: the designer when the program runs with "/ES", else
+    // the preview.
+    void tiskni(QWidget *parent = nullptr);
 
     // The printed page as HTML, and written as a PDF file (false on failure). The template
     // (see reporttemplate.h) lays it out; without one the rows are printed as they are.

@@ -90,6 +90,22 @@ int fieldIndex(const ReportData &data, const QString &field)
     return -1;
 }
 
+// {FIELD} marks of a group heading filled from the group's first row.
+QString groupHeading(const QString &pattern, const ReportData &data, const QStringList &row)
+{
+    static const QRegularExpression mark(QStringLiteral("\\{(\\w+)\\}"));
+    QString out;
+    qsizetype last = 0;
+    for (auto it = mark.globalMatch(pattern); it.hasNext();) {
+        const auto m = it.next();
+        const int i = fieldIndex(data, m.captured(1));
+        out += pattern.mid(last, m.capturedStart() - last);
+        out += i < 0 ? m.captured(0) : row.value(i);
+        last = m.capturedEnd();
+    }
+    return out + pattern.mid(last);
+}
+
 }  // namespace
 
 ReportTemplate ReportTemplate::parse(const QString &text)
@@ -212,8 +228,7 @@ QString renderReportHtml(const ReportTemplate &t, const ReportData &data, const 
             if (groupIndex >= 0 && (first || group != currentGroup)) {
                 if (!first && sumsWanted)
                     sumRow(QStringLiteral("Součet"), groupSum);
-                QString heading = t.groupHeading;
-                heading.replace(QStringLiteral("{%1}").arg(t.groupField), group, Qt::CaseInsensitive);
+                const QString heading = groupHeading(t.groupHeading, data, row);
                 out += QStringLiteral("<tr><td colspan=\"%1\"><b>%2</b></td></tr>").arg(t.columns.size()).arg(heading.toHtmlEscaped());
                 currentGroup = group;
             }

@@ -23,8 +23,9 @@ namespace platform {
 //   footer: %4                               (repeatable, after the table)
 //   form: JMENO | Jméno                      (a form layout instead of a table: one block of
 //                                            "caption: value" lines per row)
-// {FIELD} in a group heading is the group's value; %n in title and footer lines and in column
-// headings is the n-th parameter. Field names match without regard to case.
+// {FIELD} in a group heading is that field of the group's first row (the group's value for the
+// group field); %n in title and footer lines and in column headings is the n-th parameter. Field
+// names match without regard to case.
 struct ReportTemplate {
     enum class Align { Left, Right, Center };
     enum class Format { Text, Money, Integer, Date, Mono };

@@ -65,6 +65,15 @@ TEST(ReportTemplateTest, GroupsSumsAndFormatsAsTheClerkReadsThem)
         EXPECT_TRUE(text.contains(QString::fromUtf8(e.part))) << e.part << "\n in: " << text.toStdString();
 }
 
+TEST(ReportTemplateTest, AGroupHeadingNamesFieldsOfItsFirstRow)
+{
+    const ReportTemplate t =
+        ReportTemplate::parse(QStringLiteral("group: TRIDA | {trida}: {JMENO}, {nic}\ncolumn: KC | Částka | 10 | right | money"));
+    const QString text = plain(renderReportHtml(t, rows(), {}));
+    EXPECT_TRUE(text.contains(QStringLiteral("5A: Nováková Eva, {nic} 525,00 1 420,50 6B: Šťastná Žaneta, {nic}")))
+        << text.toStdString();
+}
+
 TEST(ReportTemplateTest, FormLayoutPrintsOneBlockPerRow)
 {
     const ReportTemplate t = ReportTemplate::parse(QStringLiteral("title: Složenka\nform: JMENO | Plátce\nform: KC | Částka"));
