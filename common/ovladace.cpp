@@ -129,7 +129,9 @@ void zvolTridy(ProgramContext &ctx, QLineEdit *box, QWidget *parent)
     if (!ctx.tridy)
         return;
     try {
-        box->setText(ctx.tridy->vyberTridy().text);
+        const VybraneTridy v = ctx.tridy->vyberTridy();
+        if (v.potvrzeno)
+            box->setText(v.text);
     } catch (const std::exception &e) {
         platform::showError(e, parent);
     }

@@ -86,7 +86,8 @@ PoleTridy poleTridy(QWidget *parent, bool viceTrid);
 // "?" of a class box: the class of the picker's row when the picker closes with a choice; the
 // box keeps what it had when the picker is closed without one.
 void zvolTridu(ProgramContext &ctx, QLineEdit *box, QWidget *parent);
-// "S" of a class box: the selected classes as "5A,6B"; nothing selected empties the box.
+// "S" of a class box: the selected classes as "5A,6B" when the picker closes with "OK" (nothing
+// selected empties the box); closed without a choice, the box keeps what it had.
 void zvolTridy(ProgramContext &ctx, QLineEdit *box, QWidget *parent);
 
 // Prints the query's rows through the template: the designer under "/ES", else the preview.

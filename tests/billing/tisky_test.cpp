@@ -286,6 +286,7 @@ TEST_F(TiskyTest, ClassBoxPicks)
         {"one class closed without a choice", "?", {5}, false, "7C"},
         {"several classes", "S", {4, 5}, true, "5A,6B"},
         {"several classes, none selected", "S", {}, true, ""},
+        {"several classes closed without a choice", "S", {4, 5}, false, "7C"},
     };
     for (const auto &c : cases) {
         platform::ModalDriver driver([&](QDialog &d) {
