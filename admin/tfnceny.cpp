@@ -106,10 +106,6 @@ TFnceny::TFnceny(common::ProgramContext &ctx, QWidget *parent) : common::Formula
     suiProgressBar1->hide();
     suiButton1 = common::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Změnit ceny"));
     auto *zpet = common::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zpět"));
-    auto *tlacitka = new QHBoxLayout;
-    tlacitka->addWidget(suiButton1);
-    tlacitka->addStretch();
-    tlacitka->addWidget(zpet);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(hlava);
@@ -117,7 +113,7 @@ TFnceny::TFnceny(common::ProgramContext &ctx, QWidget *parent) : common::Formula
     layout->addLayout(ceny);
     layout->addStretch();
     layout->addWidget(suiProgressBar1);
-    layout->addLayout(tlacitka);
+    layout->addLayout(common::radekTlacitek(suiButton1, zpet));
 
     connect(vyberTridy, &QPushButton::clicked, this, &TFnceny::suiButton3Click);
     connect(vyberSkupiny, &QPushButton::clicked, this, &TFnceny::suiButton4Click);

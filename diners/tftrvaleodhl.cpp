@@ -33,17 +33,13 @@ TFtrvaleodhl::TFtrvaleodhl(common::ProgramContext &ctx, QWidget *parent) : commo
     suiProgressBar1->hide();
     auto *zapsat = diners::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Zapsat"));
     auto *zpet = diners::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zpět"));
-    auto *tlacitka = new QHBoxLayout;
-    tlacitka->addWidget(zapsat);
-    tlacitka->addStretch();
-    tlacitka->addWidget(zpet);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Nastavit trvalé odhlášky na období"), this));
     layout->addLayout(m_obdobi->layout());
     layout->addWidget(suiProgressBar1);
     layout->addStretch();
-    layout->addLayout(tlacitka);
+    layout->addLayout(common::radekTlacitek(zapsat, zpet));
 
     connect(zapsat, &QPushButton::clicked, this, &TFtrvaleodhl::suiButton1Click);
     connect(zpet, &QPushButton::clicked, this, &QDialog::reject);

@@ -94,15 +94,11 @@ TFzapla::TFzapla(common::ProgramContext &ctx, QWidget *parent) : common::Formula
 
     auto *zapsat = common::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Zapsat"));
     auto *zpet = common::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zpět"));
-    auto *tlacitka = new QHBoxLayout;
-    tlacitka->addWidget(zapsat);
-    tlacitka->addStretch();
-    tlacitka->addWidget(zpet);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addStretch();
-    layout->addLayout(tlacitka);
+    layout->addLayout(common::radekTlacitek(zapsat, zpet));
 
     connect(suiEditVS, &QLineEdit::editingFinished, this, &TFzapla::suiEditVSExit);
     connect(obdobi, &common::ObdobiMesice::zmena, this, [this] {

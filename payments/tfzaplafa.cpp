@@ -1,7 +1,7 @@
 #include "payments/tfzaplafa.h"
 
 #include "common/context.h"
-#include "common/core/schoolyear.h"
+#include "common/ovladace.h"
 #include "common/tridy.h"
 #include "platform/clock.h"
 #include "platform/db/connection.h"
@@ -10,12 +10,10 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,14 +26,6 @@ QLineEdit *pole(QWidget *parent, const QString &name, bool readOnly, int width)
     e->setAlignment(Qt::AlignRight);
     e->setFixedWidth(width);
     return e;
-}
-
-QPushButton *tlacitko(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 }  // namespace
@@ -52,7 +42,7 @@ TFzaplaceni::TFzaplaceni(common::ProgramContext &ctx, payments::Davka::Druh druh
         auto *radek = new QHBoxLayout;
         EditTRIDA = pole(this, QStringLiteral("EditTRIDA"), true, 60);
         EditTRIDA->setAlignment(Qt::AlignLeft);
-        auto *vyber = tlacitko(this, QStringLiteral("suiButtonTrida"), QStringLiteral("?"));
+        auto *vyber = common::tlacitko(this, QStringLiteral("suiButtonTrida"), QStringLiteral("?"));
         vyber->setFixedWidth(30);
         radek->addWidget(EditTRIDA);
         radek->addWidget(vyber);
@@ -60,17 +50,8 @@ TFzaplaceni::TFzaplaceni(common::ProgramContext &ctx, payments::Davka::Druh druh
         form->addRow(QStringLiteral("Třída"), radek);
         connect(vyber, &QPushButton::clicked, this, &TFzaplaceni::tridaClick);
     }
-    auto *obdobi = new QHBoxLayout;
-    suiSpinEdit1 = new QSpinBox(this);
-    suiSpinEdit1->setObjectName(QStringLiteral("suiSpinEdit1"));
-    suiSpinEdit1->setRange(1, 12);
-    suiSpinEdit1->setFixedWidth(50);
-    suiNumberEdit2 = pole(this, QStringLiteral("suiNumberEdit2"), true, 60);
-    obdobi->addWidget(suiSpinEdit1);
-    obdobi->addWidget(new QLabel(QStringLiteral("/"), this));
-    obdobi->addWidget(suiNumberEdit2);
-    obdobi->addStretch();
-    form->addRow(QStringLiteral("Období"), obdobi);
+    m_obdobi = new common::ObdobiMesice(ctx, this);
+    form->addRow(QStringLiteral("Období"), m_obdobi->layout());
     suiNumberEditPocet = pole(this, QStringLiteral("suiNumberEditPocet"), true, 60);
     form->addRow(QStringLiteral("Počet "), suiNumberEditPocet);
     suiNumberEditCastka = pole(this, QStringLiteral("suiNumberEditCastka"), true, 110);
@@ -91,9 +72,9 @@ TFzaplaceni::TFzaplaceni(common::ProgramContext &ctx, payments::Davka::Druh druh
     ProgressBar1->hide();
 
     auto *tlacitka = new QHBoxLayout;
-    auto *nacist = tlacitko(this, QStringLiteral("suiButtonNacist"), QStringLiteral("Načíst"));
-    m_zapsat = tlacitko(this, QStringLiteral("suiButtonZapsat"), QStringLiteral("Zapsat"));
-    auto *zpet = tlacitko(this, QStringLiteral("suiButtonZpet"), QStringLiteral("Zpět"));
+    auto *nacist = common::tlacitko(this, QStringLiteral("suiButtonNacist"), QStringLiteral("Načíst"));
+    m_zapsat = common::tlacitko(this, QStringLiteral("suiButtonZapsat"), QStringLiteral("Zapsat"));
+    auto *zpet = common::tlacitko(this, QStringLiteral("suiButtonZpet"), QStringLiteral("Zpět"));
     tlacitka->addWidget(nacist);
     tlacitka->addWidget(m_zapsat);
     tlacitka->addStretch();
@@ -104,7 +85,7 @@ TFzaplaceni::TFzaplaceni(common::ProgramContext &ctx, payments::Davka::Druh druh
     layout->addWidget(ProgressBar1);
     layout->addLayout(tlacitka);
 
-    connect(suiSpinEdit1, &QSpinBox::valueChanged, this, &TFzaplaceni::suiSpinEdit1Change);
+    connect(m_obdobi, &common::ObdobiMesice::zmena, this, &TFzaplaceni::zneplatni);
     connect(nacist, &QPushButton::clicked, this, &TFzaplaceni::nactiClick);
     connect(m_zapsat, &QPushButton::clicked, this, &TFzaplaceni::zapisClick);
     connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
@@ -120,18 +101,11 @@ void TFzaplaceni::showEvent(QShowEvent *event)
 
 void TFzaplaceni::FormShow()
 {
-    suiSpinEdit1->setValue(platform::Clock::today().month());
-    suiSpinEdit1Change();
+    m_obdobi->nastav(platform::Clock::today().month());
     suiNumberEditPocet->setText(QStringLiteral("0"));
     suiNumberEditCastka->setText(platform::Money().toDisplay());
     suiNumberEditUhrazeno->setText(platform::Money().toDisplay());
     DateEdit1->setDate(DateEdit1->minimumDate());
-    zneplatni();
-}
-
-void TFzaplaceni::suiSpinEdit1Change()
-{
-    suiNumberEdit2->setText(QString::number(core::kalendarniRok(suiSpinEdit1->value(), m_ctx.skolniRokOd, m_ctx.skolniRokDo)));
     zneplatni();
 }
 
@@ -159,7 +133,7 @@ payments::Davka TFzaplaceni::davka() const
     d.druh = m_druh;
     d.srok = m_ctx.srok;
     d.trida = EditTRIDA ? EditTRIDA->text() : QString();
-    d.mesic = suiSpinEdit1->value();
+    d.mesic = m_obdobi->mesic();
     d.pocetjidel = m_ctx.pocetjidel;
     return d;
 }

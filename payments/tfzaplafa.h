@@ -8,9 +8,9 @@ class QDateEdit;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QSpinBox;
 
 namespace common {
+class ObdobiMesice;
 struct ProgramContext;
 }
 
@@ -23,7 +23,6 @@ protected:
 
 private:
     void FormShow();
-    void suiSpinEdit1Change();
     void tridaClick();
     void nactiClick();
     void zapisClick();
@@ -35,8 +34,7 @@ private:
     payments::Davka::Druh m_druh;
     payments::StavDavky m_nactena;
     QLineEdit *EditTRIDA = nullptr;
-    QSpinBox *suiSpinEdit1;
-    QLineEdit *suiNumberEdit2;
+    common::ObdobiMesice *m_obdobi;
     QLineEdit *suiNumberEditPocet;
     QLineEdit *suiNumberEditCastka;
     QLineEdit *suiNumberEditUhrazeno;
