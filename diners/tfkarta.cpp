@@ -112,7 +112,7 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
     go->addWidget(popis(osoba, QStringLiteral("PSČ, Pošta")), 2, 0);
     go->addWidget(edit(osoba, "psc", T, 6, 60), 2, 1);
     go->addWidget(edit(osoba, "mesto", T, 30), 2, 2, 1, 2);
-    auto *narozen = new common::DbDateEdit(osoba);
+    auto *narozen = new common::DateEdit(osoba);
     narozen->setObjectName(QStringLiteral("suiDBDateEditdatumnaroz"));
     m_binder->dateEdit(narozen, QStringLiteral("datumnaroz"));
     go->addWidget(popis(osoba, QStringLiteral("Dat. narození")), 3, 0);
