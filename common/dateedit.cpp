@@ -5,11 +5,13 @@
 #include "platform/dotaz.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 namespace common {
 
@@ -67,6 +69,30 @@ bool DateEdit::check()
     return false;
 }
 
+namespace {
+
+// Eats the mouse press that is on its way to the widget clicked: the focus did not leave, so
+// neither does the click act (a button's work would run on a date that is none).
+class ClickStop : public QObject {
+public:
+    explicit ClickStop(QObject *parent) : QObject(parent)
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { deleteLater(); });   // the press comes at once or not at all
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        qApp->removeEventFilter(this);
+        return true;
+    }
+};
+
+}  // namespace
+
 void DateEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
@@ -76,6 +102,8 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
         return;
     if (check())
         emit exited();
+    else if (event->reason() == Qt::MouseFocusReason)
+        new ClickStop(this);
 }
 
 void DateEdit::keyPressEvent(QKeyEvent *event)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -66,9 +67,11 @@ protected:
         before = new QLineEdit(&dialog);
         edit = new common::DateEdit(&dialog);
         after = new QLineEdit(&dialog);
+        button = new QPushButton(QStringLiteral("Zapsat"), &dialog);
         layout->addWidget(before);
         layout->addWidget(edit);
         layout->addWidget(after);
+        layout->addWidget(button);
         dialog.show();
         dialog.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -80,6 +83,7 @@ protected:
     QLineEdit *before;
     common::DateEdit *edit;
     QLineEdit *after;
+    QPushButton *button;
 };
 
 TEST_F(DateEditTest, TypedDateIsTakenOnLeavingAndImpossibleOneKeepsTheFocus)
@@ -129,6 +133,27 @@ TEST_F(DateEditTest, TypedDateIsTakenOnLeavingAndImpossibleOneKeepsTheFocus)
             EXPECT_EQ(changed.count(), 0);
         }
     }
+}
+
+TEST_F(DateEditTest, AClickElsewhereActsOnlyOnADate)
+{
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::keyClicks(edit, QStringLiteral("31.4.2026"));
+    {
+        platform::ScriptedAnswers answers;
+        answers.expectContains(kRefused);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(answers.pending(), 0);
+    }
+    EXPECT_EQ(clicked.count(), 0) << "the button's work does not run on a date that is none";
+    EXPECT_TRUE(edit->hasFocus());
+
+    QTest::keyClicks(edit, QStringLiteral("30.4.2026"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(edit->text(), "30.4.2026");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 2) << "later clicks are not held back";
 }
 
 TEST_F(DateEditTest, ReturnTakesTheDateAndRefusesAnImpossibleOne)
