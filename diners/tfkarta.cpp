@@ -436,10 +436,11 @@ bool TFkarta::eventFilter(QObject *watched, QEvent *event)
                 cisloZakaExit();
         } else if (watched == m_kodBanky) {
             kodBankyExit();
-        } else if (watched == m_ucet && QApplication::focusWidget() != suiButton2) {
-            ucetExit();
-        } else if (watched == m_karta && QApplication::focusWidget() != suiButton2) {
-            kartaExit();
+        } else if (watched == m_ucet || watched == m_karta) {
+            // Towards "Zpět" or "Smazat" what is typed will not be saved.
+            QWidget *dalsi = QApplication::focusWidget();
+            if (dalsi != suiButton2 && dalsi != suiButton6)
+                watched == m_ucet ? ucetExit() : kartaExit();
         }
     }
     return QDialog::eventFilter(watched, event);
