@@ -4,6 +4,7 @@
 #include "common/directoryedit.h"
 #include "common/findfile.h"
 #include "dbf/dataset.h"
+#include "payments/disketazamek.h"
 #include "payments/paymentfiles.h"
 #include "platform/dbfmodel.h"
 #include "platform/files.h"
@@ -155,6 +156,13 @@ void ImportDialog::suiButton1Click()
 
 void ImportDialog::zpracuj(const QString &name)
 {
+    // "DISKETA.DBF" is rewritten by the billing run and its hand-overs under the billing lock;
+    // held from before the file is read until the protocol is closed.
+    const std::unique_ptr<DisketaZamek> zamek = zamekVypoctu(common::hlavniSpojeni(m_ctx));
+    if (!zamek->ziskej()) {
+        zprava(zpravaObsazeno(name), platform::DotazIcon::Stop);
+        return;
+    }
     // The file the search found, never a path made again from its name.
     const QString path = m_nalezene.value(name);
     if (const QString duvod = duvodOdmitnuti(name, path); !duvod.isEmpty()) {
@@ -178,6 +186,14 @@ void ImportDialog::zpracuj(const QString &name)
     Sestava1.Preview(this);
     LMDListBox1->clear();
     Dbf1.Close();
+}
+
+QString ImportDialog::zpravaObsazeno(const QString &name)
+{
+    return QStringLiteral("Na jiné stanici právě probíhá výpočet, tisk z jeho výsledků nebo zpracování úhrad, které "
+                          "pracují se souborem DISKETA.DBF. Soubor %1 nebyl zpracován, nic nebylo zapsáno; počkejte, až tam "
+                          "skončí, a zkuste to znovu.")
+        .arg(name);
 }
 
 QString ImportDialog::duvodOdmitnuti(const QString &name, const QString &path) const

@@ -215,6 +215,7 @@ void TFzapla::nacti()
     EditKOD_BANKY->setText(z->kodBanky);
     EditSS->setText(z->specSymb);
     const payments::MesicUhrady m = payments::nactiMesic(conn, skolniRok(), Tag, obdobi->mesic());
+    m_nacteny = m;
     suiNumberEditCastka->setText(m.dluzno.toDisplay());
     if (m.maRadek) {
         suiNumberEditUhrazeno->setText(m.zaplaceno.toText());
@@ -237,7 +238,19 @@ void TFzapla::ZapsatClick()
         return;
     }
     try {
-        if (!payments::zapisUhradu(common::hlavniSpojeni(m_ctx), m_ctx.srok, Tag, obdobi->mesic(), *castka, DateEdit1->date())) {
+        db::Connection &conn = common::hlavniSpojeni(m_ctx);
+        const payments::ZapisUhrady zapis =
+            payments::zapisUhradu(conn, m_ctx.srok, Tag, obdobi->mesic(), m_nacteny, *castka, DateEdit1->date());
+        if (zapis == payments::ZapisUhrady::Zmeneno) {
+            zprava(QStringLiteral("Platba za období %1/%2 se mezitím změnila (zapsala ji jiná stanice nebo zpracování úhrad), "
+                                  "nic nebylo zapsáno. Zobrazena je platba, jak je teď uložená: zkontrolujte, zda nejde o "
+                                  "dvojí úhradu, a případnou opravu zapište znovu.")
+                       .arg(obdobi->mesic())
+                       .arg(obdobi->rok()));
+            nacti();
+            return;
+        }
+        if (zapis == payments::ZapisUhrady::ChybiRadek) {
             zprava(QStringLiteral("Strávník nemá za období %1/%2 řádek stravného, do kterého se platba zapisuje; nic nebylo "
                                   "zapsáno. Zkontrolujte období nebo strávníkovi měsíc nejdřív založte.")
                        .arg(obdobi->mesic())

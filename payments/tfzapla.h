@@ -48,4 +48,6 @@ private:
 
     common::ProgramContext &m_ctx;
     bool m_nacita = false;
+    // The loaded month's payment as it was read.
+    payments::MesicUhrady m_nacteny;
 };

@@ -80,11 +80,19 @@ MesicUhrady nactiMesic(db::Connection &conn, const SkolniRokUhrad &rok, int id, 
     return m;
 }
 
-bool zapisUhradu(db::Connection &conn, const QString &srok, int id, int mesic, platform::Money zaplaceno, const QDate &dne)
+ZapisUhrady zapisUhradu(db::Connection &conn, const QString &srok, int id, int mesic, const MesicUhrady &nacteny,
+                        platform::Money zaplaceno, const QDate &dne)
 {
-    return conn.exec(QStringLiteral("update jidlo set uhrazeno=?, dat_uhrady=? where srok=? and id=? and mesic=? and jidlo=1"),
-                     zaplaceno, dne, srok, id, mesic)
-        > 0;
+    if (conn.exec(QStringLiteral("update jidlo set uhrazeno=?, dat_uhrady=? where srok=? and id=? and mesic=? and jidlo=1"
+                                 " and uhrazeno=? and dat_uhrady<=>?"),
+                  zaplaceno, dne, srok, id, mesic, nacteny.zaplaceno, nacteny.dne)
+        > 0)
+        return ZapisUhrady::Zapsano;
+    const bool radek = !conn.selectTexts(db::sql(conn, QStringLiteral("select 1 from jidlo where srok=? and id=? and mesic=?"
+                                                                      " and jidlo=1"),
+                                                 srok, id, mesic))
+                            .isEmpty();
+    return radek ? ZapisUhrady::Zmeneno : ZapisUhrady::ChybiRadek;
 }
 
 }  // namespace payments

@@ -57,7 +57,10 @@ struct MesicUhrady {
 };
 MesicUhrady nactiMesic(db::Connection &conn, const SkolniRokUhrad &rok, int id, int mesic);
 
-// Writes the payment into the diner's kind-1 row of the month; false when there is none.
-bool zapisUhradu(db::Connection &conn, const QString &srok, int id, int mesic, platform::Money zaplaceno, const QDate &dne);
+// Writes the payment into the diner's kind-1 row of the month, only while the row still holds
+// the payment that was loaded (another workstation may have booked one meanwhile).
+enum class ZapisUhrady { Zapsano, ChybiRadek, Zmeneno };
+ZapisUhrady zapisUhradu(db::Connection &conn, const QString &srok, int id, int mesic, const MesicUhrady &nacteny,
+                        platform::Money zaplaceno, const QDate &dne);
 
 }  // namespace payments
