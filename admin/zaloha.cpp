@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace admin {
 
@@ -83,8 +84,15 @@ QString zalohuj(const QString &slozka, const QDate &dnes)
     }
     const QString nazevIni = QStringLiteral("obedars.ini");
     const QString ini = platform::WinPath(nazevIni, program);
-    zkopiruj(ini, staging + nazevIni);
-    vymazHesla(staging + nazevIni, QFileInfo(ini).lastModified());
+    // Another workstation may be packing "copy" meanwhile: the settings land there only once
+    // their passwords are gone.
+    QTemporaryFile bezHesel(staging + QStringLiteral(".obedars-XXXXXX.ini"));
+    if (!bezHesel.open())
+        throw platform::FileError(QStringLiteral("Ve složce %1 nelze vytvořit soubor.").arg(staging));
+    bezHesel.close();
+    zkopiruj(ini, bezHesel.fileName());
+    vymazHesla(bezHesel.fileName(), QFileInfo(ini).lastModified());
+    zkopiruj(bezHesel.fileName(), staging + nazevIni);
     entries.append({staging + nazevIni, nazevIni});
 
     platform::writeZip(archiv, entries);
