@@ -113,7 +113,7 @@ void TSestava::Preview(QWidget *parent)
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(title());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&pages](QPrinter *target) { printLayout(pages, *target); });
+                     [&pages](QPrinter *target) { paintLayout(pages, *target); });
     showModal(dialog);
 }
 
@@ -148,9 +148,31 @@ bool isDesignMode(const QStringList &arguments)
     return !arguments.isEmpty() && arguments.first().toUpper() == QStringLiteral("/ES");
 }
 
+namespace {
+
+std::optional<bool> &designModeOverride()
+{
+    static std::optional<bool> value;
+    return value;
+}
+
+}  // namespace
+
 bool isDesignMode()
 {
+    if (designModeOverride())
+        return *designModeOverride();
     return isDesignMode(QCoreApplication::arguments().mid(1));
+}
+
+DesignModeOverride::DesignModeOverride(bool designMode) : previous_(designModeOverride())
+{
+    designModeOverride() = designMode;
+}
+
+DesignModeOverride::~DesignModeOverride()
+{
+    designModeOverride() = previous_;
 }
 
 }  // namespace platform

@@ -89,4 +89,16 @@ private:
 bool isDesignMode(const QStringList &arguments);
 bool isDesignMode();
 
+// While it lives the program runs as if started with "/ES" or without it (tests).
+class DesignModeOverride {
+public:
+    explicit DesignModeOverride(bool designMode);
+    ~DesignModeOverride();
+    DesignModeOverride(const DesignModeOverride &) = delete;
+    DesignModeOverride &operator=(const DesignModeOverride &) = delete;
+
+private:
+    std::optional<bool> previous_;
+};
+
 }  // namespace platform

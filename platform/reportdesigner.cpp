@@ -60,7 +60,7 @@ ReportDesigner::ReportDesigner(const TSestava &report, QWidget *parent) : QDialo
 
     m_preview = new QPrintPreviewWidget(&m_printer, splitter);
     m_preview->setObjectName(QStringLiteral("nahled"));
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *p) { printLayout(m_layout, *p); });
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *p) { paintLayout(m_layout, *p); });
     splitter->addWidget(left);
     splitter->addWidget(m_preview);
     splitter->setStretchFactor(1, 1);
