@@ -36,11 +36,13 @@ protected:
     void TearDown() override { platform::setProgramDir({}); }
 
     // The history of diner 1 shown, a double click on its grid, the dialogs it opens driven.
-    void printHistory(const std::function<void(QDialog &)> &drive)
+    // below: the double click under the rows, else on the first.
+    void printHistory(const std::function<void(QDialog &)> &drive, bool below = false)
     {
         platform::ModalDriver driver([&](QDialog &d) {
             if (auto *h = qobject_cast<TFhistorie *>(&d)) {
-                QTest::mouseDClick(h->suiDBGrid1()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+                QWidget *grid = h->suiDBGrid1()->viewport();
+                QTest::mouseDClick(grid, Qt::LeftButton, {}, below ? QPoint(20, grid->height() - 5) : QPoint(20, 5));
                 return;
             }
             drive(d);
@@ -103,6 +105,16 @@ TEST_F(DesignerPrintingTest, AHeadingChangedInTheDesignerIsPreviewedSavedAndPrin
     next.Parametry = log.entries()[1].parameters;
     next.setData(log.entries()[1].data);
     EXPECT_TRUE(next.layout().text().contains(QStringLiteral("Kdy provedeno")));
+}
+
+TEST_F(DesignerPrintingTest, ADoubleClickBelowTheRowsPrintsTheHistoryToo)
+{
+    platform::ReportLog log;
+    printHistory([](QDialog &) {}, true);
+    EXPECT_EQ(shown, QStringList({"Historie"}));
+    ASSERT_EQ(log.entries().size(), 1);
+    EXPECT_EQ(log.entries()[0].templateName, "kartazh.pts");
+    EXPECT_EQ(log.entries()[0].data.rows.size(), 1);
 }
 
 TEST_F(DesignerPrintingTest, ASaveThatCannotBeWrittenIsSaid)

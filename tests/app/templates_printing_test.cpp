@@ -75,13 +75,14 @@ protected:
     common::ProgramContext ctx;
 };
 
-// The values a reader must find whole: variable symbols, dates and amounts, as printed.
+// The values a reader must find whole: variable symbols, dates, amounts and numbers, as printed.
 QStringList wholeValues(const ReportTemplate &t, const platform::ReportData &data)
 {
     QStringList out;
     for (const auto &c : t.columns) {
         const bool vs = c.field.compare(QStringLiteral("VS"), Qt::CaseInsensitive) == 0;
-        if (!vs && c.format != ReportTemplate::Format::Money && c.format != ReportTemplate::Format::Date)
+        if (!vs && c.format != ReportTemplate::Format::Money && c.format != ReportTemplate::Format::Date
+            && c.format != ReportTemplate::Format::Integer)
             continue;
         const int i = platform::reportFieldIndex(data, c.field);
         for (const QStringList &row : data.rows) {
