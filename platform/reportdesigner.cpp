@@ -26,6 +26,7 @@ QListWidget *list(QVBoxLayout *layout, QWidget *parent, const QString &title, co
     layout->addWidget(new QLabel(title, parent));
     auto *l = new QListWidget(parent);
     l->addItems(items);
+    l->setMaximumHeight(110);
     layout->addWidget(l);
     return l;
 }
@@ -56,14 +57,17 @@ ReportDesigner::ReportDesigner(const TSestava &report, QWidget *parent) : QDialo
     m_problem->setStyleSheet(QStringLiteral("color: #b00000"));
     leftLayout->addWidget(m_problem);
     list(leftLayout, left, QStringLiteral("Pole:"), report.data().fieldNames);
-    list(leftLayout, left, QStringLiteral("Parametry:"), report.Parametry);
+    QStringList parameters;
+    for (int i = 0; i < report.Parametry.size(); ++i)
+        parameters << QLatin1Char('%') + QString::number(i + 1) + QStringLiteral(": ") + report.Parametry[i];
+    list(leftLayout, left, QStringLiteral("Parametry:"), parameters);
 
     m_preview = new QPrintPreviewWidget(&m_printer, splitter);
     m_preview->setObjectName(QStringLiteral("nahled"));
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *p) { paintLayout(m_layout, *p); });
     splitter->addWidget(left);
     splitter->addWidget(m_preview);
-    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({480, 620});
     layout->addWidget(splitter, 1);
 
     auto *buttons = new QHBoxLayout;

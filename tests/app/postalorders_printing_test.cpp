@@ -51,6 +51,7 @@ TEST(PostalOrdersPrintingTest, EachLayoutPutsEveryFieldAtItsPlaceOneFormPerOrder
 {
     platform::FakeTime time(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
     QTemporaryDir folder;
+    folder.setAutoRemove(qEnvironmentVariableIsEmpty("OBEDAR_KEEP_PRINTS"));   // to look at the PDFs
     platform::setProgramDir(folder.path());
     QList<QPointF> offsets;
     QList<QPointF> amountAt;   // the order part's amount of the first order, per layout

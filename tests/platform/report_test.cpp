@@ -93,7 +93,7 @@ TEST_F(ReportFilesTest, PreviewAndDesignerGoThroughModalShow)
     // Without a template the preview has only the file's name to show.
     EXPECT_EQ(driver.shown(), QStringList({"trvaleo.pts", "Návrh sestavy – trvaleo.pts"}));
     EXPECT_EQ(fields, QStringList({"jmeno", "trida"}));
-    EXPECT_EQ(parameters, QStringList({"září", "2018"}));
+    EXPECT_EQ(parameters, QStringList({"%1: září", "%2: 2018"})) << "as the template names them";
     EXPECT_EQ(log.entries().size(), 2);
 }
 
