@@ -91,8 +91,11 @@ void ReportDesigner::refresh()
 {
     const QString text = m_editor->toPlainText();
     try {
-        ReportTemplate::parse(text);
-        m_problem->clear();
+        const ReportTemplate t = ReportTemplate::parse(text);
+        // Fields the rows lack print empty: named, not refused (a template may serve several prints).
+        m_problem->setText(m_report.data().fieldNames.isEmpty()
+                               ? QString()
+                               : reportUnknownFields(t, m_report.data()).join(QLatin1Char('\n')));
     } catch (const std::invalid_argument &e) {
         m_problem->setText(QString::fromUtf8(e.what()));
         if (!m_layout.pages.isEmpty())

@@ -149,6 +149,7 @@ ReportTemplate ReportTemplate::parse(const QString &text)
             t.landscape = value.compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0;
         } else if (key == QLatin1String("group")) {
             t.groupField = p.value(0);
+            t.fieldsRead.append({n + 1, t.groupField});
             t.groupHeading = p.size() > 1 ? p[1] : QStringLiteral("{%1}").arg(p.value(0));
         } else if (key == QLatin1String("column")) {
             Column c;
@@ -162,9 +163,12 @@ ReportTemplate ReportTemplate::parse(const QString &text)
             c.align = alignOf(p.value(3));
             c.format = formatOf(p.value(4), n + 1);
             t.columns << c;
+            t.fieldsRead.append({n + 1, c.field});
         } else if (key == QLatin1String("sum")) {
-            for (const QString &f : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            for (const QString &f : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 t.sums << f.trimmed();
+                t.fieldsRead.append({n + 1, f.trimmed()});
+            }
         } else if (key == QLatin1String("total")) {
             t.totalCaption = value;
         } else if (key == QLatin1String("footer")) {
@@ -196,13 +200,26 @@ ReportTemplate ReportTemplate::parse(const QString &text)
             f.align = alignOf(p.value(5));
             f.format = formatOf(p.value(6), n + 1);
             t.fields << f;
+            if (!f.source.startsWith(QLatin1Char('%')))
+                t.fieldsRead.append({n + 1, f.source});
         } else if (key == QLatin1String("form")) {
             t.form << FormLine{p.value(0), p.value(1, p.value(0))};
+            t.fieldsRead.append({n + 1, p.value(0)});
         } else {
             bad(n + 1, QStringLiteral("neznámý klíč \"%1\".").arg(key));
         }
     }
     return t;
+}
+
+QStringList reportUnknownFields(const ReportTemplate &t, const ReportData &data)
+{
+    QStringList out;
+    for (const auto &[line, field] : t.fieldsRead) {
+        if (reportFieldIndex(data, field) < 0)
+            out << QStringLiteral("Řádek %1: pole „%2“ tato sestava nemá, zůstane prázdné.").arg(line).arg(field);
+    }
+    return out;
 }
 
 std::optional<QString> reportTemplateText(const QString &name, const QString &programFolderPath)

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace platform {
 
@@ -76,6 +77,8 @@ struct ReportTemplate {
     QSizeF pageMm;      // empty: A4
     QPointF offsetMm;
     QList<Field> fields;
+    // Every field the template reads, with its line.
+    QList<std::pair<int, QString>> fieldsRead;
 
     bool positioned() const { return !pageMm.isEmpty(); }
 
@@ -94,6 +97,9 @@ int reportFieldIndex(const ReportData &data, const QString &field);
 
 // A group heading: {FIELD} marks filled from the group's first row.
 QString reportGroupHeading(const QString &pattern, const ReportData &data, const QStringList &row);
+
+// Notes on the fields the template reads that the rows do not have ("řádek 4: ...").
+QStringList reportUnknownFields(const ReportTemplate &t, const ReportData &data);
 
 // The print's own title: its first title line with the parameters in.
 QString reportTitle(const ReportTemplate &t, const QStringList &parameters);

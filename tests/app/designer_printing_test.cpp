@@ -79,6 +79,14 @@ TEST_F(DesignerPrintingTest, AHeadingChangedInTheDesignerIsPreviewedSavedAndPrin
             EXPECT_TRUE(designer.problem()->text().contains(QStringLiteral("řádek 12"))) << designer.problem()->text().toStdString();
             EXPECT_TRUE(designer.shown().text().contains(QStringLiteral("Provedeno")));
 
+            // A field the rows lack is named with its line; the preview still follows.
+            QString unknown = shipped;
+            unknown.replace(QStringLiteral("column: DATCAS |"), QStringLiteral("column: DATCAS2 |"));
+            designer.editor()->setPlainText(unknown);
+            EXPECT_TRUE(designer.problem()->text().contains(QStringLiteral("Řádek 8: pole „DATCAS2“")))
+                << designer.problem()->text().toStdString();
+            EXPECT_FALSE(designer.shown().text().contains(QStringLiteral("4.12.2026 7:15:02")));
+
             QString text = shipped;
             text.replace(QStringLiteral("column: DATCAS | Provedeno | 20"), QStringLiteral("column: DATCAS | Kdy provedeno | 20"));
             designer.editor()->setPlainText(text);
