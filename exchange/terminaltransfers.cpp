@@ -83,7 +83,7 @@ bool PrenosyTerminalu::Odeslani()
     zaci.close();
 
     const VysledekVymeny vysledek =
-        vymenaSTerminalem(cesta_, Volajici::PlneOdeslani, pozadavekOdeslani(pondeli, zaznamy),
+        vymenaSTerminalem(conn_, cesta_, Volajici::PlneOdeslani, pozadavekOdeslani(pondeli, zaznamy),
                           [this](int dotaz, int maximum) { prubeh(dotaz, maximum); });
     if (!vysledek.hotovo()) {
         chyba(zpravaChyby(Volajici::PlneOdeslani, vysledek.stav));
@@ -103,7 +103,7 @@ bool PrenosyTerminalu::Prijem(DruhPrijmu druh)
         return false;
     }
     const VysledekVymeny vysledek =
-        vymenaSTerminalem(cesta_, Volajici::Prijem, pozadavekPrijmu(),
+        vymenaSTerminalem(conn_, cesta_, Volajici::Prijem, pozadavekPrijmu(),
                           [this](int dotaz, int maximum) { prubeh(dotaz, maximum); });
     if (!vysledek.hotovo()) {
         chyba(zpravaChyby(Volajici::Prijem, vysledek.stav));
@@ -158,7 +158,7 @@ bool PrenosyTerminalu::Prijem(DruhPrijmu druh)
     }
     if (druh == DruhPrijmu::Uplny) {
         smazZnackuOkna();
-        vymenaSTerminalem(cesta_, Volajici::StopPoPrijmu, pozadavekStop());
+        vymenaSTerminalem(conn_, cesta_, Volajici::StopPoPrijmu, pozadavekStop());
     }
     if (hlaseni_.uspech)
         hlaseni_.uspech(QStringLiteral("Přenos (příjem) bez chyby. Počet %1").arg(radky.size()));
@@ -181,7 +181,7 @@ bool PrenosyTerminalu::aktuPC()
 
 bool PrenosyTerminalu::prikaz(const QStringList& radky)
 {
-    const VysledekVymeny vysledek = vymenaSTerminalem(cesta_, Volajici::StopStart, radky);
+    const VysledekVymeny vysledek = vymenaSTerminalem(conn_, cesta_, Volajici::StopStart, radky);
     if (!vysledek.hotovo())
         chyba(zpravaChyby(Volajici::StopStart, vysledek.stav));
     return vysledek.hotovo();

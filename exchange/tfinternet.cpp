@@ -305,6 +305,8 @@ void TFinternet::suiButton2Click()
         if (dotaz.execute(this) == 1 && !platform::openDocument(soubor(exchange::souborIzmeny)))
             zprava(QStringLiteral("Protokol izmeny.txt se nepodařilo otevřít. Najdete ho ve složce programu."),
                    platform::DotazIcon::Warning);
+    } catch (const exchange::PrijemObsazen &e) {
+        zprava(e.zprava(), platform::DotazIcon::Warning);
     } catch (const std::exception &e) {
         platform::showError(e, this);
     }
