@@ -87,7 +87,7 @@ ZamekPrijmu::ZamekPrijmu(db::Connection& skola, const QString& ico)
 
 QString ZamekPrijmu::zpravaObsazeno()
 {
-    return QStringLiteral("Na jiné stanici právě probíhá příjem změn z internetu. "
+    return QStringLiteral("Na jiné stanici právě probíhá příjem změn z internetu nebo odeslání dat na internet. "
                           "Nic nebylo změněno; počkejte, až tam skončí, a zkuste to znovu.");
 }
 

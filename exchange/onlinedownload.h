@@ -45,9 +45,9 @@ struct ZmenaOnline {
 // "A".."F" or whose previous one is neither that nor blank gives the reason instead.
 std::variant<ZmenaOnline, VadnaZmena> prectiZmenu(db::Query& q, const QString& srok);
 
-// The lock of one school's online changes, on the main database's server: a receive and a pass
-// of the unattended mode hold it while they read, apply and mark changes and while they use the
-// scratch table, so two workstations never apply the same change.
+// The lock of one school's online data, on the main database's server: a receive and a pass of
+// the unattended mode hold it while they read, apply and mark changes and while they use the
+// scratch table, so two workstations never apply the same change; an upload holds it too.
 class ZamekPrijmu : public db::Zamek {
 public:
     ZamekPrijmu(db::Connection& skola, const QString& ico);
@@ -55,7 +55,7 @@ public:
     static QString zpravaObsazeno();
 };
 
-// Another workstation receives the school's changes; nothing was touched.
+// Another workstation receives the school's changes or uploads; nothing was touched.
 class PrijemObsazen : public std::runtime_error {
 public:
     PrijemObsazen();

@@ -51,8 +51,20 @@ void PrenosyTerminalu::prubeh(int hodnota, int maximum) const
         hlaseni_.prubeh(hodnota, maximum);
 }
 
+bool PrenosyTerminalu::zamkni(ZamekVymeny& zamek) const
+{
+    if (zamek.ziskej())
+        return true;
+    chyba(zpravaChyby(Volajici::PlneOdeslani, VysledekVymeny::Stav::ObsazenoJinde));
+    return false;
+}
+
 bool PrenosyTerminalu::Odeslani()
 {
+    // The folder and its marker stay this workstation's until the transfer is done.
+    ZamekVymeny zamek(conn_);
+    if (!zamkni(zamek))
+        return false;
     if (existujeZnackaOkna()) {
         chyba(QStringLiteral("Nebyl proveden příjem z terminalu"));
         return false;
@@ -97,6 +109,9 @@ bool PrenosyTerminalu::Odeslani()
 
 bool PrenosyTerminalu::Prijem(DruhPrijmu druh)
 {
+    ZamekVymeny zamek(conn_);
+    if (!zamkni(zamek))
+        return false;
     const std::optional<ZnackaOkna> znacka = prectiZnackuOkna();
     if (!znacka) {
         chyba(bezZnacky);

@@ -225,6 +225,10 @@ void TFinternet::suiButton1Click()
         return;
     }
     try {
+        // The upload replaces the school's rows online: not while a receive or another upload runs.
+        exchange::ZamekPrijmu zamek(common::hlavniSpojeni(m_ctx), m_ctx.ico);
+        if (!zamek.ziskej())
+            throw exchange::PrijemObsazen();
         exchange::OnlineUpload upload(common::hlavniSpojeni(m_ctx), ZConnectionO(),
                                       {m_ctx.srok, m_ctx.skolniRokOd, m_ctx.skolniRokDo, m_ctx.ico, m_ctx.vikend,
                                        platform::Clock::now()});
@@ -276,6 +280,9 @@ void TFinternet::suiButton1Click()
             zprava(QStringLiteral("Přenos (odeslání) bez chyby. Odesláno %1").arg(s.diners), platform::DotazIcon::Info);
             break;
         }
+    } catch (const exchange::PrijemObsazen &e) {
+        zprava(e.zprava(), platform::DotazIcon::Warning);
+        suiButton1->setEnabled(true);
     } catch (const std::exception &e) {
         platform::showError(e, this);
     }

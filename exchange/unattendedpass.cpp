@@ -37,7 +37,7 @@ QStringList PruchodAutomatu::probehni()
     // The school's receive lock for the whole pass; the next pass tries again.
     ZamekPrijmu zamek(m_skola, m_ico);
     if (!zamek.ziskej()) {
-        hlas(hlaseni, QStringLiteral("Příjem změn běží na jiné stanici, průchod vynechán."));
+        hlas(hlaseni, QStringLiteral("Příjem nebo odeslání běží na jiné stanici, průchod vynechán."));
         return hlaseni;
     }
     m_znacka = terminal::prectiZnackuOkna();

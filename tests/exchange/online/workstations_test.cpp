@@ -5,9 +5,14 @@
 #include "exchange/cardrecord.h"
 #include "exchange/onlinedownload.h"
 #include "exchange/terminalexchange.h"
+#include "exchange/terminalfiles.h"
+#include "exchange/terminaltransfers.h"
+#include "exchange/tfinternet.h"
 #include "exchange/unattendedpass.h"
 #include "platform/db/script.h"
+#include "platform/dotaz.h"
 #include "platform/files.h"
+#include "platform/modal.h"
 #include "tests/common/core/qstring_print.h"
 #include "tests/exchange/mealmonth_codes.h"
 #include "tests/exchange/online/online_fixture.h"
@@ -16,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 
 #include <functional>
 
@@ -90,8 +96,8 @@ TEST_F(DveStaniceTest, TwoReceivesAtOnceApplyEachChangeOnceAndKeepTheLaterOrder)
     }
     ASSERT_TRUE(uprostred);
     EXPECT_EQ(odmitnutiB, ZamekPrijmu::zpravaObsazeno());
-    EXPECT_TRUE(odmitnutiB.startsWith(QStringLiteral("Na jiné stanici právě probíhá příjem změn z internetu.")));
-    const QString vynechan = QStringLiteral("Příjem změn běží na jiné stanici, průchod vynechán.");
+    EXPECT_TRUE(odmitnutiB.startsWith(QStringLiteral("Na jiné stanici právě probíhá příjem změn z internetu")));
+    const QString vynechan = QStringLiteral("Příjem nebo odeslání běží na jiné stanici, průchod vynechán.");
     EXPECT_EQ(automatB, QStringList{vynechan});
     EXPECT_TRUE(platform::readTextLines(path(QStringLiteral("c/terminal.lin"))).last().endsWith(vynechan));
     EXPECT_EQ(kody(1, utery), QStringLiteral("i|0"));
@@ -176,6 +182,46 @@ TEST_F(DveStaniceTest, TwoExchangesOnOneFolderTheSecondIsRefused)
     terminaly.answerAfterMs = 0;
     EXPECT_EQ(zapisB().stav, terminal::VysledekVymeny::Stav::Hotovo);
     EXPECT_EQ(terminaly.cards.keys(), QStringList{QStringLiteral("0A1B2C3D")});
+
+    // A whole transfer holds the folder from its first exchange to its marker: while B holds
+    // it, A's full send is refused before it reads a diner.
+    terminal::ZamekVymeny drziB(connB);
+    ASSERT_TRUE(drziB.ziskej());
+    QStringList chyby;
+    terminal::PrenosyTerminalu prenosy(conn, kSrok, cesta, {[&](const QString &t) { chyby << t; }, {}, {}});
+    EXPECT_FALSE(prenosy.Odeslani());
+    EXPECT_EQ(chyby, QStringList{terminal::zpravaChyby(terminal::Volajici::PlneOdeslani,
+                                                       terminal::VysledekVymeny::Stav::ObsazenoJinde)});
+    EXPECT_FALSE(terminal::existujeZnackaOkna());
+    EXPECT_EQ(terminaly.requests.size(), 2);
+}
+
+// The exchange window tells the clerk, whether he receives or uploads, while another
+// workstation receives; nothing is read, written or sent.
+TEST_F(DveStaniceTest, TheExchangeWindowRefusesWhileAnotherWorkstationReceives)
+{
+    zmenaNaWebu(online, 1, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
+    ZamekPrijmu drziB(connB, kIco);
+    ASSERT_TRUE(drziB.ziskej());
+    const QString zapsano = rows(onlineConn, QStringLiteral("select ZAPSANO from skola where ICO='70985103'")).value(0);
+    for (const QString tlacitko : {QStringLiteral("příjem"), QStringLiteral("odeslání")}) {
+        platform::ScriptedAnswers odpovedi;
+        odpovedi.expect(ZamekPrijmu::zpravaObsazeno());
+        TFinternet form(ctx);
+        platform::ModalDriver driver([&](QDialog &) {
+            EXPECT_TRUE(platform::clickButton(form, tlacitko));
+            form.reject();
+        });
+        platform::showModal(form);
+        EXPECT_EQ(driver.shown(), QStringList(QStringLiteral("Internet")));
+        EXPECT_EQ(odpovedi.pending(), 0) << tlacitko.toStdString();
+        EXPECT_EQ(odpovedi.shown().value(0).icon, platform::DotazIcon::Warning);
+        EXPECT_TRUE(platform::child<QPushButton>(form, "suiButton1").isEnabled()) << tlacitko.toStdString();
+    }
+    EXPECT_EQ(kody(1, utery), QStringLiteral("|"));
+    EXPECT_EQ(neprectene(), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rows(onlineConn, QStringLiteral("select ZAPSANO from skola where ICO='70985103'")).value(0), zapsano);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("prog/izmeny.txt"))));
 }
 
 }  // namespace
