@@ -298,14 +298,21 @@ void TFinternet::suiButton2Click()
     }
     TFinternetWork work(*this);
     try {
-        exchange::PrijemOnline prijem(common::hlavniSpojeni(m_ctx), ZConnectionO(), m_ctx.srok, m_ctx.ico,
-                                      [this](const QStringList &radky) { spustRadky(radky); });
-        if (prijem.pocetNeprectenych() == 0) {
-            prijem.bezZmen();
+        bool zmeny = false;
+        {
+            // The receive lock is held until here, not while the closing box waits for the clerk.
+            exchange::PrijemOnline prijem(common::hlavniSpojeni(m_ctx), ZConnectionO(), m_ctx.srok, m_ctx.ico,
+                                          [this](const QStringList &radky) { spustRadky(radky); });
+            zmeny = prijem.pocetNeprectenych() != 0;
+            if (zmeny)
+                prijem.prijmi([this](const QString &text) { zprava(text, platform::DotazIcon::Stop); });
+            else
+                prijem.bezZmen();
+        }
+        if (!zmeny) {
             zprava(QStringLiteral("Na serveru nejsou změny."), platform::DotazIcon::Info);
             return;
         }
-        prijem.prijmi([this](const QString &text) { zprava(text, platform::DotazIcon::Stop); });
         dotaz.text = QStringLiteral("Změny zapsány.");
         dotaz.icon = platform::DotazIcon::Info;
         dotaz.buttons = {QStringLiteral("Protokol"), QStringLiteral("OK")};
