@@ -266,7 +266,9 @@ void TFinternet::suiButton1Click()
         zalohujSkript();
         suiLabel1->hide();
 
-        switch (upload.checkCounts(s)) {
+        const exchange::OnlineUpload::Count kontrola = upload.checkCounts(s);
+        zamek.uvolni();   // not held while the box waits for the clerk
+        switch (kontrola) {
         case exchange::OnlineUpload::Count::Objed:
             zprava(QStringLiteral("Přenos je chybný (obj).  Opakujte!"), platform::DotazIcon::Stop);
             break;
