@@ -1,6 +1,7 @@
 // Class cancellation and permanent cancellations of a month for a school of 3000 diners with two
 // meal kinds, against the test server (scripts/db start; scripts/db env). Prints one line per case.
 #include "bench/benchschool.h"
+#include "billing/zamek.h"
 #include "diners/odhlaskatridy.h"
 #include "diners/trvaleodhlasky.h"
 #include "platform/db/connection.h"
@@ -65,8 +66,9 @@ bool permanent(testsupport::TestDatabase &db)
     c.exec(QStringLiteral("insert into neprit (srok, id, jidlo, neprit1) select srok, id, 1, 'T' from zaci"));
     c.exec(QStringLiteral("insert into neprit (srok, id, jidlo, neprit8) select srok, id, 2, 'T' from zaci"));
     db::Connection conn(db.settings());
+    billing::ZamekVypoctu zamek(conn);
     int radku = 0;
-    const qint64 t = ms([&] { radku = diners::zapisTrvaleOdhlasky(conn, {kSrok, 11, 2025, false}); });
+    const qint64 t = ms([&] { radku = diners::zapisTrvaleOdhlasky(conn, zamek, {kSrok, 11, 2025, false}); });
     const bool ok = radku == 2 * kZaku
                     && bench::cislo(c, QStringLiteral("select cast(sum(cena1+cena2+cena3+cena4+cena5+cena6+cena7) as signed) from disketa")) == kZaku * (4 + 10)
                     && bench::cislo(c, QStringLiteral("select count(*) from jidlo where mesic=11 and jidlo=1 and den3='S' and jidlo3='0'"

@@ -487,7 +487,7 @@ diners::Hlaseni TFodhlzaka::ctiZTerminalu()
     if (znacka->odeslano != platform::Clock::today())
         return QStringLiteral("Nebylo provedeno odeslání do terminalu- poslední ") + znacka->textOdeslani;
     const terminal::VysledekVymeny vysledek = terminal::vymenaSTerminalem(
-        cestaTerminalu, terminal::Volajici::OdhlaskaCteni, terminal::pozadavekCteniKarty(suiEdit3->text()));
+        *m_ctx.ZConnection1, cestaTerminalu, terminal::Volajici::OdhlaskaCteni, terminal::pozadavekCteniKarty(suiEdit3->text()));
     if (!vysledek.hotovo())
         return terminal::zpravaChyby(terminal::Volajici::OdhlaskaCteni, vysledek.stav);
     const std::optional<terminal::PrectenyZaznam> zaznam = terminal::prectiZaznamKarty(vysledek.odpoved.value(0));
@@ -524,7 +524,7 @@ diners::Hlaseni TFodhlzaka::posliDoTerminalu(const QString &dnyKarty)
     const QString zaznam = terminal::zaznamKarty(suiEdit3->text(), terminal::znakSkupiny(m_data.skupina()), dnyKarty,
                                                  terminal::jmenoJedneKarty(suiEdit2->text()));
     const terminal::VysledekVymeny vysledek =
-        terminal::vymenaSTerminalem(cestaTerminalu, terminal::Volajici::OdhlaskaZapis, {zaznam});
+        terminal::vymenaSTerminalem(*m_ctx.ZConnection1, cestaTerminalu, terminal::Volajici::OdhlaskaZapis, {zaznam});
     return vysledek.hotovo() ? QString() : terminal::zpravaChyby(terminal::Volajici::OdhlaskaZapis, vysledek.stav);
 }
 

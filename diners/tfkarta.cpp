@@ -776,7 +776,7 @@ void TFkarta::ctiZTerminalu(const Stravnik &zak)
     if (zak.karta.isEmpty() || !terminal::existujeZnackaOkna())
         return;
     const terminal::VysledekVymeny v = terminal::vymenaSTerminalem(
-        terminal::cestaTerminalu(), terminal::Volajici::KartaCteni, terminal::pozadavekCteniKarty(puvodniKarta));
+        common::hlavniSpojeni(m_ctx), terminal::cestaTerminalu(), terminal::Volajici::KartaCteni, terminal::pozadavekCteniKarty(puvodniKarta));
     if (!v.hotovo()) {
         hlaska(terminal::zpravaChyby(terminal::Volajici::KartaCteni, v.stav), nullptr);
         return;
@@ -792,7 +792,7 @@ void TFkarta::zapisDoTerminalu(const Stravnik &zak)
                                                      terminal::jmenoJedneKarty(zak.jmeno));
     const QString zrusena = radekStareKarty.isEmpty() ? QString() : terminal::radekStareKarty(radekStareKarty);
     const terminal::VysledekVymeny v = terminal::vymenaSTerminalem(
-        terminal::cestaTerminalu(), terminal::Volajici::KartaZapis, terminal::pozadavekZmenyKarty(zrusena, zaznam));
+        common::hlavniSpojeni(m_ctx), terminal::cestaTerminalu(), terminal::Volajici::KartaZapis, terminal::pozadavekZmenyKarty(zrusena, zaznam));
     if (!v.hotovo())
         hlaska(terminal::zpravaChyby(terminal::Volajici::KartaZapis, v.stav), nullptr);
 }

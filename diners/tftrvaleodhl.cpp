@@ -1,5 +1,7 @@
 #include "diners/tftrvaleodhl.h"
 
+#include "billing/vypocet.h"
+#include "billing/zamek.h"
 #include "common/context.h"
 #include "diners/ovladace.h"
 #include "diners/trvaleodhlasky.h"
@@ -68,7 +70,8 @@ void TFtrvaleodhl::suiButton1Click()
         suiProgressBar1->setRange(0, 0);   // busy until the server is done
         suiProgressBar1->show();
         platform::processMessages();
-        diners::zapisTrvaleOdhlasky(*m_ctx.ZConnection1, {m_ctx.srok, mesic, m_obdobi->rok(), m_ctx.vikend});
+        billing::ZamekVypoctu zamek(*m_ctx.ZConnection1);   // disketa stays ours until printed
+        diners::zapisTrvaleOdhlasky(*m_ctx.ZConnection1, zamek, {m_ctx.srok, mesic, m_obdobi->rok(), m_ctx.vikend});
         suiProgressBar1->setRange(0, 1);
         suiProgressBar1->setValue(1);
 
@@ -81,6 +84,10 @@ void TFtrvaleodhl::suiButton1Click()
         Sestava1.Parametry = {m_obdobi->suiSpinEdit1->text(), rok};
         Sestava1.setData(ZQuery1.reportData());
         Sestava1.tiskni(this);
+    } catch (const billing::VypocetObsazen &e) {
+        suiProgressBar1->hide();
+        platform::showMessage(e.zprava(), QString(), this);
+        return;
     } catch (const std::exception &e) {
         suiProgressBar1->hide();
         platform::showError(e, this);

@@ -1,5 +1,7 @@
 #include "diners/trvaleodhlasky.h"
 
+#include "billing/vypocet.h"
+#include "billing/zamek.h"
 #include "common/core/daycodes.h"
 #include "common/core/datamodel.h"
 #include "common/core/schoolyear.h"
@@ -42,8 +44,10 @@ const QString kVzorNeniPrazdny = QStringLiteral(
 
 }  // namespace
 
-int zapisTrvaleOdhlasky(db::Connection &conn, const TrvaleOdhlasky &t)
+int zapisTrvaleOdhlasky(db::Connection &conn, billing::ZamekVypoctu &zamek, const TrvaleOdhlasky &t)
 {
+    if (!zamek.ziskej())
+        throw billing::VypocetObsazen();
     QSet<int> svatky;
     for (const QStringList &r :
          conn.selectTexts(db::sql(conn, QStringLiteral("select den from svatky where srok=? and mesic=?"), t.srok, t.mesic)))

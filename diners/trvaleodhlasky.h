@@ -7,6 +7,9 @@
 #include <QDate>
 #include <QString>
 
+namespace billing {
+class ZamekVypoctu;
+}
 namespace db {
 class Connection;
 }
@@ -43,7 +46,9 @@ struct TrvaleOdhlasky {
 // meal kind with a pattern and a meal month not cancelled as a whole; empties `disketa` and
 // fills it with one row per such diner and kind: cena1..cena7 count the days cancelled on each
 // weekday. A pattern row without its meal month or its diner is left out. One transaction.
-// Gives the number of result rows.
-int zapisTrvaleOdhlasky(db::Connection &conn, const TrvaleOdhlasky &t);
+// Takes the billing lock first (billing::VypocetObsazen when another workstation holds it,
+// nothing written); the caller keeps it until `disketa` is printed. Gives the number of result
+// rows.
+int zapisTrvaleOdhlasky(db::Connection &conn, billing::ZamekVypoctu &zamek, const TrvaleOdhlasky &t);
 
 }  // namespace diners

@@ -25,12 +25,12 @@ bool jedenZnak(const QString& kod, const QString& sada)
     return kod.size() == 1 && sada.contains(kod);
 }
 
-// Both lines of a group query of the protocol; "?" takes the school's ICO.
-QString skupinovyDotaz(db::Connection& conn, const QString& ico, const QString& podminka)
+// Both lines of a group query of the protocol, over the changes that are written.
+QString skupinovyDotaz(db::Connection& conn, const QString& ico, const QString& zapsane, const QString& podminka)
 {
     return db::sql(conn, QStringLiteral("select *,count(*) as kolik from zmeny WHERE precteno is null and ICO=?"),
                    ico)
-        + u'\n' + podminka;
+        + zapsane + u'\n' + podminka;
 }
 
 const QString odhlaskyPodle = QStringLiteral(
@@ -80,6 +80,26 @@ std::variant<ZmenaOnline, VadnaZmena> prectiZmenu(db::Query& q, const QString& s
     return z;
 }
 
+ZamekPrijmu::ZamekPrijmu(db::Connection& skola, const QString& ico)
+    : db::Zamek(skola, QStringLiteral("online"), QLatin1Char('.') + ico)
+{
+}
+
+QString ZamekPrijmu::zpravaObsazeno()
+{
+    return QStringLiteral("Na jiné stanici právě probíhá příjem změn z internetu nebo odeslání dat na internet. "
+                          "Nic nebylo změněno; počkejte, až tam skončí, a zkuste to znovu.");
+}
+
+PrijemObsazen::PrijemObsazen() : std::runtime_error(ZamekPrijmu::zpravaObsazeno().toStdString()) {}
+
+bool oznacPrectenou(db::Connection& online, const SkriptOnline& spust, qint64 ident, const QString& kdy)
+{
+    spust({db::sql(online, QStringLiteral("UPDATE zmeny SET precteno=? WHERE ident=? AND precteno IS NULL;"), kdy, ident),
+           QStringLiteral("SET @oznaceno=ROW_COUNT();")});
+    return online.selectTexts(QStringLiteral("select @oznaceno")).value(0).value(0) == u"1";
+}
+
 ZapisZmen::ZapisZmen(db::Connection& skola, QString srok) : m_skola(skola), m_srok(std::move(srok))
 {
     db::Query q(m_skola);
@@ -114,6 +134,7 @@ PrijemOnline::PrijemOnline(db::Connection& skola, db::Connection& online, QStrin
     if (!platneIco(m_ico))
         throw db::DbError(QStringLiteral("IČO školy „%1“ neobsahuje jen číslice. Opravte je v údajích školy.")
                               .arg(m_ico));
+    m_zamek = std::make_unique<ZamekPrijmu>(m_skola, m_ico);
     if (!m_spust)
         m_spust = [this](const QStringList& radky) {
             db::ScriptRunner runner(m_online);
@@ -131,17 +152,24 @@ qint64 PrijemOnline::pocetNeprectenych()
     return q.field(0).asInteger();
 }
 
+void PrijemOnline::zamkni()
+{
+    if (!m_zamek->ziskej())
+        throw PrijemObsazen();
+}
+
 void PrijemOnline::bezZmen()
 {
+    zamkni();
     m_spust({QStringLiteral("START TRANSACTION;"), QStringLiteral("SET @ted=NOW();"),
              db::sql(m_online, QStringLiteral("UPDATE skola SET precteno=@ted WHERE ICO=?;"), m_ico),
              QStringLiteral("commit;")});
 }
 
-QList<SkupinaZmen> PrijemOnline::skupiny(const QString& podminka)
+QList<SkupinaZmen> PrijemOnline::skupiny(const QString& podminka, const QString& zapsane)
 {
     db::Query q(m_online);
-    q.setSql(skupinovyDotaz(m_online, m_ico, podminka));
+    q.setSql(skupinovyDotaz(m_online, m_ico, zapsane, podminka));
     q.open();
     QList<SkupinaZmen> vysledek;
     for (q.first(); !q.eof(); q.next())
@@ -151,16 +179,16 @@ QList<SkupinaZmen> PrijemOnline::skupiny(const QString& podminka)
     return vysledek;
 }
 
-QList<RadekSouhrnu> PrijemOnline::souhrn()
+QList<RadekSouhrnu> PrijemOnline::souhrn(const QString& zapsane)
 {
     const db::Name tabulka(QStringLiteral("tmp") + m_ico);
     const QStringList skript = {
         QStringLiteral("START TRANSACTION;"),
         db::sql(m_online, QStringLiteral("DROP table IF EXISTS ?;"), tabulka),
         db::sql(m_online, QStringLiteral("CREATE table ?"), tabulka),
-        skupinovyDotaz(m_online, m_ico, odhlaskyPodleVolby),
+        skupinovyDotaz(m_online, m_ico, zapsane, odhlaskyPodleVolby),
         db::sql(m_online, QStringLiteral("INSERT into ?"), tabulka),
-        skupinovyDotaz(m_online, m_ico, prihlaskyPodle),
+        skupinovyDotaz(m_online, m_ico, zapsane, prihlaskyPodle),
         QStringLiteral("commit;"),
     };
     platform::writeTextLines(platform::WinPath(QStringLiteral("a.txt")), skript);
@@ -180,6 +208,7 @@ QList<RadekSouhrnu> PrijemOnline::souhrn()
 
 PrijemOnline::Vysledek PrijemOnline::prijmi(const std::function<void(const QString&)>& hlaseni)
 {
+    zamkni();
     // What is read now is what PRECTENO will say was read: a change made after this moment
     // keeps the upload waiting for the next receive.
     const QString ted = m_online.selectTexts(QStringLiteral("select NOW()")).value(0).value(0);
@@ -206,19 +235,28 @@ PrijemOnline::Vysledek PrijemOnline::prijmi(const std::function<void(const QStri
         vysledek.prectenych = q.recordCount();
     }
 
-    const QList<SkupinaZmen> odhlasky = skupiny(odhlaskyPodle);
-    const QList<SkupinaZmen> prihlasky = skupiny(prihlaskyPodle);
+    // The sections count only what was read now and is written.
+    QStringList dobreIdenty;
+    for (const ZmenaOnline& z : zmeny)
+        dobreIdenty << QString::number(z.ident);
+    const QString zapsane = dobreIdenty.isEmpty()
+        ? QStringLiteral(" and FALSE")
+        : db::sql(m_online, QStringLiteral(" and ident IN (?)"), dobreIdenty);
+    const QList<SkupinaZmen> odhlasky = skupiny(odhlaskyPodle, zapsane);
+    const QList<SkupinaZmen> prihlasky = skupiny(prihlaskyPodle, zapsane);
     platform::writeTextLines(platform::WinPath(souborIzmeny),
-                             protokolZmen(odhlasky, prihlasky, souhrn(), vysledek.vadne, platform::Clock::now()));
+                             protokolZmen(odhlasky, prihlasky, souhrn(zapsane), vysledek.vadne, platform::Clock::now()));
 
     ZapisZmen zapis(m_skola, m_srok);
     for (const ZmenaOnline& z : zmeny) {
         QString zprava;
         {
-            // Written and marked read together: a failure of either leaves both undone.
+            // Written and marked read together: a failure of either leaves both undone, and a
+            // change read elsewhere meanwhile is not written again.
             db::Transaction transakce(m_skola);
             zprava = zapis.zapisZmeny(z);
-            m_spust({db::sql(m_online, QStringLiteral("UPDATE zmeny SET precteno=? WHERE ident=?;"), ted, z.ident)});
+            if (!oznacPrectenou(m_online, m_spust, z.ident, ted))
+                continue;
             transakce.commit();
         }
         if (!zprava.isEmpty() && hlaseni)

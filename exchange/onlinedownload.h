@@ -6,6 +6,7 @@
 // window: messages go back to the caller and online scripts run through the caller's runner.
 
 #include "exchange/izmeny.h"
+#include "platform/db/zamek.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,6 +16,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <variant>
 
 namespace db {
@@ -42,6 +45,23 @@ struct ZmenaOnline {
 // "A".."F" or whose previous one is neither that nor blank gives the reason instead.
 std::variant<ZmenaOnline, VadnaZmena> prectiZmenu(db::Query& q, const QString& srok);
 
+// The lock of one school's online data, on the main database's server: a receive and a pass of
+// the unattended mode hold it while they read, apply and mark changes and while they use the
+// scratch table, so two workstations never apply the same change; an upload holds it too.
+class ZamekPrijmu : public db::Zamek {
+public:
+    ZamekPrijmu(db::Connection& skola, const QString& ico);
+    // What a workstation is told when another one holds the lock.
+    static QString zpravaObsazeno();
+};
+
+// Another workstation receives the school's changes or uploads; nothing was touched.
+class PrijemObsazen : public std::runtime_error {
+public:
+    PrijemObsazen();
+    QString zprava() const { return ZamekPrijmu::zpravaObsazeno(); }
+};
+
 // Applies online changes to the school year srok of the main database.
 class ZapisZmen {
 public:
@@ -61,10 +81,13 @@ private:
     QSet<int> m_zaci;
 };
 
+// Runs a script on the online connection.
+using SkriptOnline = std::function<void(const QStringList& radky)>;
+
 class PrijemOnline {
 public:
     // Runs a script on the online connection; by default statement by statement.
-    using Skript = std::function<void(const QStringList& radky)>;
+    using Skript = SkriptOnline;
 
     // Throws DbError when the school's identification number is not digits only: it names
     // the school's scratch table.
@@ -74,6 +97,8 @@ public:
     qint64 pocetNeprectenych();
     // Nothing to read: the school's PRECTENO still moves to the server's time.
     void bezZmen();
+    // bezZmen and prijmi take the school's receive lock first (PrijemObsazen when another
+    // workstation holds it) and keep it while this object lives.
 
     struct Vysledek {
         int prectenych = 0;
@@ -81,20 +106,26 @@ public:
     };
     // Writes "izmeny.txt" (and the scratch script as "a.txt") in the current folder, applies
     // the unread changes in ident order, each marked read together with its write-back, and
-    // sets PRECTENO to the moment they were read. hlaseni gets each message of zapisZmeny
-    // after that change is written. A failure stops the receive; what was not marked read is
-    // applied by the next one.
+    // sets PRECTENO to the moment they were read. A change that turns out read meanwhile keeps
+    // nothing of its write-back. hlaseni gets each message of zapisZmeny after that change is
+    // written. A failure stops the receive; what was not marked read is applied by the next one.
     Vysledek prijmi(const std::function<void(const QString&)>& hlaseni);
 
 private:
-    QList<SkupinaZmen> skupiny(const QString& podminka);
-    QList<RadekSouhrnu> souhrn();
+    void zamkni();
+    QList<SkupinaZmen> skupiny(const QString& podminka, const QString& zapsane);
+    QList<RadekSouhrnu> souhrn(const QString& zapsane);
 
     db::Connection& m_skola;
     db::Connection& m_online;
     QString m_srok;
     QString m_ico;
     Skript m_spust;
+    std::unique_ptr<ZamekPrijmu> m_zamek;
 };
+
+// Marks one change read together with its write-back, through a script run on the online
+// connection: false when it was read meanwhile.
+bool oznacPrectenou(db::Connection& online, const SkriptOnline& spust, qint64 ident, const QString& kdy);
 
 } // namespace exchange

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace terminal {
@@ -86,18 +87,19 @@ public:
         if (!predej(docasny))
             return {Stav::PozadavekCeka, {}, {}};
 
+        // From here on the files are the terminal system's: nothing is deleted.
         for (int dotaz = 1; dotaz <= c_.pocetDotazu; ++dotaz) {
             if (prubeh)
                 prubeh(dotaz, c_.pocetDotazu);
             platform::Waits::wait(c_.intervalDotazu);
-            if (stavPripraven())
+            if (odpovedHotova())
                 break;
         }
         platform::Waits::wait(c_.poDotazech);
         if (c_.druh == Druh::Prikaz)
             return {};
 
-        if (!stavPripraven())
+        if (!QFile::exists(soubor(souborStavu)))
             return chyba(Stav::NeniStav, QStringLiteral("neni rexcom.sta"));
 
         VysledekVymeny vysledek;
@@ -115,8 +117,9 @@ public:
             return chyba(Stav::NeniOdpoved, QStringLiteral("neni Output.txt"));
         vysledek.odpoved = platform::readTextLines(odpoved);
         log_.zapis(souborOdpovedi, vysledek.odpoved);
-        // A one-card read hands on the first line, which must be a card record.
-        if (!c_.ciselnaKontrola && !prectiZaznamKarty(vysledek.odpoved.value(0)))
+        // A one-card read hands on the first line, which must be the record of the chip asked
+        // for: an answer to an earlier read that came late names another one.
+        if (!c_.ciselnaKontrola && !zaznamPozadovaneKarty(vysledek.odpoved.value(0), radky.value(0)))
             return chyba(Stav::ChybaQ, QStringLiteral("chyba Q"));
         return vysledek;
     }
@@ -148,17 +151,31 @@ private:
                 .arg(docasny, pozadavek));
     }
 
-    // The status answers our request only once the terminal system has taken it: a status
-    // that turns up while "Request.cfg" still waits belongs to an earlier request that came
-    // late, and is thrown away.
-    bool stavPripraven()
+    // The answer is complete once the status holds its line and, where it names lines of an
+    // answer, "Output.txt" holds that many. The terminal system may write them before or
+    // after it removes "Request.cfg".
+    bool odpovedHotova() const
     {
-        if (!QFile::exists(soubor(souborStavu)))
+        const QString stav = soubor(souborStavu);
+        if (!QFile::exists(stav))
             return false;
-        if (!QFile::exists(soubor(souborPozadavku)))
+        const QString radek = platform::readTextLines(stav).value(0);
+        if (radek.isEmpty())
+            return false;
+        if (c_.druh != Druh::Cteni)
             return true;
-        smazOdpovedi();
-        return false;
+        bool cislo = false;
+        const int radku = radek.section(u',', 1, 1).trimmed().toInt(&cislo);
+        if (!cislo || radku <= 0)
+            return true;
+        const QString odpoved = soubor(souborOdpovedi);
+        return QFile::exists(odpoved) && platform::readTextLines(odpoved).size() >= radku;
+    }
+
+    static bool zaznamPozadovaneKarty(const QString& radek, const QString& pozadavek)
+    {
+        const std::optional<PrectenyZaznam> zaznam = prectiZaznamKarty(radek);
+        return zaznam && zaznam->karta.trimmed() == pozadavek.mid(5).trimmed();
     }
 
     bool stavSouhlasi(const QString& radek, int pocetRadku) const
@@ -220,11 +237,18 @@ int VysledekVymeny::pocetOdpovedi() const
     return platform::toInteger(stavRadky.value(0).section(u',', 1, 1));
 }
 
-VysledekVymeny vymenaSTerminalem(const QString& cesta, Volajici volajici,
+ZamekVymeny::ZamekVymeny(db::Connection& skola) : db::Zamek(skola, QStringLiteral("terminal")) {}
+
+VysledekVymeny vymenaSTerminalem(db::Connection& skola, const QString& cesta, Volajici volajici,
                                  const QStringList& radky, const Prubeh& prubeh)
 {
-    // The waits process window messages, so a second exchange could start from inside the
-    // first; the folder holds one request at a time.
+    // The folder holds one request at a time. Other workstations share it; and the waits
+    // process window messages, so a second exchange could start from inside the first.
+    ZamekVymeny zamek(skola);
+    if (!zamek.ziskej()) {
+        LogTerminalu(casovani(volajici).log).zapis(QStringLiteral("prenos bezi na jine stanici"));
+        return {Stav::ObsazenoJinde, {}, {}};
+    }
     if (probiha())
         return {Stav::Obsazeno, {}, {}};
     const BehVymeny beh;
@@ -256,6 +280,9 @@ QString zpravaChyby(Volajici volajici, VysledekVymeny::Stav stav)
     case Stav::Obsazeno:
         return QStringLiteral("Právě probíhá jiný přenos s terminálem. Počkejte na jeho konec "
                               "a přenos opakujte.");
+    case Stav::ObsazenoJinde:
+        return QStringLiteral("Na jiné stanici právě probíhá přenos s terminálem. Nic nebylo odesláno; "
+                              "počkejte, až tam skončí, a přenos opakujte.");
     default:
         break;
     }

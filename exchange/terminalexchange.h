@@ -2,7 +2,10 @@
 
 // The file handshake with the meal-terminal system: the request is written under a
 // temporary name and renamed to "Request.cfg", the terminal system answers with the status
-// "rexcom.sta" and, for reads, the answer "Output.txt". One exchange at a time.
+// "rexcom.sta" and, for reads, the answer "Output.txt". One exchange at a time, in this
+// program and among the school's workstations.
+
+#include "platform/db/zamek.h"
 
 #include <QLatin1String>
 #include <QString>
@@ -11,6 +14,10 @@
 #include <functional>
 
 class QWidget;
+
+namespace db {
+class Connection;
+}
 
 namespace terminal {
 
@@ -59,7 +66,8 @@ struct VysledekVymeny {
         ChybaQ,          // a one-card read whose answer is not a card record
         NeniOdpoved,     // the status came, "Output.txt" did not
         PozadavekCeka,   // the previous "Request.cfg" has not been picked up yet
-        Obsazeno,        // another exchange is running
+        Obsazeno,        // another exchange of this program is running
+        ObsazenoJinde,   // another workstation is exchanging
     };
     Stav stav = Stav::Hotovo;
     QStringList stavRadky; // lines of "rexcom.sta"
@@ -72,11 +80,20 @@ struct VysledekVymeny {
 
 using Prubeh = std::function<void(int dotaz, int maximum)>;
 
-// One exchange in the folder `cesta` (the setting as written, ending with "\"). Every wait
-// keeps processing window messages. A full send or receive whose status field is not a
-// number throws platform::ConversionError after logging the status; files that cannot be
-// written or removed throw platform::FileError.
-VysledekVymeny vymenaSTerminalem(const QString& cesta, Volajici volajici,
+// The school's lock of the terminal folder, on the server of the main database.
+class ZamekVymeny : public db::Zamek {
+public:
+    explicit ZamekVymeny(db::Connection& skola);
+};
+
+// One exchange in the folder `cesta` (the setting as written, ending with "\"), under the
+// folder's lock taken on the school's connection. Answer files left from before are deleted
+// before the request is placed and never while it waits; the status is taken once it is
+// there, and for a read once "Output.txt" holds the lines it names. Every wait keeps
+// processing window messages. A full send or receive whose status field is not a number
+// throws platform::ConversionError after logging the status; files that cannot be written or
+// removed throw platform::FileError.
+VysledekVymeny vymenaSTerminalem(db::Connection& skola, const QString& cesta, Volajici volajici,
                                  const QStringList& radky, const Prubeh& prubeh = {});
 
 // True while an exchange waits for the terminal system.

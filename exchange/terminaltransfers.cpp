@@ -52,8 +52,20 @@ void PrenosyTerminalu::prubeh(int hodnota, int maximum) const
         hlaseni_.prubeh(hodnota, maximum);
 }
 
+bool PrenosyTerminalu::zamkni(ZamekVymeny& zamek) const
+{
+    if (zamek.ziskej())
+        return true;
+    chyba(zpravaChyby(Volajici::PlneOdeslani, VysledekVymeny::Stav::ObsazenoJinde));
+    return false;
+}
+
 bool PrenosyTerminalu::Odeslani()
 {
+    // The folder and its marker stay this workstation's until the transfer is done.
+    ZamekVymeny zamek(conn_);
+    if (!zamkni(zamek))
+        return false;
     if (existujeZnackaOkna()) {
         chyba(QStringLiteral("Nebyl proveden příjem z terminalu"));
         return false;
@@ -100,7 +112,7 @@ bool PrenosyTerminalu::Odeslani()
     }
 
     const VysledekVymeny vysledek =
-        vymenaSTerminalem(cesta_, Volajici::PlneOdeslani, pozadavekOdeslani(pondeli, zaznamy),
+        vymenaSTerminalem(conn_, cesta_, Volajici::PlneOdeslani, pozadavekOdeslani(pondeli, zaznamy),
                           [this](int dotaz, int maximum) { prubeh(dotaz, maximum); });
     if (!vysledek.hotovo()) {
         chyba(zpravaChyby(Volajici::PlneOdeslani, vysledek.stav));
@@ -114,13 +126,16 @@ bool PrenosyTerminalu::Odeslani()
 
 bool PrenosyTerminalu::Prijem(DruhPrijmu druh)
 {
+    ZamekVymeny zamek(conn_);
+    if (!zamkni(zamek))
+        return false;
     const std::optional<ZnackaOkna> znacka = prectiZnackuOkna();
     if (!znacka) {
         chyba(bezZnacky);
         return false;
     }
     const VysledekVymeny vysledek =
-        vymenaSTerminalem(cesta_, Volajici::Prijem, pozadavekPrijmu(),
+        vymenaSTerminalem(conn_, cesta_, Volajici::Prijem, pozadavekPrijmu(),
                           [this](int dotaz, int maximum) { prubeh(dotaz, maximum); });
     if (!vysledek.hotovo()) {
         chyba(zpravaChyby(Volajici::Prijem, vysledek.stav));
@@ -175,7 +190,7 @@ bool PrenosyTerminalu::Prijem(DruhPrijmu druh)
     }
     if (druh == DruhPrijmu::Uplny) {
         smazZnackuOkna();
-        vymenaSTerminalem(cesta_, Volajici::StopPoPrijmu, pozadavekStop());
+        vymenaSTerminalem(conn_, cesta_, Volajici::StopPoPrijmu, pozadavekStop());
     }
     if (hlaseni_.uspech)
         hlaseni_.uspech(QStringLiteral("Přenos (příjem) bez chyby. Počet %1").arg(radky.size()));
@@ -198,7 +213,7 @@ bool PrenosyTerminalu::aktuPC()
 
 bool PrenosyTerminalu::prikaz(const QStringList& radky)
 {
-    const VysledekVymeny vysledek = vymenaSTerminalem(cesta_, Volajici::StopStart, radky);
+    const VysledekVymeny vysledek = vymenaSTerminalem(conn_, cesta_, Volajici::StopStart, radky);
     if (!vysledek.hotovo())
         chyba(zpravaChyby(Volajici::StopStart, vysledek.stav));
     return vysledek.hotovo();

@@ -16,6 +16,8 @@ class Connection;
 
 namespace terminal {
 
+class ZamekVymeny;
+
 struct Hlaseni {
     std::function<void(const QString&)> chyba;   // stop icon, one "OK"; returns once confirmed
     std::function<void(const QString&)> uspech;  // information icon
@@ -40,6 +42,8 @@ public:
     bool start();
 
 private:
+    // Takes the folder's lock for a whole transfer; tells the clerk when another workstation holds it.
+    bool zamkni(ZamekVymeny& zamek) const;
     void chyba(const QString& text) const;
     void prubeh(int hodnota, int maximum) const;
     bool prikaz(const QStringList& radky);

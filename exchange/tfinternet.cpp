@@ -225,6 +225,10 @@ void TFinternet::suiButton1Click()
         return;
     }
     try {
+        // The upload replaces the school's rows online: not while a receive or another upload runs.
+        exchange::ZamekPrijmu zamek(common::hlavniSpojeni(m_ctx), m_ctx.ico);
+        if (!zamek.ziskej())
+            throw exchange::PrijemObsazen();
         exchange::OnlineUpload upload(common::hlavniSpojeni(m_ctx), ZConnectionO(),
                                       {m_ctx.srok, m_ctx.skolniRokOd, m_ctx.skolniRokDo, m_ctx.ico, m_ctx.vikend,
                                        platform::Clock::now()});
@@ -262,7 +266,9 @@ void TFinternet::suiButton1Click()
         zalohujSkript();
         suiLabel1->hide();
 
-        switch (upload.checkCounts(s)) {
+        const exchange::OnlineUpload::Count kontrola = upload.checkCounts(s);
+        zamek.uvolni();   // not held while the box waits for the clerk
+        switch (kontrola) {
         case exchange::OnlineUpload::Count::Objed:
             zprava(QStringLiteral("Přenos je chybný (obj).  Opakujte!"), platform::DotazIcon::Stop);
             break;
@@ -276,6 +282,9 @@ void TFinternet::suiButton1Click()
             zprava(QStringLiteral("Přenos (odeslání) bez chyby. Odesláno %1").arg(s.diners), platform::DotazIcon::Info);
             break;
         }
+    } catch (const exchange::PrijemObsazen &e) {
+        zprava(e.zprava(), platform::DotazIcon::Warning);
+        suiButton1->setEnabled(true);
     } catch (const std::exception &e) {
         platform::showError(e, this);
     }
@@ -291,20 +300,29 @@ void TFinternet::suiButton2Click()
     }
     TFinternetWork work(*this);
     try {
-        exchange::PrijemOnline prijem(common::hlavniSpojeni(m_ctx), ZConnectionO(), m_ctx.srok, m_ctx.ico,
-                                      [this](const QStringList &radky) { spustRadky(radky); });
-        if (prijem.pocetNeprectenych() == 0) {
-            prijem.bezZmen();
+        bool zmeny = false;
+        {
+            // The receive lock is held until here, not while the closing box waits for the clerk.
+            exchange::PrijemOnline prijem(common::hlavniSpojeni(m_ctx), ZConnectionO(), m_ctx.srok, m_ctx.ico,
+                                          [this](const QStringList &radky) { spustRadky(radky); });
+            zmeny = prijem.pocetNeprectenych() != 0;
+            if (zmeny)
+                prijem.prijmi([this](const QString &text) { zprava(text, platform::DotazIcon::Stop); });
+            else
+                prijem.bezZmen();
+        }
+        if (!zmeny) {
             zprava(QStringLiteral("Na serveru nejsou změny."), platform::DotazIcon::Info);
             return;
         }
-        prijem.prijmi([this](const QString &text) { zprava(text, platform::DotazIcon::Stop); });
         dotaz.text = QStringLiteral("Změny zapsány.");
         dotaz.icon = platform::DotazIcon::Info;
         dotaz.buttons = {QStringLiteral("Protokol"), QStringLiteral("OK")};
         if (dotaz.execute(this) == 1 && !platform::openDocument(soubor(exchange::souborIzmeny)))
             zprava(QStringLiteral("Protokol izmeny.txt se nepodařilo otevřít. Najdete ho ve složce programu."),
                    platform::DotazIcon::Warning);
+    } catch (const exchange::PrijemObsazen &e) {
+        zprava(e.zprava(), platform::DotazIcon::Warning);
     } catch (const std::exception &e) {
         platform::showError(e, this);
     }

@@ -33,13 +33,19 @@ void PruchodAutomatu::hlas(QStringList &hlaseni, const QString &text)
 
 QStringList PruchodAutomatu::probehni()
 {
+    QStringList hlaseni;
+    // The school's receive lock for the whole pass; the next pass tries again.
+    ZamekPrijmu zamek(m_skola, m_ico);
+    if (!zamek.ziskej()) {
+        hlas(hlaseni, QStringLiteral("Příjem nebo odeslání běží na jiné stanici, průchod vynechán."));
+        return hlaseni;
+    }
     m_znacka = terminal::prectiZnackuOkna();
     const QDate dnes = platform::Clock::today();
     // The window's second Sunday; without a window no change is the terminal's.
     const QDate konecOkna = m_znacka ? m_znacka->pondeli.addDays(13) : dnes.addDays(-33);
 
     QStringList identy, vOkne;
-    QStringList hlaseni;
     {
         db::Query q(m_online);
         q.addSql(QStringLiteral("select ident,datum from zmeny WHERE precteno is null and ICO=? order by ident;"), m_ico);
@@ -114,13 +120,16 @@ QStringList PruchodAutomatu::zapisZmeny(const QStringList &identy)
         }
     }
     ZapisZmen zapis(m_skola, m_srok);
+    const QString ted = m_online.selectTexts(QStringLiteral("select NOW()")).value(0).value(0);
     for (const ZmenaOnline &z : zmeny) {
         QString zprava;
         {
-            // Written and marked read together: a failure of either leaves both undone.
+            // Written and marked read together: a failure of either leaves both undone, and a
+            // change read elsewhere meanwhile is not written again.
             db::Transaction transakce(m_skola);
             zprava = zapis.zapisZmeny(z);
-            m_spust({db::sql(m_online, QStringLiteral("UPDATE zmeny SET precteno=NOW() WHERE ident=?;"), z.ident)});
+            if (!oznacPrectenou(m_online, m_spust, z.ident, ted))
+                continue;
             transakce.commit();
         }
         if (!zprava.isEmpty())
@@ -136,7 +145,7 @@ void PruchodAutomatu::ctiTerm(int id)
     if (karta.isEmpty())
         return;
     const terminal::VysledekVymeny vysledek =
-        terminal::vymenaSTerminalem(m_cesta, terminal::Volajici::AutomatCteni, terminal::pozadavekCteniKarty(karta));
+        terminal::vymenaSTerminalem(m_skola, m_cesta, terminal::Volajici::AutomatCteni, terminal::pozadavekCteniKarty(karta));
     if (!vysledek.hotovo())
         return;   // logged by the exchange
     const auto zaznam = terminal::prectiZaznamKarty(vysledek.odpoved.value(0));
@@ -167,7 +176,7 @@ void PruchodAutomatu::zapisTerm(int id)
     if (dny.chybejiciMesic != 0)
         return;   // nothing sent and nothing logged
     const QString zaznam = terminal::zaznamKarty(karta, skupina, dny.dny, terminal::jmenoJedneKarty(zak[0].value(2)));
-    terminal::vymenaSTerminalem(m_cesta, terminal::Volajici::AutomatZapis, {zaznam});   // failures logged by the exchange
+    terminal::vymenaSTerminalem(m_skola, m_cesta, terminal::Volajici::AutomatZapis, {zaznam});   // failures logged by the exchange
 }
 
 }  // namespace exchange

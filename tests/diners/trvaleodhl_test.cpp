@@ -1,6 +1,7 @@
 #include "diners/tftrvaleodhl.h"
 
 #include "classes_fixture.h"
+#include "billing/zamek.h"
 #include "diners/trvaleodhlasky.h"
 #include "platform/dotaz.h"
 #include "platform/modal.h"
@@ -111,11 +112,13 @@ protected:
         return v;
     }
     diners::TrvaleOdhlasky rijen(bool vikend = false) { return {ctx.srok, 10, 2025, vikend}; }
+
+    billing::ZamekVypoctu zamek{conn};
 };
 
 TEST_F(TrvaleOdhlaskyTest, PatternsCancelTheirDaysAndCountThemPerWeekday)
 {
-    EXPECT_EQ(diners::zapisTrvaleOdhlasky(conn, rijen()), 3);
+    EXPECT_EQ(diners::zapisTrvaleOdhlasky(conn, zamek, rijen()), 3);
 
     EXPECT_EQ(odhlaseneDny(1, 10, 1), Dny({6, 7, 13, 14, 27})) << "Mondays less the holiday; 7 and 14 kept theirs";
     EXPECT_EQ(kody(1, 10, 1, 13), (core::KodyDne{QStringLiteral("S"), QStringLiteral("0")})) << "an X becomes S";
@@ -136,14 +139,14 @@ TEST_F(TrvaleOdhlaskyTest, PatternsCancelTheirDaysAndCountThemPerWeekday)
 
     // The same month again: the same codes and the same result.
     const QList<Vysledek> poprve = disketa();
-    diners::zapisTrvaleOdhlasky(conn, rijen());
+    diners::zapisTrvaleOdhlasky(conn, zamek, rijen());
     EXPECT_EQ(disketa(), poprve);
     EXPECT_EQ(odhlaseneDny(1, 10, 1), Dny({6, 7, 13, 14, 27}));
 }
 
 TEST_F(TrvaleOdhlaskyTest, WithWeekendCookingSaturdaysAreCancelled)
 {
-    diners::zapisTrvaleOdhlasky(conn, rijen(true));
+    diners::zapisTrvaleOdhlasky(conn, zamek, rijen(true));
     EXPECT_EQ(odhlaseneDny(3, 10, 1), Dny({4, 11, 18, 25}));
     EXPECT_EQ(odhlaseneDny(2, 10, 1), Dny({6, 7, 8, 9, 10, 11, 12, 21, 22, 23, 24, 25, 26})) << "odd weeks' weekends too";
     EXPECT_EQ(disketa().value(0).pocty, QList<int>({0, 0, 0, 0, 0, 4, 0}));
@@ -153,7 +156,7 @@ TEST_F(TrvaleOdhlaskyTest, OddWeeksRunOnFromWeek53IntoWeek1)
 {
     zak(5, QStringLiteral("Emil"), QStringLiteral("1.A"), {1}, 1, QStringLiteral("20202021"));
     school.run(QStringLiteral("insert into neprit (srok, id, jidlo, neprit8) values ('20202021',5,1,'T')"));
-    diners::zapisTrvaleOdhlasky(conn, {QStringLiteral("20202021"), 1, 2021, false});
+    diners::zapisTrvaleOdhlasky(conn, zamek, {QStringLiteral("20202021"), 1, 2021, false});
     EXPECT_EQ(odhlaseneDny(5, 1, 1, QStringLiteral("20202021")), Dny({1, 4, 5, 6, 7, 8, 18, 19, 20, 21, 22}));
 }
 
@@ -163,7 +166,7 @@ TEST_F(TrvaleOdhlaskyTest, AFailureMidwayLeavesNothing)
     school.admin().exec(QStringLiteral(
         "create trigger stop_update before update on jidlo for each row"
         " if new.id = 2 then signal sqlstate '45000' set message_text = 'stop'; end if"));
-    EXPECT_THROW(diners::zapisTrvaleOdhlasky(conn, rijen()), db::DbError);
+    EXPECT_THROW(diners::zapisTrvaleOdhlasky(conn, zamek, rijen()), db::DbError);
     EXPECT_EQ(odhlaseneDny(1, 10, 1), Dny({7, 13, 14}));
     EXPECT_EQ(conn.selectTexts(QStringLiteral("select jmeno from disketa")), QList<QStringList>({{"Zbytek minulého výpočtu"}}));
 }

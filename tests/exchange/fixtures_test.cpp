@@ -52,7 +52,7 @@ TEST_F(TerminalFixturesTest, PlneOdeslaniJakoVRozlozeni)
         zaznamy << zaznamKarty(QString::fromLatin1(s.karta), znakSkupiny(QString::fromLatin1(s.skupina)),
                                QString::fromLatin1(s.dny), jmenoOdeslani(s.jmeno));
 
-    ASSERT_TRUE(vymenaSTerminalem(cesta, Volajici::PlneOdeslani, pozadavekOdeslani(QDate(2026, 3, 30), zaznamy))
+    ASSERT_TRUE(vymenaSTerminalem(spojeniVymeny(), cesta, Volajici::PlneOdeslani, pozadavekOdeslani(QDate(2026, 3, 30), zaznamy))
                     .hotovo());
     ASSERT_EQ(terminal.rawRequests.size(), 1);
     EXPECT_EQ(terminal.rawRequests.first(), fixtureBytes(QStringLiteral("full_send.cfg")));

@@ -24,7 +24,7 @@ TEST_F(RealFolderTest, ZapisACteniNaDisku)
     const QString karta = zaznamKarty(QStringLiteral("0A1B2C3D"), QStringLiteral("2"),
                                       QStringLiteral("1100A**0111**1"),
                                       jmenoJedneKarty(QStringLiteral("łucja Nováková")));
-    ASSERT_EQ(vymenaSTerminalem(cesta, Volajici::OdhlaskaZapis, {karta}).stav, Stav::Hotovo);
+    ASSERT_EQ(vymenaSTerminalem(spojeniVymeny(), cesta, Volajici::OdhlaskaZapis, {karta}).stav, Stav::Hotovo);
 
     // Windows-1250 with CRLF, exactly one line.
     ASSERT_EQ(terminal.rawRequests.size(), 1);
@@ -42,7 +42,7 @@ TEST_F(RealFolderTest, ZapisACteniNaDisku)
     for (const auto& k : konce) {
         terminal.lineEnd = k.konec;
         terminal.finalLineEnd = k.posledni;
-        const VysledekVymeny cteni = vymenaSTerminalem(cesta, Volajici::OdhlaskaCteni,
+        const VysledekVymeny cteni = vymenaSTerminalem(spojeniVymeny(), cesta, Volajici::OdhlaskaCteni,
                                                        pozadavekCteniKarty(QStringLiteral("0A1B2C3D")));
         ASSERT_EQ(cteni.stav, Stav::Hotovo) << k.konec.toHex().toStdString() << k.posledni;
         EXPECT_EQ(cteni.odpoved, QStringList{karta}) << k.konec.toHex().toStdString() << k.posledni;
@@ -61,7 +61,7 @@ TEST_F(RealFolderTest, PrejmenovaniNenahradiCekajiciPozadavek)
     cekajici.write("O11\r\n");
     cekajici.close();
 
-    EXPECT_EQ(vymenaSTerminalem(cesta, Volajici::OdhlaskaZapis,
+    EXPECT_EQ(vymenaSTerminalem(spojeniVymeny(), cesta, Volajici::OdhlaskaZapis,
                                 {zaznamKarty(QStringLiteral("0A1B2C3D"), QStringLiteral("1"),
                                              QString(14, u'1'), QString())})
                   .stav,

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "qstring_print.h"
+#include "tests/support/testdb.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,15 @@
 
 // A drive root "c:\" of its own with the folder "regina", which is also the exchange
 // folder of these tests.
+// The connection whose server holds the lock of the terminal folder: one school database for
+// the whole test executable.
+inline db::Connection &spojeniVymeny()
+{
+    static testsupport::TestDatabase skola;
+    static db::Connection spojeni(skola.settings());
+    return spojeni;
+}
+
 class CRoot {
 public:
     CRoot()

@@ -34,14 +34,39 @@ QString TerminalStandIn::days(const QString &chip) const
     return cards.value(chip).mid(14, 14);
 }
 
+TerminalStandIn::Order TerminalStandIn::orderOfThisRun()
+{
+    const QByteArray order = qgetenv("OBEDAR_STANDIN_ORDER");
+    if (order == "answer-first")
+        return Order::AnswerThenTake;
+    if (order == "answer-first-late")
+        return Order::AnswerThenTakeLater;
+    return Order::TakeThenAnswer;
+}
+
 void TerminalStandIn::tick()
 {
     const QDateTime now = platform::Clock::now();
+    if (removeAt_) {
+        if (now < *removeAt_)
+            return;  // the request it answered is still there
+        removeAt_.reset();
+        removeRequest();
+        nextScan_ = now.addMSecs(scanEveryMs);
+        return;
+    }
+    const auto answerAndTake = [&] {
+        answer();
+        if (order == Order::AnswerThenTake)
+            removeRequest();
+        else if (order == Order::AnswerThenTakeLater)
+            removeAt_ = now.addMSecs(takeLaterMs);
+    };
     if (answerAt_) {
         if (now < *answerAt_)
             return;  // one request at a time
         answerAt_.reset();
-        answer();
+        answerAndTake();
         nextScan_ = now.addMSecs(scanEveryMs);
         return;
     }
@@ -50,24 +75,31 @@ void TerminalStandIn::tick()
     nextScan_ = now.addMSecs(scanEveryMs);
     if (leaveRequest || !QFile::exists(path(request)))
         return;
-    take();
+    read();
+    // A silent terminal system takes the request and never answers, whatever its order.
+    if (order == Order::TakeThenAnswer || silent)
+        removeRequest();
     if (silent)
         return;
     if (answerAfterMs > 0) {
         answerAt_ = now.addMSecs(answerAfterMs);
         return;
     }
-    answer();
+    answerAndTake();
 }
 
-void TerminalStandIn::take()
+void TerminalStandIn::removeRequest()
+{
+    QFile::remove(path(request));
+}
+
+void TerminalStandIn::read()
 {
     QFile file(path(request));
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QByteArray bytes = file.readAll();
     file.close();
-    QFile::remove(path(request));
 
     QStringDecoder decode("windows-1250");
     QStringList lines = QString(decode(bytes)).split(QStringLiteral("\r\n"));

@@ -3,8 +3,9 @@
 // A stand-in of the outside meal-terminal system. It speaks only the file protocol: it
 // watches its folder for "Request.cfg", reads it (Windows-1250, CRLF), deletes it and
 // answers with "Output.txt" (written whole) and then "rexcom.sta" ("lines taken,lines
-// written"). It knows nothing of the program's code; it follows the clock, so under
-// FakeTime it acts inside the program's waits.
+// written"); in the other orders it answers first and deletes the request after. It knows
+// nothing of the program's code; it follows the clock, so under FakeTime it acts inside the
+// program's waits.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -21,6 +22,17 @@ public:
     // tickMs: how often it gets a chance to act; 0 under FakeTime (once per processed
     // batch of window messages), a few ms when it runs on real time.
     explicit TerminalStandIn(const QString &folder, int tickMs = 0);
+
+    // When it deletes the request it has read. The environment variable OBEDAR_STANDIN_ORDER
+    // ("answer-first", "answer-first-late") sets the order of every stand-in of a test run.
+    enum class Order {
+        TakeThenAnswer,       // deletes it, then answers
+        AnswerThenTake,       // answers, then deletes it at once
+        AnswerThenTakeLater,  // answers, and deletes it takeLaterMs later
+    };
+    Order order = orderOfThisRun();
+    int takeLaterMs = 250;      // longer than a poll of a one-card exchange
+    static Order orderOfThisRun();
 
     // How it behaves.
     int scanEveryMs = 100;      // looks for a request this often, and not right after answering
@@ -54,8 +66,9 @@ public:
 
 private:
     void tick();
-    void take();
+    void read();
     void answer();
+    void removeRequest();
     void store(const QString &record);
     void writeLines(const QString &name, const QStringList &lines) const;
 
@@ -63,6 +76,7 @@ private:
     QTimer timer_;
     QDateTime nextScan_;
     std::optional<QDateTime> answerAt_;
+    std::optional<QDateTime> removeAt_;
     QStringList output_;
     bool read_ = false;
     QString status_;

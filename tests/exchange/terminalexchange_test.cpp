@@ -33,7 +33,7 @@ class TerminalExchangeTest : public FakeTimeTest {
 protected:
     VysledekVymeny vymena(Volajici volajici, const QStringList& radky)
     {
-        return vymenaSTerminalem(cesta, volajici, radky);
+        return vymenaSTerminalem(spojeniVymeny(), cesta, volajici, radky);
     }
 
     TerminalStandIn terminal{local("regina")};
@@ -46,8 +46,10 @@ TEST_F(TerminalExchangeTest, JednaKartaTamAZpet)
     ASSERT_EQ(zapis.stav, Stav::Hotovo);
     EXPECT_EQ(zapis.stavRadky, QStringList{QStringLiteral("1,0")});
     EXPECT_EQ(terminal.cards.value(QStringLiteral("0A1B2C3D")), karta);
-    // The request went through the temporary name and was taken by the terminal system.
+    // The request went through the temporary name and was taken by the terminal system (which
+    // may delete it a moment after it answered).
     EXPECT_FALSE(exists("regina/toterm1.CFG"));
+    platform::Waits::wait(terminal.takeLaterMs);
     EXPECT_FALSE(exists("regina/Request.cfg"));
 
     VysledekVymeny cteni = vymena(Volajici::OdhlaskaCteni, pozadavekCteniKarty(QStringLiteral("0A1B2C3D")));
@@ -72,7 +74,7 @@ TEST_F(TerminalExchangeTest, PlneOdeslaniAPrijem)
     // The terminal takes the request on the first poll and needs two seconds for it.
     terminal.answerAfterMs = 2000;
     const VysledekVymeny odeslani = vymenaSTerminalem(
-        cesta, Volajici::PlneOdeslani, pozadavekOdeslani(QDate(2026, 3, 2), karty), sleduj);
+        spojeniVymeny(), cesta, Volajici::PlneOdeslani, pozadavekOdeslani(QDate(2026, 3, 2), karty), sleduj);
     ASSERT_EQ(odeslani.stav, Stav::Hotovo);
     EXPECT_EQ(odeslani.stavRadky, QStringList{QStringLiteral("125,0")});
     EXPECT_EQ(terminal.chips.size(), 120);
@@ -86,7 +88,7 @@ TEST_F(TerminalExchangeTest, PlneOdeslaniAPrijem)
     terminal.answerAfterMs = 0;
     terminal.setDay(QStringLiteral("00000002"), 3, u'0');
     prubeh.clear();
-    VysledekVymeny prijem = vymenaSTerminalem(cesta, Volajici::Prijem, pozadavekPrijmu(), sleduj);
+    VysledekVymeny prijem = vymenaSTerminalem(spojeniVymeny(), cesta, Volajici::Prijem, pozadavekPrijmu(), sleduj);
     ASSERT_EQ(prijem.stav, Stav::Hotovo);
     EXPECT_EQ(prijem.pocetOdpovedi(), 120);
     ASSERT_EQ(prijem.odpoved.size(), 120);
@@ -212,6 +214,7 @@ TEST_F(TerminalExchangeTest, StavNaHraniciCekani)
     terminal.chips = {QStringLiteral("0A1B2C3D")};
     // The terminal takes the request on the first poll, 400 ms after the start; the last
     // poll ends at 6200 ms and the wait after it at 6400 ms.
+    terminal.order = TerminalStandIn::Order::TakeThenAnswer;
     terminal.answerAfterMs = 5900;
     EXPECT_EQ(vymena(Volajici::OdhlaskaCteni, pozadavekCteniKarty("0A1B2C3D")).stav, Stav::Hotovo);
 
@@ -224,8 +227,10 @@ TEST_F(TerminalExchangeTest, StavNaHraniciCekani)
     EXPECT_TRUE(exists("regina/rexcom.sta")); // it came, too late
 }
 
-// A late answer is not taken as the answer of the next exchange, whether it comes before
-// the next request is placed or while that request still waits for the terminal.
+// A late answer is not taken as the answer of the next exchange. One that comes before the
+// next request is placed is deleted; one that comes while that request waits for the
+// terminal is the terminal's to leave, and the record it names is not the chip asked for: the
+// read fails and the next one gets its own answer.
 TEST_F(TerminalExchangeTest, PozdniOdpovedNepatriDalsiVymene)
 {
     const QString prvni = zaznam(QStringLiteral("FIRST001"), QStringLiteral("00000**00000**"));
@@ -236,28 +241,37 @@ TEST_F(TerminalExchangeTest, PozdniOdpovedNepatriDalsiVymene)
         int prohledava;  // the terminal looks for requests this often
         int zpozdeni;    // it answers the first read this late
         int dalsiPo;     // and the second one this long after taking it
+        Stav druhe;      // what the second read gives
         const char* kdy;
     } pripady[] = {
-        {"late1", 100, 6100, 300, "lands just before the next request is renamed"},
-        {"late2", 500, 6300, 0, "lands while the next request waits for the busy terminal"},
+        {"late1", 100, 6100, 300, Stav::Hotovo, "lands just before the next request is renamed"},
+        {"late2", 500, 6300, 0, Stav::ChybaQ, "lands while the next request waits for the busy terminal"},
     };
     for (const auto& p : pripady) {
         ASSERT_TRUE(QDir(root.path()).mkpath(QString::fromLatin1(p.slozka)));
         TerminalStandIn pomaly(local(QString::fromLatin1(p.slozka)));
+        pomaly.order = TerminalStandIn::Order::TakeThenAnswer;
         pomaly.cards = {{QStringLiteral("FIRST001"), prvni}, {QStringLiteral("SECOND02"), druha}};
         pomaly.chips = pomaly.cards.keys();
         pomaly.scanEveryMs = p.prohledava;
         const QString slozka = QStringLiteral("c:\\%1\\").arg(QString::fromLatin1(p.slozka));
 
         pomaly.answerAfterMs = p.zpozdeni;
-        EXPECT_EQ(vymenaSTerminalem(slozka, Volajici::OdhlaskaCteni, pozadavekCteniKarty("FIRST001")).stav,
+        EXPECT_EQ(vymenaSTerminalem(spojeniVymeny(), slozka, Volajici::OdhlaskaCteni, pozadavekCteniKarty("FIRST001")).stav,
                   Stav::NeniStav) << p.kdy;
         pomaly.answerAfterMs = p.dalsiPo;
-        const VysledekVymeny dalsi =
-            vymenaSTerminalem(slozka, Volajici::OdhlaskaCteni, pozadavekCteniKarty("SECOND02"));
+        const auto druheCteni = [&] {
+            return vymenaSTerminalem(spojeniVymeny(), slozka, Volajici::OdhlaskaCteni, pozadavekCteniKarty("SECOND02"));
+        };
+        VysledekVymeny dalsi = druheCteni();
+        EXPECT_EQ(dalsi.stav, p.druhe) << p.kdy;
+        if (p.druhe != Stav::Hotovo) {
+            EXPECT_TRUE(dalsi.odpoved.isEmpty()) << p.kdy;
+            platform::Waits::wait(1000);   // the clerk reads the message and repeats
+            dalsi = druheCteni();
+        }
         ASSERT_EQ(dalsi.stav, Stav::Hotovo) << p.kdy;
         EXPECT_EQ(dalsi.odpoved, QStringList{druha}) << p.kdy;
-        EXPECT_EQ(pomaly.requests.size(), 2) << p.kdy;
     }
 }
 

@@ -148,10 +148,10 @@ TEST_F(WindowMonthsTest, TamAZpetPresTerminal)
     const QStringList zaznamy{zaznam(mesice, novakova), zaznam(mesice, kriz)};
     const QList<KodyDne> poOdeslani = okno(novakova.id);
 
-    ASSERT_TRUE(vymenaSTerminalem(cesta, Volajici::PlneOdeslani, pozadavekOdeslani(pondeli, zaznamy)).hotovo());
+    ASSERT_TRUE(vymenaSTerminalem(spojeniVymeny(), cesta, Volajici::PlneOdeslani, pozadavekOdeslani(pondeli, zaznamy)).hotovo());
     EXPECT_EQ(terminal.cards.value(novakova.karta), zaznamy.first());
 
-    VysledekVymeny prijem = vymenaSTerminalem(cesta, Volajici::Prijem, pozadavekPrijmu());
+    VysledekVymeny prijem = vymenaSTerminalem(spojeniVymeny(), cesta, Volajici::Prijem, pozadavekPrijmu());
     ASSERT_TRUE(prijem.hotovo());
     ASSERT_EQ(prijem.pocetOdpovedi(), 2);
     std::map<int, PrijateDny> prijato = prijmi(prijem.odpoved);
@@ -171,7 +171,7 @@ TEST_F(WindowMonthsTest, TamAZpetPresTerminal)
     terminal.setDay(novakova.karta, 1, u'B');
     terminal.setDay(novakova.karta, 2, u'2');
     terminal.setDay(novakova.karta, 12, u'N');
-    prijem = vymenaSTerminalem(cesta, Volajici::Prijem, pozadavekPrijmu());
+    prijem = vymenaSTerminalem(spojeniVymeny(), cesta, Volajici::Prijem, pozadavekPrijmu());
     ASSERT_TRUE(prijem.hotovo());
     prijato = prijmi(prijem.odpoved);
     EXPECT_EQ(kody(1, QDate(2026, 3, 30)), (KodyDne{"", "B"}));

@@ -58,7 +58,7 @@ QByteArray bajty(const QString& soubor)
 }
 
 // The changes of fixtures/izmeny.sql give the bytes make_izmeny.py wrote from the layout; the
-// bad rows and the day of the next school year are listed there and not written.
+// bad rows and the day of the next school year are listed there, neither written nor counted.
 TEST_F(OnlineDownloadTest, ProtokolJakoVRozlozeni)
 {
     online.run(testsupport::sourceFile(QStringLiteral("tests/exchange/fixtures/izmeny.sql")));
@@ -74,7 +74,7 @@ TEST_F(OnlineDownloadTest, ProtokolJakoVRozlozeni)
     EXPECT_EQ(bajty(path(QStringLiteral("prog/izmeny.txt"))), ocekavano);
     // The scratch script is kept as "a.txt" and the table stays on the server.
     EXPECT_TRUE(bajty(path(QStringLiteral("prog/a.txt"))).contains("CREATE table tmp70985103"));
-    EXPECT_EQ(rows(onlineConn, QStringLiteral("select count(*) from tmp70985103")), QStringList{QStringLiteral("8")});
+    EXPECT_EQ(rows(onlineConn, QStringLiteral("select count(*) from tmp70985103")), QStringList{QStringLiteral("7")});
 
     // Every row read is marked, the bad ones too; a row read before keeps its time.
     EXPECT_TRUE(neprectene().isEmpty());

@@ -1,0 +1,64 @@
+#include "platform/db/zamek.h"
+
+#include "platform/db/query.h"
+
+#include <QCryptographicHash>
+
+#include <utility>
+
+namespace db {
+
+Zamek::Zamek(Connection &conn, QString druh, QString pripona)
+    : m_conn(conn), m_druh(std::move(druh)), m_pripona(std::move(pripona))
+{
+}
+
+Zamek::~Zamek()
+{
+    try {
+        uvolni();
+    } catch (const std::exception &) {
+        // The session is gone, and the server freed the lock with it.
+    }
+}
+
+QString Zamek::jmeno(const QString &druh, const QString &databaze, const QString &pripona)
+{
+    const QString zaklad = QStringLiteral("obedar.") + druh + QLatin1Char('.');
+    const QString n = zaklad + databaze + pripona;
+    if (n.size() <= 64)
+        return n;
+    return zaklad + QString::fromLatin1(QCryptographicHash::hash((databaze + pripona).toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+bool Zamek::ziskej()
+{
+    Query q(m_conn);
+    q.setSql(QStringLiteral("select DATABASE(), CONNECTION_ID()"));
+    q.open();
+    const QString nazev = jmeno(m_druh, q.field(0).asString(), m_pripona);
+    const qint64 session = q.field(1).asInteger();
+    // A lock taken in a session that has ended since went with it.
+    if (m_drzi && nazev == m_jmeno && session == m_session)
+        return true;
+    m_drzi = false;
+    m_jmeno = nazev;
+    m_session = session;
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral("select GET_LOCK(?, 0)"), m_jmeno);
+    q.open();
+    m_drzi = q.field(0).asInteger() == 1;
+    return m_drzi;
+}
+
+void Zamek::uvolni()
+{
+    if (!m_drzi)
+        return;
+    m_drzi = false;
+    if (m_conn.isConnected())
+        m_conn.exec(QStringLiteral("do RELEASE_LOCK(?)"), m_jmeno);
+}
+
+}  // namespace db

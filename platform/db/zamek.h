@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+
+class Connection;
+
+// A named server lock (GET_LOCK) of the database the connection uses, for work on state that
+// several workstations of one school share. It belongs to the connection's session: the
+// server frees it when the session ends, and a session that holds it may take it again.
+class Zamek {
+public:
+    // druh: what the lock guards; pripona: what else names it beside the database.
+    Zamek(Connection &conn, QString druh, QString pripona = {});
+    ~Zamek();   // releases it
+    Zamek(const Zamek &) = delete;
+    Zamek &operator=(const Zamek &) = delete;
+
+    // Takes the lock without waiting, or makes sure this session still holds it; false when
+    // another session holds it.
+    bool ziskej();
+    void uvolni();
+    bool drzi() const { return m_drzi; }
+
+    // The lock's name (at most 64 characters, as the server allows).
+    static QString jmeno(const QString &druh, const QString &databaze, const QString &pripona = {});
+
+private:
+    Connection &m_conn;
+    QString m_druh;
+    QString m_pripona;
+    QString m_jmeno;
+    qint64 m_session = 0;
+    bool m_drzi = false;
+};
+
+}  // namespace db

@@ -1,0 +1,227 @@
+// Two workstations of one school, each with its own connections: receives of the online
+// changes and passes of the unattended mode, and exchanges with the meal terminals in one
+// shared folder.
+
+#include "exchange/cardrecord.h"
+#include "exchange/onlinedownload.h"
+#include "exchange/terminalexchange.h"
+#include "exchange/terminalfiles.h"
+#include "exchange/terminaltransfers.h"
+#include "exchange/tfinternet.h"
+#include "exchange/unattendedpass.h"
+#include "platform/db/script.h"
+#include "platform/dotaz.h"
+#include "platform/files.h"
+#include "platform/modal.h"
+#include "tests/common/core/qstring_print.h"
+#include "tests/exchange/mealmonth_codes.h"
+#include "tests/exchange/online/online_fixture.h"
+#include "tests/exchange/online/online_site.h"
+#include "tests/exchange/terminal_standin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+#include <functional>
+
+namespace {
+
+using namespace exchange;
+using testsupport::OnlineTest;
+using testsupport::zmenaNaWebu;
+
+const QDate utery(2026, 10, 27);
+const QDate streda(2026, 10, 29);
+
+class DveStaniceTest : public OnlineTest {
+protected:
+    DveStaniceTest() : connB(school.settings()), onlineB(online.settings())
+    {
+        addDiner(1, 2);
+        addDiner(2, 2);
+        QDir(path(QStringLiteral("c"))).mkpath(QStringLiteral("regina"));
+    }
+
+    // A script runner on an online connection; `pred` runs before each script.
+    static SkriptOnline skript(db::Connection &online, std::function<void(const QStringList &)> pred = {})
+    {
+        return [&online, pred](const QStringList &radky) {
+            if (pred)
+                pred(radky);
+            db::ScriptRunner runner(online);
+            for (const QString &r : radky)
+                runner.addLine(r);
+            runner.execute(true);
+        };
+    }
+
+    QStringList denik()
+    {
+        return rows(conn, QStringLiteral("select id, datum, obj_p, obj_n from zmeny order by id, datum, zapis, obj_n"));
+    }
+    QStringList neprectene() { return rows(onlineConn, QStringLiteral("select ident from zmeny where precteno is null")); }
+    QString kody(int id, const QDate &den) { return kodyDne(conn, kSrok, id, den); }
+
+    db::Connection connB;
+    db::Connection onlineB;
+};
+
+// Workstation A receives; while it works, B's receive and B's unattended pass meet its lock,
+// and the diner orders Tuesday again. Each change is applied once, in order, with one journal
+// row, and the later order stays.
+TEST_F(DveStaniceTest, TwoReceivesAtOnceApplyEachChangeOnceAndKeepTheLaterOrder)
+{
+    zmenaNaWebu(online, 1, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
+    zmenaNaWebu(online, 2, QStringLiteral("2026-10-29"), QStringLiteral("0"), QStringLiteral("2"));
+
+    QString odmitnutiB;
+    QStringList automatB;
+    bool uprostred = false;
+    QStringList hlaseni;
+    {   // A's receive holds the lock while it lives
+        PrijemOnline a(conn, onlineConn, kSrok, kIco, skript(onlineConn, [&](const QStringList &) {
+                           if (uprostred)
+                               return;
+                           uprostred = true;   // A has read the changes and has written none yet
+                           try {
+                               PrijemOnline(connB, onlineB, kSrok, kIco, skript(onlineB)).prijmi({});
+                           } catch (const PrijemObsazen &e) {
+                               odmitnutiB = e.zprava();
+                           }
+                           automatB = PruchodAutomatu(connB, onlineB, kSrok, kIco, QString(), skript(onlineB)).probehni();
+                           zmenaNaWebu(online, 1, QStringLiteral("2026-10-27"), QStringLiteral("0"), QStringLiteral("3"));
+                       }));
+        EXPECT_EQ(a.prijmi([&](const QString &t) { hlaseni << t; }).prectenych, 2);
+    }
+    ASSERT_TRUE(uprostred);
+    EXPECT_EQ(odmitnutiB, ZamekPrijmu::zpravaObsazeno());
+    EXPECT_TRUE(odmitnutiB.startsWith(QStringLiteral("Na jiné stanici právě probíhá příjem změn z internetu")));
+    const QString vynechan = QStringLiteral("Příjem nebo odeslání běží na jiné stanici, průchod vynechán.");
+    EXPECT_EQ(automatB, QStringList{vynechan});
+    EXPECT_TRUE(platform::readTextLines(path(QStringLiteral("c/terminal.lin"))).last().endsWith(vynechan));
+    EXPECT_EQ(kody(1, utery), QStringLiteral("i|0"));
+    EXPECT_EQ(neprectene(), QStringList{QStringLiteral("3")}) << "the new order waits for the next receive";
+
+    // A is done: B's turn, and then A's again with nothing left.
+    PrijemOnline(connB, onlineB, kSrok, kIco, skript(onlineB)).prijmi({});
+    PrijemOnline(conn, onlineConn, kSrok, kIco, skript(onlineConn)).prijmi({});
+    EXPECT_EQ(hlaseni, QStringList());
+    EXPECT_EQ(kody(1, utery), QStringLiteral("|3"));
+    EXPECT_EQ(kody(2, streda), QStringLiteral("|2"));
+    EXPECT_EQ(denik(), QStringList({"1|2026-10-27|1|0", "1|2026-10-27|0|3", "2|2026-10-29|0|2"}));
+    EXPECT_TRUE(neprectene().isEmpty());
+}
+
+// A change that another workstation (one without the lock) marks read between the read and the
+// write-back keeps nothing of this workstation's write-back; the others are applied.
+TEST_F(DveStaniceTest, AChangeMarkedReadElsewhereMeanwhileIsNotWrittenAgain)
+{
+    const struct {
+        const char *kdo;
+        std::function<void(const SkriptOnline &)> prijem;
+    } pripady[] = {
+        {"receive", [this](const SkriptOnline &s) { PrijemOnline(conn, onlineConn, kSrok, kIco, s).prijmi({}); }},
+        {"unattended pass",
+         [this](const SkriptOnline &s) { PruchodAutomatu(conn, onlineConn, kSrok, kIco, QString(), s).probehni(); }},
+    };
+    for (const auto &p : pripady) {
+        conn.exec(QStringLiteral("DELETE FROM zmeny"));
+        conn.exec(QStringLiteral("UPDATE jidlo SET den27='', jidlo27='', den29='', jidlo29=''"));
+        online.run(QStringLiteral("DELETE FROM zmeny"));
+        zmenaNaWebu(online, 1, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
+        zmenaNaWebu(online, 2, QStringLiteral("2026-10-29"), QStringLiteral("0"), QStringLiteral("2"));
+        const QString prvni = rows(onlineConn, QStringLiteral("select min(ident) from zmeny")).value(0);
+
+        bool oznaceno = false;
+        p.prijem(skript(onlineConn, [&](const QStringList &radky) {
+            if (!oznaceno && radky.join(u' ').contains(QStringLiteral("UPDATE zmeny SET precteno"))) {
+                oznaceno = true;
+                onlineB.exec(QStringLiteral("UPDATE zmeny SET precteno=NOW() WHERE ident=?"), prvni);
+            }
+        }));
+        EXPECT_TRUE(oznaceno) << p.kdo;
+        EXPECT_EQ(kody(1, utery), QStringLiteral("|")) << p.kdo;
+        EXPECT_EQ(kody(2, streda), QStringLiteral("|2")) << p.kdo;
+        EXPECT_EQ(denik(), QStringList({"2|2026-10-29|0|2"})) << p.kdo;
+        EXPECT_TRUE(neprectene().isEmpty()) << p.kdo;
+    }
+}
+
+// Two workstations with the same terminal folder: while A's full send waits for the terminals,
+// B's exchange is refused before it touches a file, and goes through once A is done.
+TEST_F(DveStaniceTest, TwoExchangesOnOneFolderTheSecondIsRefused)
+{
+    TerminalStandIn terminaly(path(QStringLiteral("c/regina")));
+    terminaly.answerAfterMs = 2000;
+    const QString cesta = QStringLiteral("c:\\regina\\");
+    const QString karta = terminal::zaznamKarty(QStringLiteral("0A1B2C3D"), QStringLiteral("1"),
+                                                QStringLiteral("11111**11111**"), terminal::jmenoJedneKarty(QStringLiteral("Jan Novák")));
+    const auto zapisB = [&] { return terminal::vymenaSTerminalem(connB, cesta, terminal::Volajici::OdhlaskaZapis, {karta}); };
+
+    std::optional<terminal::VysledekVymeny> b;
+    QStringList soubory;
+    const terminal::VysledekVymeny a = terminal::vymenaSTerminalem(
+        conn, cesta, terminal::Volajici::PlneOdeslani, terminal::pozadavekOdeslani(QDate(2026, 10, 26), {}),
+        [&](int, int) {
+            if (b)
+                return;
+            b = zapisB();
+            soubory = QDir(path(QStringLiteral("c/regina"))).entryList(QDir::Files);
+        });
+    EXPECT_EQ(a.stav, terminal::VysledekVymeny::Stav::Hotovo);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->stav, terminal::VysledekVymeny::Stav::ObsazenoJinde);
+    EXPECT_EQ(terminal::zpravaChyby(terminal::Volajici::OdhlaskaZapis, b->stav),
+              QStringLiteral("Na jiné stanici právě probíhá přenos s terminálem. Nic nebylo odesláno; "
+                             "počkejte, až tam skončí, a přenos opakujte."));
+    EXPECT_TRUE(soubory.isEmpty() || soubory == QStringList{QStringLiteral("Request.cfg")}) << soubory.join(u' ').toStdString();
+    EXPECT_EQ(terminaly.requests.size(), 1);
+    EXPECT_EQ(platform::readTextLines(path(QStringLiteral("c/terminal.log"))).filter(QStringLiteral("prenos bezi na jine stanici")).size(), 1);
+
+    terminaly.answerAfterMs = 0;
+    EXPECT_EQ(zapisB().stav, terminal::VysledekVymeny::Stav::Hotovo);
+    EXPECT_EQ(terminaly.cards.keys(), QStringList{QStringLiteral("0A1B2C3D")});
+
+    // A whole transfer holds the folder from its first exchange to its marker: while B holds
+    // it, A's full send is refused before it reads a diner.
+    terminal::ZamekVymeny drziB(connB);
+    ASSERT_TRUE(drziB.ziskej());
+    QStringList chyby;
+    terminal::PrenosyTerminalu prenosy(conn, kSrok, cesta, {[&](const QString &t) { chyby << t; }, {}, {}});
+    EXPECT_FALSE(prenosy.Odeslani());
+    EXPECT_EQ(chyby, QStringList{terminal::zpravaChyby(terminal::Volajici::PlneOdeslani,
+                                                       terminal::VysledekVymeny::Stav::ObsazenoJinde)});
+    EXPECT_FALSE(terminal::existujeZnackaOkna());
+    EXPECT_EQ(terminaly.requests.size(), 2);
+}
+
+// The exchange window tells the clerk, whether he receives or uploads, while another
+// workstation receives; nothing is read, written or sent.
+TEST_F(DveStaniceTest, TheExchangeWindowRefusesWhileAnotherWorkstationReceives)
+{
+    zmenaNaWebu(online, 1, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
+    ZamekPrijmu drziB(connB, kIco);
+    ASSERT_TRUE(drziB.ziskej());
+    const QString zapsano = rows(onlineConn, QStringLiteral("select ZAPSANO from skola where ICO='70985103'")).value(0);
+    for (const QString tlacitko : {QStringLiteral("příjem"), QStringLiteral("odeslání")}) {
+        platform::ScriptedAnswers odpovedi;
+        odpovedi.expect(ZamekPrijmu::zpravaObsazeno());
+        TFinternet form(ctx);
+        platform::ModalDriver driver([&](QDialog &) {
+            EXPECT_TRUE(platform::clickButton(form, tlacitko));
+            form.reject();
+        });
+        platform::showModal(form);
+        EXPECT_EQ(driver.shown(), QStringList(QStringLiteral("Internet")));
+        EXPECT_EQ(odpovedi.pending(), 0) << tlacitko.toStdString();
+        EXPECT_EQ(odpovedi.shown().value(0).icon, platform::DotazIcon::Warning);
+        EXPECT_TRUE(platform::child<QPushButton>(form, "suiButton1").isEnabled()) << tlacitko.toStdString();
+    }
+    EXPECT_EQ(kody(1, utery), QStringLiteral("|"));
+    EXPECT_EQ(neprectene(), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rows(onlineConn, QStringLiteral("select ZAPSANO from skola where ICO='70985103'")).value(0), zapsano);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("prog/izmeny.txt"))));
+}
+
+}  // namespace
