@@ -3,6 +3,8 @@
 #include "common/tridy.h"
 #include "app/openitem.h"
 #include "app/wiring.h"
+#include "platform/czech.h"
+#include "platform/placement.h"
 #include "platform/singleinstance.h"
 
 #include <QApplication>
@@ -12,6 +14,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("obedar"));
     QApplication::setApplicationDisplayName(QStringLiteral("Obedar"));
+    platform::useCzech(app);
+    platform::keepDialogsOnScreen(app);
     platform::SingleInstance guard;
     if (!guard.isFirst())
         return 0;
