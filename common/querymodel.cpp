@@ -1,5 +1,7 @@
 #include "common/querymodel.h"
 
+#include "common/core/texthelpers.h"
+#include "platform/clock.h"
 #include "platform/db/query.h"
 #include "platform/dotaz.h"
 #include "platform/money.h"
@@ -45,6 +47,30 @@ QDateTime readDateTime(const QString &text, bool *zero = nullptr)
 }
 
 QString dateText(const QDateTime &t) { return t.date().toString(QStringLiteral("d.M.yyyy")); }
+
+// What the clerk typed into a date or date-time cell: the date as the date fields take it
+// ("15.3.2027", "15.03.27", "150327"), then an optional time H:mm or H:mm:ss. Empty text gives
+// an invalid value (no date); text that is none of these gives nothing.
+std::optional<QDateTime> typedDateTime(const QString &text)
+{
+    const QStringList parts = text.simplified().split(u' ', Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return QDateTime();
+    if (parts.size() > 2)
+        return std::nullopt;
+    const std::optional<QDate> date = core::ctenyDatum(parts[0], platform::Clock::today());
+    if (!date || !date->isValid())
+        return std::nullopt;
+    QTime time(0, 0);
+    if (parts.size() == 2) {
+        time = QTime::fromString(parts[1], QStringLiteral("H:mm:ss"));
+        if (!time.isValid())
+            time = QTime::fromString(parts[1], QStringLiteral("H:mm"));
+        if (!time.isValid())
+            return std::nullopt;
+    }
+    return QDateTime(*date, time, Qt::UTC);
+}
 
 }  // namespace
 
@@ -276,17 +302,17 @@ bool QueryModel::setData(const QModelIndex &index, const QVariant &value, int ro
     case Kind::Date:
     case Kind::DateTime: {
         const bool withTime = kind(index.column()) == Kind::DateTime;
-        const QDateTime t = readDateTime(text);
-        if (!text.trimmed().isEmpty() && !t.isValid()) {
+        const std::optional<QDateTime> typed = typedDateTime(text);
+        if (!typed) {
             fail(QStringLiteral("„%1“ není datum (sloupec %2). Zapište ho jako den.měsíc.rok%3, například %4.")
                      .arg(text, title, withTime ? QStringLiteral(" hodiny:minuty") : QString(),
                           withTime ? QStringLiteral("15.3.2027 8:30") : QStringLiteral("15.3.2027")));
             return false;
         }
         if (withTime)
-            store = [t](db::Field &f) { f.setDateTime(t); };
+            store = [t = *typed](db::Field &f) { f.setDateTime(t); };
         else
-            store = [d = t.date()](db::Field &f) { f.setDate(d); };
+            store = [d = typed->date()](db::Field &f) { f.setDate(d); };
         break;
     }
     default: {

@@ -106,12 +106,13 @@ TEST_F(GridScreensTest, TypedValuesReachTheDatabase)
     } cases[] = {
         {kDen, "15.3.2027", "den", "2027-03-15"},
         {kDen, "05.03.2027", "den", "2027-03-05"},
-        {kDen, "2027-04-01", "den", "2027-04-01"},
+        {kDen, "010427", "den", "2027-04-01"},   // as the date fields take it
         {kDen, "", "den", "NULL"},
         {kCas, "15.3.2027 8:30", "cas", "2027-03-15 08:30:00"},
         {kCas, "5.12.2026 8:05:09", "cas", "2026-12-05 08:05:09"},   // the edit text, left as it was
         {kCas, "29.3.2026 2:30", "cas", "2026-03-29 02:30:00"},      // the hour clocks skip in spring
         {kCas, "16.3.2027", "cas", "2027-03-16 00:00:00"},
+        {kCas, "17.03.27 7:05", "cas", "2027-03-17 07:05:00"},
         {kCastka, "12,5", "castka", "12.50"},
         {kPocet, "8", "pocet", "8"},
         {kZapis, "2026-12-16 9:00:00", "zapis", "2026-12-16 9:00:00"},
@@ -166,18 +167,19 @@ TEST_F(GridScreensTest, ColumnsFitTheirTitleAndValues)
         << "a short value leaves the given width";
 }
 
-// The class list from the menu: every price column shows its title and its prices whole.
+// The class list from the menu on a 1280 px wide screen: every price column shows its title and its
+// prices whole, and all in sight.
 TEST(GridScreensClassList, PriceColumnsShowTitlesAndPricesWhole)
 {
     TestDatabase school;
     school.run(QStringLiteral(
-        "INSERT INTO dni (srok, pocetjidel, cena1, cena2, cena3) VALUES ('20262027', 1, 'Mléko', 'Pitný režim', 'Ovoce');"
+        "INSERT INTO dni (srok, pocetjidel, cena1, cena2, cena3) VALUES ('20262027', 2, 'Mléko', 'Pitný režim', 'Ovoce');"
         "INSERT INTO ceny (srok, trida, OZNACENI, sazba, sazba2, sazba6, cena1) VALUES"
         " ('20262027','5','pátá',30.00, 1234.50, 33.50, 28.00);"));
     db::Connection conn(school.settings());
     common::ProgramContext ctx;
     ctx.srok = QStringLiteral("20262027");
-    ctx.pocetjidel = 1;
+    ctx.pocetjidel = 2;
     ctx.ZConnection1 = &conn;
     TFtridy form(ctx);
     platform::ModalDriver driver([&](QDialog &) {
@@ -193,13 +195,12 @@ TEST(GridScreensClassList, PriceColumnsShowTitlesAndPricesWhole)
             EXPECT_GE(grid.columnWidth(c), grid.horizontalHeader()->sectionSizeHint(c)) << title.toStdString();
             EXPECT_GT(grid.columnWidth(c), fm.horizontalAdvance(m.index(0, c).data().toString())) << title.toStdString();
         }
-        EXPECT_EQ(shown, 13) << "six and the seven prices";
+        EXPECT_EQ(shown, 14) << "six, the seven prices and the second meal's rate";
         int sirka = 0;
         for (int c = 0; c < m.columnCount(); ++c)
             sirka += grid.isColumnHidden(c) ? 0 : grid.columnWidth(c);
-        EXPECT_TRUE(grid.viewport()->width() >= sirka || form.width() >= form.screen()->availableGeometry().width())
-            << "the list takes what its columns need, up to the screen's width: " << form.width() << " px for "
-            << sirka << " px of columns";
+        ASSERT_GE(form.screen()->availableGeometry().width(), 1280);
+        EXPECT_GE(grid.viewport()->width(), sirka) << "on a 1280 px screen every column, \"Sazba 2\" too, is in sight";
         EXPECT_EQ(m.index(0, 13).data().toString(), "1234,50");
         platform::clickButton(form, QStringLiteral("OK"));
     });
