@@ -4,6 +4,7 @@
 #include "common/core/schoolyear.h"
 #include "platform/clock.h"
 #include "platform/dbfmodel.h"
+#include "platform/dotaz.h"
 #include "platform/files.h"
 #include "platform/hotkey.h"
 #include "platform/inifile.h"
@@ -11,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -285,5 +287,17 @@ void TForm1::JvApplicationHotKey1HotKey()
 
 void TForm1::Popisprogramu1Click()
 {
-    platform::openDocument(QDir(platform::currentDir()).absoluteFilePath(QStringLiteral("obedars.pdf")));
+    const QString pdf = QDir(platform::currentDir()).absoluteFilePath(QStringLiteral("obedars.pdf"));
+    if (!QFileInfo(pdf).isFile()) {
+        platform::showError(QStringLiteral("Popis programu %1 nebyl nalezen. Zkopírujte soubor obedars.pdf do složky "
+                                           "%2, ze které se program spouští, nebo program nainstalujte znovu.")
+                                .arg(QDir::toNativeSeparators(pdf), QDir::toNativeSeparators(platform::currentDir())),
+                            this);
+        return;
+    }
+    if (!platform::openDocument(pdf))
+        platform::showError(QStringLiteral("Popis programu %1 nelze otevřít. Nainstalujte prohlížeč souborů PDF "
+                                           "a zkuste to znovu.")
+                                .arg(QDir::toNativeSeparators(pdf)),
+                            this);
 }

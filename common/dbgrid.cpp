@@ -7,6 +7,8 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace common {
@@ -50,7 +52,10 @@ void DbGrid::setQueryModel(QueryModel *model)
     setModel(model);
     connect(model, &QueryModel::modelReset, this, &DbGrid::applyColumns);
     connect(model, &QueryModel::columnsChanged, this, &DbGrid::applyColumns);
-    connect(model, &QueryModel::headerDataChanged, this, &DbGrid::applyColumns);
+    connect(model, &QueryModel::headerDataChanged, this, [this](Qt::Orientation o) {
+        if (o == Qt::Horizontal)
+            applyColumns();
+    });
     connect(model, &QueryModel::positionChanged, this, &DbGrid::followQuery);
     applyColumns();
 }
@@ -61,10 +66,46 @@ void DbGrid::applyColumns()
         return;
     const QList<GridColumn> &cols = m_model->columns();
     for (int i = 0; i < cols.size(); ++i) {
-        // The widths suit a narrower font than ours: a title is never cut.
-        setColumnWidth(i, std::max(cols[i].width, horizontalHeader()->sectionSizeHint(i)));
+        // The widths suit a narrower font than ours: neither a title nor a usual value is cut.
+        setColumnWidth(i, std::max({cols[i].width, horizontalHeader()->sectionSizeHint(i), contentWidth(i)}));
         setColumnHidden(i, !cols[i].visible);
     }
+}
+
+int DbGrid::contentWidth(int column) const
+{
+    // The first rows stand for the rest; a long text does not take the whole grid.
+    constexpr int kRows = 200;
+    constexpr int kMost = 320;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int width = 0;
+    const int rows = std::min(m_model->rowCount(), kRows);
+    for (int r = 0; r < rows && width < kMost; ++r) {
+        const QModelIndex cell = m_model->index(r, column);
+        width = std::max(width, itemDelegateForIndex(cell)->sizeHint(option, cell).width());
+    }
+    return std::min(width + showGrid(), kMost);
+}
+
+int DbGrid::columnsWidth() const
+{
+    int width = verticalHeader()->width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int c = 0; m_model && c < m_model->columnCount(); ++c) {
+        if (!isColumnHidden(c))
+            width += columnWidth(c);
+    }
+    return width;
+}
+
+void DbGrid::fitWindowToColumns()
+{
+    QWidget *w = window();
+    int wanted = w->width() - width() + columnsWidth();
+    if (const QScreen *s = w->screen())
+        wanted = std::min(wanted, s->availableGeometry().width());
+    if (wanted > w->width())
+        w->resize(wanted, w->height());
 }
 
 void DbGrid::followQuery()

@@ -26,6 +26,11 @@ public:
     // Selected rows in the grid's order.
     QList<int> selectedRowNumbers() const;
 
+    // Width that shows every visible column with the row header, the frame and a vertical scroll bar.
+    int columnsWidth() const;
+    // Widens the grid's window so that every column is in sight, as far as its screen allows.
+    void fitWindowToColumns();
+
     // Hands a cell being typed into to the model (before post and the like).
     void finishEditing();
 
@@ -34,6 +39,7 @@ protected:
 
 private:
     void applyColumns();
+    int contentWidth(int column) const;
     void followQuery();
 
     QueryModel *m_model = nullptr;

@@ -10,8 +10,9 @@
 
 namespace common {
 
-DirectoryEdit::DirectoryEdit(QWidget *parent) : QLineEdit(untouchedText(), parent)
+DirectoryEdit::DirectoryEdit(QWidget *parent) : QLineEdit(parent)
 {
+    setPlaceholderText(untouchedText());
     QAction *pick = addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
     pick->setObjectName(QStringLiteral("browse"));
     pick->setToolTip(QStringLiteral("Vybrat složku"));
@@ -20,7 +21,8 @@ DirectoryEdit::DirectoryEdit(QWidget *parent) : QLineEdit(untouchedText(), paren
 
 void DirectoryEdit::load(const platform::FormStorage &storage)
 {
-    setText(storage.readString(objectName() + QStringLiteral("_Text"), untouchedText()));
+    const QString text = storage.readString(objectName() + QStringLiteral("_Text"), QString());
+    setText(text == untouchedText() ? QString() : text);
     InitialDir = storage.readString(objectName() + QStringLiteral("_InitialDir"), QString());
 }
 

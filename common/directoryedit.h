@@ -10,13 +10,14 @@ class FormStorage;
 namespace common {
 
 // The folder picker of the file dialogs: a text the clerk may type, and a button that
-// picks a folder starting at InitialDir. Starts with the text "Vyberte cíl".
+// picks a folder starting at InitialDir. Starts empty with the hint "Vyberte cíl".
 class DirectoryEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit DirectoryEdit(QWidget *parent = nullptr);
 
     static QString untouchedText() { return QStringLiteral("Vyberte cíl"); }
+    // Empty, or the hint stored as text by an earlier version.
     bool isUntouched() const { return text().trimmed().isEmpty() || text() == untouchedText(); }
 
     QString InitialDir;

@@ -1,10 +1,78 @@
 #include "common/querymodel.h"
 
+#include "common/core/texthelpers.h"
+#include "platform/clock.h"
 #include "platform/db/query.h"
 #include "platform/dotaz.h"
 #include "platform/money.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
+
 namespace common {
+
+namespace {
+
+// A date with an optional time of day, written d.M.yyyy or yyyy-MM-dd, the time H:mm or H:mm:ss.
+// Invalid when the text is none of these or no real date; a zero date gives a null date.
+QDateTime readDateTime(const QString &text, bool *zero = nullptr)
+{
+    static const QRegularExpression czech(
+        QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    static const QRegularExpression iso(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    const QString t = text.trimmed();
+    int d = 0, m = 0, y = 0;
+    QRegularExpressionMatch match = czech.match(t);
+    if (match.hasMatch()) {
+        d = match.captured(1).toInt();
+        m = match.captured(2).toInt();
+        y = match.captured(3).toInt();
+    } else if ((match = iso.match(t)).hasMatch()) {
+        y = match.captured(1).toInt();
+        m = match.captured(2).toInt();
+        d = match.captured(3).toInt();
+    } else {
+        return {};
+    }
+    if (zero)
+        *zero = y == 0 && m == 0 && d == 0;
+    const QTime time = match.captured(4).isEmpty()
+        ? QTime(0, 0)
+        : QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
+    const QDate date(y, m, d);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);   // as written: no daylight-saving shift
+}
+
+QString dateText(const QDateTime &t) { return t.date().toString(QStringLiteral("d.M.yyyy")); }
+
+// What the clerk typed into a date or date-time cell: the date as the date fields take it
+// ("15.3.2027", "15.03.27", "150327"), then an optional time H:mm or H:mm:ss. Empty text gives
+// an invalid value (no date); text that is none of these gives nothing.
+std::optional<QDateTime> typedDateTime(const QString &text)
+{
+    const QStringList parts = text.simplified().split(u' ', Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return QDateTime();
+    if (parts.size() > 2)
+        return std::nullopt;
+    const std::optional<QDate> date = core::ctenyDatum(parts[0], platform::Clock::today());
+    if (!date || !date->isValid())
+        return std::nullopt;
+    QTime time(0, 0);
+    if (parts.size() == 2) {
+        time = QTime::fromString(parts[1], QStringLiteral("H:mm:ss"));
+        if (!time.isValid())
+            time = QTime::fromString(parts[1], QStringLiteral("H:mm"));
+        if (!time.isValid())
+            return std::nullopt;
+    }
+    return QDateTime(*date, time, Qt::UTC);
+}
+
+}  // namespace
 
 QueryModel::QueryModel(db::Query &query, QObject *parent)
     : QAbstractTableModel(parent), m_query(query), m_onError([](const QString &text) { platform::showError(text); })
@@ -116,33 +184,68 @@ int QueryModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QString QueryModel::cellText(int row, int column) const
+QueryModel::Kind QueryModel::kind(int column) const
+{
+    const int fi = m_fieldIndex.value(column, -1);
+    if (fi < 0 || fi >= m_query.fieldCount())
+        return Kind::Text;
+    const db::Field f = m_query.field(fi);
+    if (f.isNumeric())
+        return Kind::Number;
+    if (f.isDate())
+        return Kind::Date;
+    if (f.isDateTime())
+        return Kind::DateTime;
+    switch (m_columns[column].format) {
+    case CellFormat::Date: return Kind::DateText;
+    case CellFormat::DateTime: return Kind::DateTimeText;
+    default: return Kind::Text;
+    }
+}
+
+QString QueryModel::rawText(int row, int column) const
 {
     const int fi = m_fieldIndex.value(column, -1);
     if (fi < 0)
         return {};
-    QString text;
-    if (row == bufferRow()) {
-        text = m_query.field(fi).asString();
-    } else {
-        const int qr = queryRow(row);
-        if (qr < 0 || qr >= m_rows.size())
-            return {};
-        text = m_rows[qr].value(fi);
-        if (text == QLatin1String(" "))
-            text.clear();
-    }
-    // Amounts show with the decimal comma the clerk types.
-    if (m_query.field(fi).isNumeric())
-        text.replace(QLatin1Char('.'), QLatin1Char(','));
-    return text;
+    if (row == bufferRow())
+        return m_query.field(fi).asString();
+    const int qr = queryRow(row);
+    if (qr < 0 || qr >= m_rows.size())
+        return {};
+    const QString text = m_rows[qr].value(fi);
+    return text == QLatin1String(" ") ? QString() : text;
+}
+
+QString QueryModel::cellText(int row, int column, int role) const
+{
+    QString text = rawText(row, column);
+    const Kind k = kind(column);
+    if (k == Kind::Number)
+        return text.replace(QLatin1Char('.'), QLatin1Char(','));   // the decimal comma the clerk types
+    if (k == Kind::Text || (role == Qt::EditRole && (k == Kind::DateText || k == Kind::DateTimeText)))
+        return text;   // a text column is edited as it is stored
+    bool zero = false;
+    const QDateTime t = readDateTime(text, &zero);
+    if (zero)
+        return {};
+    if (!t.isValid())
+        return text;
+    if (k == Kind::Date || k == Kind::DateText || text.trimmed().size() <= 10)
+        return dateText(t);
+    const QString time = t.time().toString(role == Qt::EditRole ? QStringLiteral("H:mm:ss") : QStringLiteral("H:mm"));
+    return dateText(t) + u' ' + time;
 }
 
 QVariant QueryModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
         return {};
-    return cellText(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole)
+        return kind(index.column()) == Kind::Number ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    return cellText(index.row(), index.column(), role);
 }
 
 QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -179,21 +282,49 @@ bool QueryModel::setData(const QModelIndex &index, const QVariant &value, int ro
     if (fi < 0)
         return false;
     const QString text = value.toString();
-    const int width = maxLength(index.column());
-    if (width > 0 && text.size() > width) {
-        fail(QStringLiteral("Text „%1“ je pro sloupec %2 příliš dlouhý: vejde se do něj nejvýše %3 znaků.")
-                 .arg(text, m_columns[index.column()].title)
-                 .arg(width));
-        return false;
-    }
-    std::optional<platform::Money> number;
-    const bool numeric = m_query.field(fi).isNumeric();
-    if (numeric) {
-        number = platform::Money::parse(text);
+    const QString &title = m_columns[index.column()].title;
+    std::function<void(db::Field &)> store;
+    switch (kind(index.column())) {
+    case Kind::Number: {
+        const std::optional<platform::Money> number = platform::Money::parse(text);
         if (!number) {
-            fail(QStringLiteral("„%1“ není číslo (sloupec %2).").arg(text, m_columns[index.column()].title));
+            fail(QStringLiteral("„%1“ není číslo (sloupec %2).").arg(text, title));
             return false;
         }
+        store = [n = *number](db::Field &f) {
+            if (n.hellers() % 100 == 0)
+                f.setInteger(n.hellers() / 100);
+            else
+                f.setMoney(n);
+        };
+        break;
+    }
+    case Kind::Date:
+    case Kind::DateTime: {
+        const bool withTime = kind(index.column()) == Kind::DateTime;
+        const std::optional<QDateTime> typed = typedDateTime(text);
+        if (!typed) {
+            fail(QStringLiteral("„%1“ není datum (sloupec %2). Zapište ho jako den.měsíc.rok%3, například %4.")
+                     .arg(text, title, withTime ? QStringLiteral(" hodiny:minuty") : QString(),
+                          withTime ? QStringLiteral("15.3.2027 8:30") : QStringLiteral("15.3.2027")));
+            return false;
+        }
+        if (withTime)
+            store = [t = *typed](db::Field &f) { f.setDateTime(t); };
+        else
+            store = [d = typed->date()](db::Field &f) { f.setDate(d); };
+        break;
+    }
+    default: {
+        const int width = maxLength(index.column());
+        if (width > 0 && text.size() > width) {
+            fail(QStringLiteral("Text „%1“ je pro sloupec %2 příliš dlouhý: vejde se do něj nejvýše %3 znaků.")
+                     .arg(text, title)
+                     .arg(width));
+            return false;
+        }
+        store = [text](db::Field &f) { f.setString(text); };
+    }
     }
     if (index.row() != currentRow() && !moveTo(index.row()))
         return false;
@@ -202,12 +333,7 @@ bool QueryModel::setData(const QModelIndex &index, const QVariant &value, int ro
         if (!isEditing())
             m_query.edit();
         db::Field f = m_query.field(fi);
-        if (!numeric)
-            f.setString(text);
-        else if (number->hellers() % 100 == 0)
-            f.setInteger(number->hellers() / 100);
-        else
-            f.setMoney(*number);
+        store(f);
     });
     if (ok) {
         emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));

@@ -13,17 +13,24 @@ class Query;
 
 namespace common {
 
+// How a column's values show: by the field's type, or as dates or date-times
+// for a text field that holds them ("2026-12-15 8:05:00", "15.12.2026 8:05:00").
+enum class CellFormat { ByType, Date, DateTime };
+
 // One grid column: the field it shows, its title, width in pixels and visibility.
 struct GridColumn {
     QString field;
     QString title;
     int width = 64;
     bool visible = true;
+    CellFormat format = CellFormat::ByType;
 };
 
 // Table model over a db::Query for data-aware grids. Row i is the query's row i;
 // while a row is being inserted it shows as an extra row after the current one
 // (where the query puts it on post). Edits write through Query::edit/field/post.
+// Dates show as d.M.yyyy, date-times as d.M.yyyy H:mm (edited with their seconds),
+// numbers with a decimal comma, right-aligned; typed values are read back the same way.
 // Failures go to the error handler (default: the application's error message)
 // and leave the query as it was.
 class QueryModel : public QAbstractTableModel {
@@ -76,7 +83,10 @@ private:
     int bufferRow() const;    // grid row shown from the edit buffer, -1 when none
     int insertRow() const;    // grid row of the new row while inserting, -1 otherwise
     int queryRow(int row) const;
-    QString cellText(int row, int column) const;
+    enum class Kind { Text, Number, Date, DateTime, DateText, DateTimeText };
+    Kind kind(int column) const;
+    QString rawText(int row, int column) const;
+    QString cellText(int row, int column, int role) const;
     void refreshRows();
     bool guarded(const std::function<void()> &action);
     void fail(const QString &message) const;

@@ -139,6 +139,7 @@ void TFtridy::FormShow()
         if (q.fieldIndex(QStringLiteral("DPH")) >= 0)
             m_model->setColumnTitle(kSloupecDph, q.field(QStringLiteral("DPH")).name());
         m_model->reload();
+        m_grid->fitWindowToColumns();
     } catch (const std::exception &e) {
         platform::showError(e, this);
     }

@@ -72,15 +72,17 @@ void TFhistorie::FormShow()
         {QStringLiteral("JIDLO"), QStringLiteral("Jídlo"), 30},
         {QStringLiteral("OBJ_P"), QStringLiteral("Původní"), 60},
         {QStringLiteral("OBJ_N"), QStringLiteral("Změna"), 60},
-        {QStringLiteral("DATCAS"), QStringLiteral("   Provedeno"), 110},
+        // Both are texts holding a date and time.
+        {QStringLiteral("DATCAS"), QStringLiteral("   Provedeno"), 110, true, common::CellFormat::DateTime},
         {QStringLiteral("ODKUD"), QStringLiteral("Kde"), 40},
-        {QStringLiteral("ZAPIS"), QStringLiteral("  Zapsáno do historie"), 110},
+        {QStringLiteral("ZAPIS"), QStringLiteral("  Zapsáno do historie"), 110, true, common::CellFormat::DateTime},
     });
     m_grid->setQueryModel(m_model);
     const Qt::Alignment zarovnani[] = {Qt::AlignRight, Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignHCenter,
                                        Qt::AlignLeft,  Qt::AlignHCenter, Qt::AlignLeft};
     for (int c = 0; c < 7; ++c)
         m_grid->setItemDelegateForColumn(c, new Zarovnani(zarovnani[c], m_grid));
+    m_grid->fitWindowToColumns();
     // The newest entries in view.
     if (!m_query->isEmpty())
         m_model->moveTo(m_query->recordCount() - 1);

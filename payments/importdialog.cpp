@@ -114,7 +114,8 @@ void ImportDialog::suiButton2Click()
     TFindFile FindFile1;
     FindFile1.Directory = platform::WinPath(DirectoryEdit1->text());
     FindFile1.Filter = *mask;
-    FindFile1.Execute();
+    if (!DirectoryEdit1->isUntouched())   // an empty folder field names no folder, not the current one
+        FindFile1.Execute();
     m_nactenaSlozka = DirectoryEdit1->text();
     QStringList names;
     for (const QString &path : FindFile1.Files) {

@@ -30,6 +30,18 @@ bool Field::isNull() const { return !m_q->cell(m_index).has_value(); }
 
 bool Field::isNumeric() const { return m_q->m_cols[m_index].numeric; }
 
+bool Field::isDate() const
+{
+    const int t = m_q->m_cols[m_index].type;
+    return t == MYSQL_TYPE_DATE || t == MYSQL_TYPE_NEWDATE;
+}
+
+bool Field::isDateTime() const
+{
+    const int t = m_q->m_cols[m_index].type;
+    return t == MYSQL_TYPE_DATETIME || t == MYSQL_TYPE_TIMESTAMP;
+}
+
 bool Field::isBlob() const { return m_q->m_cols[m_index].blob; }
 
 int Field::maxLength() const { return m_q->m_cols[m_index].numeric ? 0 : m_q->m_cols[m_index].length; }

@@ -31,6 +31,8 @@ public:
     QDate asDate() const;                 // invalid for NULL or a zero date
     QDateTime asDateTime() const;
     bool isNumeric() const;
+    bool isDate() const;       // DATE
+    bool isDateTime() const;   // DATETIME, TIMESTAMP
     bool isBlob() const;
     // Characters a text column holds, from the result's metadata; 0 for numbers.
     int maxLength() const;

@@ -106,7 +106,11 @@ protected:
 
 TEST_F(ZalohaTest, PacksTheTablesAndTheSettingsFileFromTheProgramFolder)
 {
-    EXPECT_EQ(TFzaloha().DirectoryEdit1->text(), "Vyberte cíl");
+    {
+        const TFzaloha form;   // the folder field starts empty, its hint in grey
+        EXPECT_EQ(form.DirectoryEdit1->text(), "");
+        EXPECT_EQ(form.DirectoryEdit1->placeholderText(), "Vyberte cíl");
+    }
     platform::ScriptedAnswers answers;
     answers.expect(QStringLiteral("Záloha dat byla úspěšně dokončena."));
     bool otevreno = true;
