@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "common/core/schoolyear.h"
+#include "common/schoolschema.h"
 #include "platform/clock.h"
 #include "platform/dbfmodel.h"
 #include "platform/files.h"
@@ -176,7 +177,8 @@ void TForm1::updateEnabled()
     for (Item &it : m_items) {
         if (it.action->isSeparator())
             continue;
-        it.action->setEnabled(it.handler && it.allowedByShow && (!it.yearBound || m_yearReady));
+        it.action->setEnabled(it.handler && it.allowedByShow && (!it.yearBound || m_yearReady)
+                              && !m_schemaBlocked.contains(it.action->objectName()));
     }
 }
 
@@ -259,6 +261,8 @@ void TForm1::FormShow()
         ZQueryZa.close();
         ZQueryZa.clearSql();
         ZQueryZa.addSql(QStringLiteral("select * from zaci where srok=?"), m_ctx.srok);
+        if (!m_schemaChecked)
+            kontrolaDatabaze();
         m_yearReady = true;
     } catch (const std::exception &e) {
         ZQuery1.close();
@@ -267,6 +271,49 @@ void TForm1::FormShow()
         return;
     }
     updateEnabled();
+}
+
+void TForm1::kontrolaDatabaze()
+{
+    m_schemaChecked = true;
+    QList<schoolschema::Difference> rozdily;
+    try {
+        rozdily = schoolschema::check(ZConnection1);
+    } catch (const db::DbError &) {
+        return;   // the layout cannot be read: the work itself will tell
+    }
+    if (rozdily.isEmpty())
+        return;
+    platform::Dotaz otazka(QStringLiteral("Databáze školy"), {QStringLiteral("Upravit"), QStringLiteral("Neupravovat")},
+                           platform::DotazIcon::Question);
+    otazka.text = QStringLiteral("Databáze školy se liší od toho, s čím program počítá:\n") + schoolschema::report(rozdily)
+                  + QStringLiteral("\n\nUpravit ji teď? Všechny řádky zůstanou. (Stejnou úpravu provede i příkaz "
+                                   "„obedar-db upgrade“ na serveru.)");
+    if (otazka.execute(this) == 1) {
+        try {
+            schoolschema::upgrade(ZConnection1);
+            rozdily = schoolschema::check(ZConnection1);
+            if (rozdily.isEmpty())
+                platform::showMessage(QStringLiteral("Databáze školy je upravena."), QString(), this);
+        } catch (const db::DbError &e) {
+            platform::showError(e, this);
+            rozdily = schoolschema::check(ZConnection1);
+        }
+    }
+    QStringList nazvy;
+    for (const schoolschema::Difference &d : rozdily) {
+        for (const QString &polozka : d.menuItems) {
+            QAction *a = menuItem(polozka);
+            if (a && !m_schemaBlocked.contains(polozka)) {
+                m_schemaBlocked << polozka;
+                nazvy << a->text().remove(QLatin1Char('&'));
+            }
+        }
+    }
+    if (!nazvy.isEmpty())
+        platform::showMessage(QStringLiteral("Dokud databáze školy není upravena, nelze použít: %1.")
+                                  .arg(nazvy.join(QStringLiteral(", "))),
+                              QString(), this);
 }
 
 void TForm1::najdi()
