@@ -227,6 +227,9 @@ void TForm1::FormShow()
         ZConnectionO.setSettings(app::onlineConnectionSettings());
         // 5
         m_ctx.srok = core::srok(m_ctx.skolniRokOd, m_ctx.skolniRokDo);
+        // Before the first read: a table an older school database lacks can be added first.
+        if (!m_schemaChecked)
+            kontrolaDatabaze();
         // 6
         ZQuery1.close();
         ZQuery1.clearSql();
@@ -261,8 +264,6 @@ void TForm1::FormShow()
         ZQueryZa.close();
         ZQueryZa.clearSql();
         ZQueryZa.addSql(QStringLiteral("select * from zaci where srok=?"), m_ctx.srok);
-        if (!m_schemaChecked)
-            kontrolaDatabaze();
         m_yearReady = true;
     } catch (const std::exception &e) {
         ZQuery1.close();
@@ -275,13 +276,13 @@ void TForm1::FormShow()
 
 void TForm1::kontrolaDatabaze()
 {
-    m_schemaChecked = true;
     QList<schoolschema::Difference> rozdily;
     try {
         rozdily = schoolschema::check(ZConnection1);
     } catch (const db::DbError &) {
-        return;   // the layout cannot be read: the work itself will tell
+        return;   // no server or no layout to read: the work itself will tell
     }
+    m_schemaChecked = true;
     if (rozdily.isEmpty())
         return;
     platform::Dotaz otazka(QStringLiteral("Databáze školy"), {QStringLiteral("Upravit"), QStringLiteral("Neupravovat")},
