@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QProcess>
@@ -108,7 +110,7 @@ TEST_F(TFtiskslTest, OneOrderPerDinerWithTheAmountInWordsAndTheMonthsArchive)
     platform::TSestava pdf;
     pdf.setTemplateName(tisk.templateName);
     pdf.setData(tisk.data);
-    const QString soubor = QStringLiteral("/tmp/tftisksl.pdf");
+    const QString soubor = QDir::temp().filePath(QStringLiteral("tftisksl-%1.pdf").arg(QCoreApplication::applicationPid()));
     ASSERT_TRUE(pdf.renderPdf(soubor));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), soubor, QStringLiteral("-")});
