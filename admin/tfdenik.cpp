@@ -62,7 +62,7 @@ TFdenik::TFdenik(common::ProgramContext &ctx, QWidget *parent)
         dny->addWidget(new QLabel(sloupec, dnyBox), i % 6, (i / 6) * 2);
         dny->addWidget(edit, i % 6, (i / 6) * 2 + 1);
     }
-    auto *datum = new common::DbDateEdit(dnyBox);
+    auto *datum = new common::DateEdit(dnyBox);
     datum->setObjectName(QStringLiteral("suiDBDateEdit1"));
     m_binder->dateEdit(datum, QStringLiteral("DATUM"));
     auto *tyden = new QLineEdit(dnyBox);

@@ -2,6 +2,7 @@
 
 #include "common/context.h"
 #include "common/core/texthelpers.h"
+#include "common/dateedit.h"
 #include "platform/db/query.h"
 #include "platform/dotaz.h"
 #include "platform/files.h"
@@ -9,7 +10,6 @@
 #include "platform/paths.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,18 +85,13 @@ TFinternet2::TFinternet2(common::ProgramContext &ctx, QWidget *parent) : QDialog
     grid->addWidget(suiCheckBox1, 4, 0);
     auto *vyluka = new QHBoxLayout;
     vyluka->addWidget(new QLabel(QStringLiteral("od"), this));
-    DateEdit1 = new QDateEdit(this);
+    DateEdit1 = new common::DateEdit(this);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
     vyluka->addWidget(DateEdit1);
     vyluka->addWidget(new QLabel(QStringLiteral("do"), this));
-    DateEdit2 = new QDateEdit(this);
+    DateEdit2 = new common::DateEdit(this);
     DateEdit2->setObjectName(QStringLiteral("DateEdit2"));
     vyluka->addWidget(DateEdit2);
-    for (QDateEdit *d : {DateEdit1, DateEdit2}) {
-        d->setDisplayFormat(QStringLiteral("d.M.yyyy"));
-        d->setCalendarPopup(true);
-        d->setMinimumDate(kNulovyCas.date());
-    }
     grid->addLayout(vyluka, 4, 1, 1, 3);
     layout->addLayout(grid);
 
@@ -149,8 +144,8 @@ void TFinternet2::FormShow()
     MaskEdit2->setText(q.field(QStringLiteral("STOP_DO")).asString());
     const QDate od = q.field(QStringLiteral("VYLUKA_OD")).asDate();
     const QDate do_ = q.field(QStringLiteral("VYLUKA_DO")).asDate();
-    DateEdit1->setDate(od.isValid() ? od : kNulovyCas.date());
-    DateEdit2->setDate(do_.isValid() ? do_ : kNulovyCas.date());
+    DateEdit1->setDate(od);
+    DateEdit2->setDate(do_);
     // A stored outage stays unless the clerk unticks it.
     suiCheckBox1->setChecked(od.isValid() || do_.isValid());
     q.close();
@@ -172,6 +167,15 @@ void TFinternet2::suiButton2Click()
             return;
         }
         stop[i] = *cas;
+    }
+    if (suiCheckBox1->isChecked()) {
+        for (common::DateEdit *d : {DateEdit1, DateEdit2}) {
+            if (!d->date().isValid()) {
+                platform::showError(QStringLiteral("Vyplňte obě data výluky, nebo výluku odškrtněte."), this);
+                d->setFocus();
+                return;
+            }
+        }
     }
     try {
         db::Query &q = ZQuery2();

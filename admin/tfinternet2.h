@@ -7,10 +7,10 @@
 #include <optional>
 
 class QCheckBox;
-class QDateEdit;
 class QLineEdit;
 
 namespace common {
+class DateEdit;
 struct ProgramContext;
 }
 namespace db {
@@ -36,8 +36,8 @@ public:
     QLineEdit *MaskEdit1 = nullptr;   // STOP_OD
     QLineEdit *MaskEdit2 = nullptr;   // STOP_DO
     QCheckBox *suiCheckBox1 = nullptr;   // "výluka "
-    QDateEdit *DateEdit1 = nullptr;   // VYLUKA_OD
-    QDateEdit *DateEdit2 = nullptr;   // VYLUKA_DO
+    common::DateEdit *DateEdit1 = nullptr;   // VYLUKA_OD
+    common::DateEdit *DateEdit2 = nullptr;   // VYLUKA_DO
 
 private:
     db::Query &ZQuery2();

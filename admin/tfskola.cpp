@@ -1,10 +1,13 @@
 #include "admin/tfskola.h"
 
 #include "common/context.h"
+#include "common/core/ucty.h"
 #include "common/dbcontrols.h"
 #include "platform/dotaz.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -57,6 +60,10 @@ TFskola::TFskola(common::ProgramContext &ctx, QWidget *parent) : Formular(parent
             edit->setToolTip(QString::fromUtf8(p.napoveda));
         if (sloupec == QLatin1String("ICO"))
             edit->setReadOnly(true);
+        if (sloupec == QLatin1String("UCET"))
+            m_ucet = edit;
+        if (sloupec == QLatin1String("SOUBOR_SLOZE"))
+            m_souborSlozenky = edit;
         if (p.druh == common::FieldKind::Integer)
             edit->setMaximumWidth(90);
         form->addRow(p.popis ? QString::fromUtf8(p.popis) : QString(), edit);
@@ -75,7 +82,33 @@ TFskola::TFskola(common::ProgramContext &ctx, QWidget *parent) : Formular(parent
     buttons->addWidget(zapsat);
     layout->addLayout(buttons);
     connect(zapsat, &QPushButton::clicked, this, &TFskola::suiButton1Click);
+    m_ucet->installEventFilter(this);
+    m_souborSlozenky->installEventFilter(this);
     resize(460, height());
+}
+
+bool TFskola::kontrola(QLineEdit *edit)
+{
+    const QString chyba = edit == m_ucet ? core::chybaSbernehoUctu(edit->text())
+                                         : core::chybaSouboruSlozenky(edit->text());
+    if (chyba.isEmpty())
+        return true;
+    platform::Dotaz box(windowTitle(), {QStringLiteral("OK")}, platform::DotazIcon::Stop);
+    box.text = chyba;
+    box.execute(this);
+    QMetaObject::invokeMethod(edit, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+    return false;
+}
+
+bool TFskola::eventFilter(QObject *watched, QEvent *event)
+{
+    // A move to another control of the dialog, not to a box or another window.
+    if (isVisible() && event->type() == QEvent::FocusOut && (watched == m_ucet || watched == m_souborSlozenky)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            kontrola(static_cast<QLineEdit *>(watched));
+    }
+    return Formular::eventFilter(watched, event);
 }
 
 TFskola::~TFskola() = default;
@@ -100,6 +133,8 @@ void TFskola::FormShow()
 
 void TFskola::suiButton1Click()
 {
+    if (!kontrola(m_ucet) || !kontrola(m_souborSlozenky))
+        return;
     try {
         ZQuery1.post();
     } catch (const std::exception &e) {

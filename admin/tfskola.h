@@ -3,6 +3,8 @@
 #include "common/formular.h"
 #include "platform/db/query.h"
 
+class QLineEdit;
+
 namespace common {
 struct ProgramContext;
 class FieldBinder;
@@ -18,15 +20,21 @@ public:
 
     db::Query ZQuery1;
 
-    // "Zapsat".
+    // "Zapsat": refuses a collection account or postal file number of the wrong form.
     void suiButton1Click();
+    // Leaving the collection account or the postal file number: its form, with a message
+    // and the focus back when it is wrong. False then.
+    bool kontrola(QLineEdit *edit);
 
 public slots:
     void done(int result) override;
 
 protected:
     void FormShow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     common::FieldBinder *m_binder;
+    QLineEdit *m_ucet = nullptr;
+    QLineEdit *m_souborSlozenky = nullptr;
 };

@@ -3,9 +3,9 @@
 #include "admin/tfnovyrok.h"
 #include "common/context.h"
 #include "common/core/schoolyear.h"
+#include "common/dateedit.h"
 #include "platform/clock.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,10 +16,8 @@ TFskupiny::TFskupiny(common::ProgramContext &ctx, QWidget *parent) : QDialog(par
     setWindowTitle(QStringLiteral("Skupiny"));
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("datum\nnarození"), this), 0, 0);
-    DateEdit1 = new QDateEdit(this);
+    DateEdit1 = new common::DateEdit(this);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
-    DateEdit1->setDisplayFormat(QStringLiteral("d.M.yyyy"));
-    DateEdit1->setCalendarPopup(true);
     DateEdit1->setDate(platform::Clock::today());
     layout->addWidget(DateEdit1, 0, 1);
     layout->addWidget(new QLabel(QStringLiteral("ze skupiny"), this), 1, 0);

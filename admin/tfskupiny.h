@@ -4,10 +4,10 @@
 
 #include <QDialog>
 
-class QDateEdit;
 class QLineEdit;
 
 namespace common {
+class DateEdit;
 struct ProgramContext;
 }
 
@@ -18,7 +18,7 @@ class TFskupiny : public QDialog {
 public:
     explicit TFskupiny(common::ProgramContext &ctx, QWidget *parent = nullptr);
 
-    QDateEdit *DateEdit1 = nullptr;
+    common::DateEdit *DateEdit1 = nullptr;
     QLineEdit *suiEdit1 = nullptr;
     QLineEdit *suiEdit2 = nullptr;
     platform::Dotaz dotaz{QStringLiteral("Pozor")};

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/dotaz.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -40,6 +41,8 @@ void kontrolaNoveVerze(QWidget *owner, const QString &settingsFile)
         pracuji.raise();
         platform::processMessages();
         k.ftp = nastaveniAktualizace(settingsFile);
+        // The note keeps moving while the files come; the clerk's clicks wait until the end.
+        k.ftp.whileWaiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
         k.slozka = QStringLiteral("ladnix/jidelna");
         k.souborVerze = QStringLiteral("setupobds.ver");
         k.instalator = QStringLiteral("setupobds.exe");

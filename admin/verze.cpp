@@ -67,7 +67,7 @@ char kontrolaVerze(const KontrolaVerze &k)
     const QString slozka = k.slozka.isEmpty() ? QString() : k.slozka + QLatin1Char('/');
     platform::FtpClient ftp(k.ftp);
     const QString verFile = cil + QLatin1Char('/') + k.souborVerze;
-    if (!ftp.download(slozka + k.souborVerze, verFile))
+    if (!ftp.download(slozka + k.souborVerze, verFile, k.nejvetsiVerze))
         return 'E';
     QString text;
     try {
@@ -84,7 +84,8 @@ char kontrolaVerze(const KontrolaVerze &k)
     }
     if (!jeNovejsi(serverova, mistni))
         return 'N';
-    if (!k.instalator.isEmpty() && !ftp.download(slozka + k.instalator, cil + QLatin1Char('/') + k.instalator))
+    if (!k.instalator.isEmpty() &&
+        !ftp.download(slozka + k.instalator, cil + QLatin1Char('/') + k.instalator, k.nejvetsiInstalator))
         return 'E';
     return 'A';
 }

@@ -28,6 +28,9 @@ struct KontrolaVerze {
     QString mistniSoubor;     // whose time is the local version; empty: the running program
     QString cil;              // where the downloads go; empty: the current folder
     QString log;              // "verze.log"; empty: in the program's folder
+    // Longer files are not the update server's: the transfer ends and the check answers 'E'.
+    qint64 nejvetsiVerze = 4 * 1024;
+    qint64 nejvetsiInstalator = 128 * 1024 * 1024;
 };
 
 // 'A' a newer installer was downloaded, 'N' no newer version, 'E' connection or transfer

@@ -32,17 +32,12 @@ void zkopiruj(const QString &soubor, const QString &kopie)
                 .arg(soubor, kopie));
 }
 
-// No password of the settings file leaves the machine in a backup.
+// No password of the settings file leaves the machine in a backup, wherever it stands.
 void vymazHesla(const QString &kopie, const QDateTime &datum)
 {
     platform::IniFile ini(kopie);
-    const QString chybi = QStringLiteral("\n");   // no stored value holds a line break
-    for (const QString &klic : hesloveKlice()) {
-        const QString sekce = klic.section(u'/', 0, 0);
-        const QString nazev = klic.section(u'/', 1);
-        if (ini.readString(sekce, nazev, chybi) != chybi)
-            ini.writeString(sekce, nazev, QString());
-    }
+    for (const QString &klic : hesloveKlice())
+        ini.emptyEverywhere(klic.section(u'/', 0, 0), klic.section(u'/', 1));
     QFile f(kopie);
     if (!f.open(QIODevice::ReadWrite) || !f.setFileTime(datum, QFileDevice::FileModificationTime))
         throw platform::FileError(QStringLiteral("Souboru %1 nelze nastavit datum.").arg(kopie));
@@ -53,7 +48,7 @@ void vymazHesla(const QString &kopie, const QDateTime &datum)
 QStringList hesloveKlice()
 {
     return {QStringLiteral("LogON/password"), QStringLiteral("LogON/FTPpassword"),
-            QStringLiteral("Online/password")};
+            QStringLiteral("Online/password"), QStringLiteral("Online/zakladniHeslo")};
 }
 
 QString nazevZalohy(const QString &slozka, const QDate &den)

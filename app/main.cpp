@@ -3,7 +3,9 @@
 #include "common/tridy.h"
 #include "app/openitem.h"
 #include "app/wiring.h"
+#include "platform/czech.h"
 #include "platform/paths.h"
+#include "platform/placement.h"
 #include "platform/singleinstance.h"
 
 #include <QApplication>
@@ -20,6 +22,8 @@ int main(int argc, char **argv)
     const QString bin = QCoreApplication::applicationDirPath();
     if (bin.startsWith(QLatin1String("/usr/")) || !QFileInfo(bin).isWritable())
         platform::setProgramDir(QDir::currentPath());
+    platform::useCzech(app);
+    platform::keepDialogsOnScreen(app);
     platform::SingleInstance guard;
     if (!guard.isFirst())
         return 0;

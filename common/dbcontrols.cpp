@@ -12,34 +12,9 @@
 
 namespace common {
 
-namespace {
-
-const QDate kEmptyDate(1900, 1, 1);
-
-}  // namespace
-
 QValidator *amountValidator(QObject *parent)
 {
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*([.,]\\d{0,2})?")), parent);
-}
-
-DbDateEdit::DbDateEdit(QWidget *parent) : QDateEdit(parent)
-{
-    setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    setMinimumDate(kEmptyDate);
-    setSpecialValueText(QStringLiteral(" "));
-    setDate(kEmptyDate);
-}
-
-void DbDateEdit::setNullableDate(const QDate &date)
-{
-    setDate(date.isValid() ? date : kEmptyDate);
-}
-
-QDate DbDateEdit::nullableDate() const
-{
-    return date() == kEmptyDate ? QDate() : date();
 }
 
 FieldBinder::FieldBinder(db::Query &query, QObject *parent) : QObject(parent), m_query(query) {}
@@ -145,13 +120,18 @@ void FieldBinder::comboIndex(QComboBox *combo, const QString &field)
     });
 }
 
-void FieldBinder::dateEdit(DbDateEdit *edit, const QString &field)
+void FieldBinder::dateEdit(DateEdit *edit, const QString &field)
 {
     m_shows.append([this, edit, field] {
-        edit->setNullableDate(hasRow() ? m_query.field(field).asDate() : QDate());
+        edit->setDate(hasRow() ? m_query.field(field).asDate() : QDate());
     });
-    connect(edit, &QDateEdit::dateChanged, this, [this, edit, field](const QDate &) {
-        write([&] { m_query.field(field).setDate(edit->nullableDate()); });
+    connect(edit, &DateEdit::dateChanged, this, [this, field](const QDate &date) {
+        write([&] { m_query.field(field).setDate(date); });
+    });
+    // A date typed in full counts before the field is left (a shortcut may save at once).
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, field] {
+        if (edit->isEmpty() || edit->date().isValid())
+            write([&] { m_query.field(field).setDate(edit->date()); });
     });
 }
 

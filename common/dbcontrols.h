@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDateEdit>
+#include "common/dateedit.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -26,15 +27,6 @@ enum class FieldKind { Text, Integer, Amount };
 // Lets through what an amount may be typed as: "-12", "12,5", "12.50".
 QValidator *amountValidator(QObject *parent);
 
-// A date edit that can also be empty (a NULL date): the empty value shows as a blank.
-class DbDateEdit : public QDateEdit {
-    Q_OBJECT
-public:
-    explicit DbDateEdit(QWidget *parent = nullptr);
-    void setNullableDate(const QDate &date);   // invalid: empty
-    QDate nullableDate() const;                // invalid when empty
-};
-
 // Binds edit controls to the fields of one query's current row, as data-aware controls:
 // load() shows the row, and a change by the clerk puts the row into editing and writes the
 // field. Nothing is posted here. Failures go to the application's error message.
@@ -52,7 +44,7 @@ public:
     void spinBox(QSpinBox *spin, const QString &field);
     // The item's index is the stored number.
     void comboIndex(QComboBox *combo, const QString &field);
-    void dateEdit(DbDateEdit *edit, const QString &field);
+    void dateEdit(DateEdit *edit, const QString &field);
 
     // Shows the current row (empty controls when the query is closed or has no row).
     void load();

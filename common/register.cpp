@@ -5,6 +5,9 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace common {
@@ -66,16 +69,26 @@ QString flag(bool set, const char *letter) { return set ? QString::fromLatin1(le
 void zapisRadky(db::Connection &conn, const QString &srok, int skolniRokOd, int skolniRokDo, int pocetjidel,
                 const RadkyStravnika &radky, bool prepsat)
 {
+    // Months the diner has already: a missing one of a kind without prices is not eaten.
+    QSet<QPair<int, int>> ulozene;
+    const bool bezCen = std::find(radky.bezCen.begin(), radky.bezCen.end(), true) != radky.bezCen.end();
+    if (prepsat && bezCen) {
+        for (const QStringList &r : conn.selectTexts(
+                 db::sql(conn, QStringLiteral("select jidlo, mesic from jidlo where srok=? and id=?"), srok, radky.id)))
+            ulozene.insert({r.value(0).toInt(), r.value(1).toInt()});
+    }
     QStringList sPlatbou, bezPlatby, vzory;
     for (int k = 1; k <= pocetjidel && k <= 6; ++k) {
         for (const core::MesicRoku &mr : core::mesiceSkolnihoRoku(skolniRokOd, skolniRokDo)) {
             const MesicJidla &m = radky.mesice[size_t(k - 1)][size_t(mr.mesic - 1)];
+            const bool zrusen =
+                m.zrusen || (prepsat && radky.bezCen[size_t(k - 1)] && !ulozene.contains({k, mr.mesic}));
             if (k == 1 && m.sPzal)
                 sPlatbou << db::sql(conn, QStringLiteral("(?,?,?,?,?,?,?,?,?)"), radky.id, srok, mr.mesic, mr.rok, k,
-                                    radky.trida, m.sazba, flag(m.zrusen, "Z"), m.pzal);
+                                    radky.trida, m.sazba, flag(zrusen, "Z"), m.pzal);
             else
                 bezPlatby << db::sql(conn, QStringLiteral("(?,?,?,?,?,?,?,?)"), radky.id, srok, mr.mesic, mr.rok, k,
-                                     radky.trida, m.sazba, flag(m.zrusen, "Z"));
+                                     radky.trida, m.sazba, flag(zrusen, "Z"));
         }
         const auto &n = radky.neprit[size_t(k - 1)];
         vzory << db::sql(conn, QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?)"), srok, radky.id, radky.trida, k,

@@ -27,6 +27,9 @@ struct RadkyStravnika {
     QString trida;
     std::array<std::array<MesicJidla, 12>, 6> mesice{};
     std::array<std::array<bool, 9>, 6> neprit{};
+    // Meal kinds whose tab has no price typed: their missing months of an existing diner are
+    // created cancelled as whole months.
+    std::array<bool, 6> bezCen{};
 };
 
 // The next diner id: one above the largest of any school year, 1 for an empty table.
@@ -48,8 +51,8 @@ void zalozRadkyStravnika(db::Connection &conn, const QString &srok, int skolniRo
 
 // Writes the card's month prices, whole-month cancellations, regular payments (only the
 // months marked sPzal) and patterns into an existing diner's rows. A month or pattern row that
-// is missing (a meal kind added to the school year later) is created with them; no other row
-// is touched. Runs in one transaction.
+// is missing (a meal kind added to the school year later) is created with them, cancelled when
+// its kind is bezCen; no other row is touched. Runs in one transaction.
 void ulozRadkyStravnika(db::Connection &conn, const QString &srok, int skolniRokOd, int skolniRokDo,
                         int pocetjidel, const RadkyStravnika &radky);
 

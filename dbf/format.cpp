@@ -475,6 +475,10 @@ Result TDbfHeader::write(const File& file) const {
     return file.writeAt(0, bytes_.data(), fixedSize()) ? Result::Ok : Result::CannotWriteFile;
 }
 
+Result TDbfHeader::writeLastUpdate(const File& file) const {
+    return file.writeAt(1, bytes_.data() + 1, 3) ? Result::Ok : Result::CannotWriteFile;
+}
+
 Result TDbfHeader::writeEndMarker(const File& file) const {
     const char eof = 0x1A;
     return file.writeAt(recordOffset(static_cast<std::int64_t>(recordCount()) + 1), &eof, 1) ? Result::Ok

@@ -70,6 +70,9 @@ public:
     Result open(const File& file);
     // Writes the fixed header as held in memory (only the record count ever differs from the file).
     Result write(const File& file) const;
+    // Writes the last-update date (bytes 1-3) only: the record count in the file stays whatever
+    // another program sharing the table has put there.
+    Result writeLastUpdate(const File& file) const;
     Result writeEndMarker(const File& file) const;
     // The last-update date (bytes 1-3), as a write sets it.
     void setLastUpdate(Date today);

@@ -267,7 +267,9 @@ Result TDbfHandle::UpdateRecord(std::span<const char> record) {
     if (current_ < 1 || current_ > static_cast<std::int64_t>(RecordCount())) return Result::NotACurrentRecord;
     if (!file_.writeAt(header_.recordOffset(current_), record.data(), RecordLength())) return Result::CannotWriteFile;
     if (cached(current_)) std::memcpy(cacheSlot(current_), record.data(), RecordLength());
-    return writeHeader();
+    // The date only: the count is not ours to write back here.
+    header_.setLastUpdate(today_());
+    return header_.writeLastUpdate(file_);
 }
 
 Result TDbfHandle::setFlag(char flag) {

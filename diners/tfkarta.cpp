@@ -2,6 +2,7 @@
 
 #include "common/context.h"
 #include "common/core/karta.h"
+#include "common/core/ucty.h"
 #include "common/dbcontrols.h"
 #include "common/register.h"
 #include "common/tridy.h"
@@ -112,7 +113,7 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
     go->addWidget(popis(osoba, QStringLiteral("PSČ, Pošta")), 2, 0);
     go->addWidget(edit(osoba, "psc", T, 6, 60), 2, 1);
     go->addWidget(edit(osoba, "mesto", T, 30), 2, 2, 1, 2);
-    auto *narozen = new common::DbDateEdit(osoba);
+    auto *narozen = new common::DateEdit(osoba);
     narozen->setObjectName(QStringLiteral("suiDBDateEditdatumnaroz"));
     m_binder->dateEdit(narozen, QStringLiteral("datumnaroz"));
     go->addWidget(popis(osoba, QStringLiteral("Dat. narození")), 3, 0);
@@ -152,10 +153,12 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
     gp->addWidget(m_cisloZaka, 3, 1);
     gp->addWidget(m_volneCislo, 3, 2);
     gp->addWidget(popis(platba, QStringLiteral("Karta")), 4, 0);
-    gp->addWidget(edit(platba, "karta", T, 8, 90), 4, 1);
+    m_karta = edit(platba, "karta", T, 8, 90);
+    gp->addWidget(m_karta, 4, 1);
     gp->addWidget(cip, 4, 2);
     auto *ucet = new QHBoxLayout;
-    ucet->addWidget(edit(platba, "ucet", T, 17, 130));
+    m_ucet = edit(platba, "ucet", T, 17, 130);
+    ucet->addWidget(m_ucet);
     ucet->addWidget(popis(platba, QStringLiteral("/")));
     ucet->addWidget(m_kodBanky);
     gp->addWidget(popis(platba, QStringLiteral("Účet")), 5, 0);
@@ -236,6 +239,8 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
     connect(suiButton9, &QPushButton::clicked, this, &TFkarta::suiButton9Click);
     m_cisloZaka->installEventFilter(this);
     m_kodBanky->installEventFilter(this);
+    m_ucet->installEventFilter(this);
+    m_karta->installEventFilter(this);
 }
 
 TFkarta::~TFkarta() = default;
@@ -431,6 +436,11 @@ bool TFkarta::eventFilter(QObject *watched, QEvent *event)
                 cisloZakaExit();
         } else if (watched == m_kodBanky) {
             kodBankyExit();
+        } else if (watched == m_ucet || watched == m_karta) {
+            // Towards "Zpět" or "Smazat" what is typed will not be saved.
+            QWidget *dalsi = QApplication::focusWidget();
+            if (dalsi != suiButton2 && dalsi != suiButton6)
+                watched == m_ucet ? ucetExit() : kartaExit();
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -499,8 +509,64 @@ void TFkarta::volneCisloZaka()
 
 void TFkarta::kodBankyExit()
 {
-    if (!core::kodBankyPlatny(m_kodBanky->text()))
-        hlaska(QStringLiteral("Chybný kod banky!"), m_kodBanky);
+    if (const QString chyba = core::chybaKoduBanky(m_ucet->text(), m_kodBanky->text()); !chyba.isEmpty())
+        hlaska(chyba, m_kodBanky);
+}
+
+void TFkarta::ucetExit()
+{
+    const QString ucet = m_ucet->text();
+    if (const QString chyba = core::chybaUctu(ucet); !chyba.isEmpty()) {
+        hlaska(chyba, m_ucet);
+        return;
+    }
+    if (!core::cisloUctuPlatne(ucet) || core::vahyUctuSedi(ucet))
+        return;
+    platform::Dotaz otazka = dotaz;
+    otazka.text = QStringLiteral("Číslo účtu %1 neprošlo kontrolou českých čísel účtů (vážený součet číslic). "
+                                 "Porovnejte je s podklady strávníka. Ponechat je?")
+                      .arg(ucet);
+    otazka.buttons = {QStringLiteral("Ponechat"), QStringLiteral("Opravit")};
+    otazka.icon = platform::DotazIcon::Warning;
+    if (otazka.execute(this) != 1)
+        QMetaObject::invokeMethod(m_ucet, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+}
+
+void TFkarta::kartaExit()
+{
+    if (const QString chyba = core::chybaCipu(cipZPole()); !chyba.isEmpty())
+        hlaska(chyba, m_karta);
+}
+
+// The chip as typed, its characters read as the reader reads them.
+QString TFkarta::cipZPole()
+{
+    const QString typed = ZTable2.field(QStringLiteral("karta")).asString();
+    const QString cip = core::cipJakoZeCtecky(typed);
+    if (cip != typed) {
+        m_binder->startEditing();
+        ZTable2.field(QStringLiteral("karta")).setString(cip);
+        m_binder->load();
+    }
+    return cip;
+}
+
+bool TFkarta::vstupyPlatne()
+{
+    const QString ucet = ZTable2.field(QStringLiteral("ucet")).asString();
+    const std::pair<QString, QWidget *> chyby[] = {
+        {core::chybaSkupiny(ZTable2.field(QStringLiteral("skupina")).asString()), editPole(QStringLiteral("skupina"))},
+        {core::chybaCipu(cipZPole()), m_karta},
+        {core::chybaUctu(ucet), m_ucet},
+        {core::chybaKoduBanky(ucet, ZTable2.field(QStringLiteral("kod_banky")).asString()), m_kodBanky},
+    };
+    for (const auto &[chyba, pole] : chyby) {
+        if (!chyba.isEmpty()) {
+            hlaska(chyba, pole);
+            return false;
+        }
+    }
+    return true;
 }
 
 void TFkarta::vyberCeny(bool sTridou)
@@ -587,9 +653,12 @@ bool TFkarta::radkyZKarty(common::RadkyStravnika &radky)
     const platform::Money pzal = common::pravidelnaPlatbaMesice(ZTable2.field(QStringLiteral("pzal")).asMoney());
     const int druhu = std::min<int>(m_ctx.pocetjidel, kDruhu);
     for (int k = 1; k <= druhu; ++k) {
+        radky.bezCen[size_t(k - 1)] = true;
         for (int m = 1; m <= 12; ++m) {
             QLineEdit *edit = suiNumberEdit(m, k);
             const QString text = edit->text().trimmed();
+            if (!text.isEmpty())
+                radky.bezCen[size_t(k - 1)] = false;
             const std::optional<platform::Money> sazba =
                 text.isEmpty() ? platform::Money() : platform::Money::parseExact(text);
             if (!sazba) {
@@ -623,6 +692,8 @@ void TFkarta::suiButton1Click()
         hlaska(QStringLiteral("Není vyplněna skupina!"), editPole(QStringLiteral("skupina")));
         return;
     }
+    if (!vstupyPlatne())
+        return;
     common::RadkyStravnika radky;
     if (!radkyZKarty(radky))
         return;

@@ -66,8 +66,14 @@ public:
     void volneCisloZaka();
     // Leaving "Č.žáka": refuses a number that another diner of the class holds.
     void cisloZakaExit();
-    // Leaving the bank code: empty or four characters.
+    // Leaving the bank code: four digits beside an account number; beside a payment-type
+    // letter empty or four characters.
     void kodBankyExit();
+    // Leaving the account: a payment-type letter or [prefix-]number in digits; a number that
+    // fails the weighted check is kept only when the clerk says so.
+    void ucetExit();
+    // Leaving the chip: empty or 8 characters as the reader gives them.
+    void kartaExit();
     // "Č": a chip from the reader.
     void ctiCip();
     // "X" and the clear button of tab k.
@@ -104,6 +110,10 @@ private:
     void hlaska(const QString &text, QWidget *focus);
     QLineEdit *editPole(const QString &sloupec) const;
     bool radkyZKarty(common::RadkyStravnika &radky);
+    // The group, chip, account and bank code as the terminals and the bank files take them;
+    // the first fault gets its message and the focus.
+    bool vstupyPlatne();
+    QString cipZPole();
     Stravnik ulozStavajiciho(const common::RadkyStravnika &radky);
     Stravnik zalozNoveho(common::RadkyStravnika radky);
     Stravnik stravnikZ(db::Query &zak) const;
@@ -120,5 +130,7 @@ private:
     QLabel *m_cenaLabel[7];
     QLineEdit *m_cisloZaka;
     QLineEdit *m_kodBanky;
+    QLineEdit *m_ucet;
+    QLineEdit *m_karta;
     QPushButton *m_volneCislo;
 };

@@ -1,6 +1,7 @@
 #include "diners/tfodhltridy.h"
 
 #include "common/context.h"
+#include "common/dateedit.h"
 #include "common/tridy.h"
 #include "diners/odhlaskatridy.h"
 #include "diners/ovladace.h"
@@ -10,7 +11,6 @@
 #include "platform/dotaz.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,20 +23,16 @@ namespace {
 
 const QString kCaption = QStringLiteral("Odhláška třídy");
 
-QDateEdit *datum(QWidget *parent, const QString &name)
+common::DateEdit *datum(QWidget *parent, const QString &name)
 {
-    auto *e = new QDateEdit(parent);
+    auto *e = new common::DateEdit(parent);
     e->setObjectName(name);
     e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(QDate(1900, 1, 1));
-    e->setSpecialValueText(QStringLiteral(" "));   // the minimum shows as empty
-    e->setDate(e->minimumDate());
     e->setFixedWidth(110);
     return e;
 }
 
-bool prazdne(const QDateEdit *e) { return e->date() == e->minimumDate(); }
+bool prazdne(const common::DateEdit *e) { return !e->date().isValid(); }
 
 }  // namespace
 
@@ -81,8 +77,8 @@ TFodhltridy::TFodhltridy(common::ProgramContext &ctx, QWidget *parent) : common:
     layout->addWidget(odhlasit, 0, Qt::AlignRight);
 
     connect(s, &QPushButton::clicked, this, &TFodhltridy::suiButton3Click);
-    connect(DateEdit1, &QDateEdit::editingFinished, this, &TFodhltridy::DateEdit1Exit);
-    connect(DateEdit2, &QDateEdit::editingFinished, this, &TFodhltridy::DateEdit2Exit);
+    connect(DateEdit1, &common::DateEdit::exited, this, &TFodhltridy::DateEdit1Exit);
+    connect(DateEdit2, &common::DateEdit::exited, this, &TFodhltridy::DateEdit2Exit);
     connect(odhlasit, &QPushButton::clicked, this, &TFodhltridy::suiButton1Click);
     resize(350, 230);
 }
@@ -123,7 +119,7 @@ void TFodhltridy::suiButton3Click()
 }
 
 // Warns about a date of another school year and keeps the focus in its edit.
-bool TFodhltridy::kontrolaRoku(QDateEdit *edit)
+bool TFodhltridy::kontrolaRoku(common::DateEdit *edit)
 {
     if (prazdne(edit) || diners::datumVeSkolnimRoce(edit->date(), m_ctx.skolniRokOd, m_ctx.skolniRokDo))
         return true;

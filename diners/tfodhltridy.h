@@ -4,12 +4,12 @@
 #include <QStringList>
 
 class QCheckBox;
-class QDateEdit;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
 namespace common {
+class DateEdit;
 struct ProgramContext;
 }
 
@@ -29,14 +29,14 @@ private:
     void DateEdit1Exit();
     void DateEdit2Exit();
     void suiButton1Click();   // "Odhlásit"
-    bool kontrolaRoku(QDateEdit *edit);
+    bool kontrolaRoku(common::DateEdit *edit);
     void zprava(const QString &text);
 
     common::ProgramContext &m_ctx;
     QStringList m_tridy;
     QLineEdit *suiEdit1;
-    QDateEdit *DateEdit1;
-    QDateEdit *DateEdit2;
+    common::DateEdit *DateEdit1;
+    common::DateEdit *DateEdit2;
     QCheckBox *m_jidla[6];
     QProgressBar *suiProgressBar1;
     QPushButton *odhlasit;

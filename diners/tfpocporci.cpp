@@ -4,13 +4,13 @@
 #include "billing/tisk.h"
 #include "common/context.h"
 #include "common/core/schoolyear.h"
+#include "common/dateedit.h"
 #include "diners/ovladace.h"
 #include "platform/clock.h"
 #include "platform/dotaz.h"
 #include "platform/report.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QPushButton>
@@ -29,12 +29,11 @@ const Soucet kSoucty[] = {
     {"Typ platby", "pocp3.pts"}, {"Skupin (za den)", "pocp4.pts"},
 };
 
-QDateEdit *datum(QWidget *parent, const QString &name)
+common::DateEdit *datum(QWidget *parent, const QString &name)
 {
-    auto *e = new QDateEdit(parent);
+    auto *e = new common::DateEdit(parent);
     e->setObjectName(name);
     e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
     e->setFixedWidth(110);
     return e;
 }
@@ -64,8 +63,8 @@ TFpocporci::TFpocporci(common::ProgramContext &ctx, QWidget *parent) : common::F
     layout->addStretch();
     layout->addLayout(common::radekTlacitek(suiButton1, zpet));
 
-    connect(DateEdit1, &QDateEdit::editingFinished, this, [this] { DateEditExit(DateEdit1); });
-    connect(DateEdit2, &QDateEdit::editingFinished, this, [this] { DateEditExit(DateEdit2); });
+    connect(DateEdit1, &common::DateEdit::exited, this, [this] { DateEditExit(DateEdit1); });
+    connect(DateEdit2, &common::DateEdit::exited, this, [this] { DateEditExit(DateEdit2); });
     connect(suiButton1, &QPushButton::clicked, this, &TFpocporci::suiButton1Click);
     connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
     resize(260, 300);
@@ -80,7 +79,7 @@ void TFpocporci::FormShow()
     DateEdit2->setDate(zitra);
 }
 
-bool TFpocporci::kontrolaData(QDateEdit *edit)
+bool TFpocporci::kontrolaData(common::DateEdit *edit)
 {
     const QDate d = edit->date();
     if (d.year() == core::kalendarniRok(d.month(), m_ctx.skolniRokOd, m_ctx.skolniRokDo))
@@ -97,7 +96,7 @@ void TFpocporci::done(int result)
     m_kontroluji = false;
 }
 
-void TFpocporci::DateEditExit(QDateEdit *edit)
+void TFpocporci::DateEditExit(common::DateEdit *edit)
 {
     if (m_kontroluji)
         return;

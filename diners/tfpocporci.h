@@ -3,10 +3,10 @@
 #include "common/formular.h"
 
 class QButtonGroup;
-class QDateEdit;
 class QPushButton;
 
 namespace common {
+class DateEdit;
 struct ProgramContext;
 }
 
@@ -22,14 +22,14 @@ public slots:
 
 private:
     void FormShow() override;
-    void DateEditExit(QDateEdit *edit);
+    void DateEditExit(common::DateEdit *edit);
     void suiButton1Click();   // "OK"
     // A date outside the school year's calendar year of its month is reported; false then.
-    bool kontrolaData(QDateEdit *edit);
+    bool kontrolaData(common::DateEdit *edit);
 
     common::ProgramContext &m_ctx;
-    QDateEdit *DateEdit1;
-    QDateEdit *DateEdit2;
+    common::DateEdit *DateEdit1;
+    common::DateEdit *DateEdit2;
     QButtonGroup *suiRadioGroup1;
     QPushButton *suiButton1;
     bool m_kontroluji = false;

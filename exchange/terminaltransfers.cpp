@@ -1,5 +1,6 @@
 #include "exchange/terminaltransfers.h"
 
+#include "common/core/karta.h"
 #include "exchange/cardrecord.h"
 #include "exchange/denik.h"
 #include "exchange/terminalexchange.h"
@@ -65,12 +66,22 @@ bool PrenosyTerminalu::Odeslani()
     prubeh(0, zaci.recordCount());
 
     QStringList zaznamy;
+    QStringList chybni;   // diners whose chip or group the record cannot carry
     for (zaci.first(); !zaci.eof(); zaci.next()) {
         prubeh(zaci.recNo() + 1, zaci.recordCount());
         platform::processMessages();
         const QString karta = zaci.field(QStringLiteral("karta")).asString();
         if (karta.isEmpty())
             continue;
+        const QString chybaZaka =
+            (core::chybaCipu(karta) + u' ' + core::chybaSkupiny(zaci.field(QStringLiteral("skupina")).asString()))
+                .trimmed();
+        if (!chybaZaka.isEmpty()) {
+            const QString kdo = zaci.field(QStringLiteral("trida")).asString() + u' '
+                                + zaci.field(QStringLiteral("jmeno")).asString();
+            chybni << kdo.trimmed() + QStringLiteral(": ") + chybaZaka;
+            continue;
+        }
         const int id = int(zaci.field(QStringLiteral("id")).asInteger());
         const OdeslaneDny dny = mesice.dnyProTerminal(id);
         if (dny.chybejiciMesic != 0) {
@@ -81,6 +92,12 @@ bool PrenosyTerminalu::Odeslani()
                                dny.dny, jmenoOdeslani(zaci.field(QStringLiteral("jmeno")).asString()));
     }
     zaci.close();
+    if (!chybni.isEmpty()) {
+        chyba(QStringLiteral("Do terminálů se nic neodeslalo: tito strávníci mají na kartě strávníka chybný čip nebo "
+                             "skupinu. Opravte je a odešlete znovu.\n")
+              + chybni.join(u'\n'));
+        return false;
+    }
 
     const VysledekVymeny vysledek =
         vymenaSTerminalem(cesta_, Volajici::PlneOdeslani, pozadavekOdeslani(pondeli, zaznamy),

@@ -1,5 +1,7 @@
 #include "payments/bankorderfile.h"
 
+#include "common/core/ucty.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -93,13 +95,18 @@ int cislujDavky(QList<BankRow> &rows, int maxRadku, bool keepRuns)
 
 QString spatnyUcet(const QList<BankRow> &rows)
 {
+    QStringList spatne;
     for (const BankRow &r : rows) {
         if (r.kc.isZero())
             continue;
-        if (r.ucet.trimmed().isEmpty() || r.kodBanky.trimmed().isEmpty() || r.vs.trimmed().isEmpty())
-            return QStringLiteral("Špatný účet u ") + r.trida + u'#' + r.jmeno;
+        QString chyba = core::chybaUctuProBanku(r.ucet, r.kodBanky);
+        if (chyba.isEmpty() && r.vs.trimmed().isEmpty())
+            chyba = QStringLiteral("chybí variabilní symbol");
+        const QString radek = QStringLiteral("Špatný účet u ") + r.trida + u'#' + r.jmeno + QStringLiteral(": ") + chyba;
+        if (!chyba.isEmpty() && !spatne.contains(radek))
+            spatne << radek;
     }
-    return {};
+    return spatne.join(u'\n');
 }
 
 BankOrderFile::BankOrderFile(QString nazev, SchoolAccount ucet, int denPlatby, QDate dnes)

@@ -50,8 +50,9 @@ void slucPodleUctu(QList<BankRow> &rows, bool sumDleUctu);
 // than a batch has one of its own. Rows of amount 0 get 0. maxRadku must be at least 1.
 int cislujDavky(QList<BankRow> &rows, int maxRadku, bool keepRuns);
 
-// "Špatný účet u " + class + "#" + name for the first row of amount other than 0 that lacks
-// an account, a bank code or a variable symbol; empty when every row has them.
+// "Špatný účet u " + class + "#" + name + ": " + what is wrong, one line for each diner with a
+// row of amount other than 0 whose account is no [prefix-]number in digits, whose bank code
+// is not four digits or which lacks a variable symbol; empty when every row will do.
 QString spatnyUcet(const QList<BankRow> &rows);
 
 // One payment of a bank order file.

@@ -10,6 +10,7 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -99,6 +100,7 @@ void ImportDialog::zprava(const QString &text, platform::DotazIcon icon)
 void ImportDialog::suiButton2Click()
 {
     LMDListBox1->clear();
+    m_nalezene.clear();
     std::optional<QString> mask;
     try {
         mask = maska();
@@ -112,9 +114,12 @@ void ImportDialog::suiButton2Click()
     FindFile1.Directory = platform::WinPath(DirectoryEdit1->text());
     FindFile1.Filter = *mask;
     FindFile1.Execute();
+    m_nactenaSlozka = DirectoryEdit1->text();
     QStringList names;
-    for (const QString &path : FindFile1.Files)
+    for (const QString &path : FindFile1.Files) {
         names << QFileInfo(path).fileName();
+        m_nalezene.insert(names.last(), path);
+    }
     if (names.isEmpty()) {
         dotaz.text = m_popis.notFound;
         dotaz.execute(this);
@@ -150,7 +155,12 @@ void ImportDialog::suiButton1Click()
 
 void ImportDialog::zpracuj(const QString &name)
 {
-    const QString path = platform::WinPath(name, platform::WinPath(DirectoryEdit1->text()));
+    // The file the search found, never a path made again from its name.
+    const QString path = m_nalezene.value(name);
+    if (const QString duvod = duvodOdmitnuti(name, path); !duvod.isEmpty()) {
+        zprava(duvod, platform::DotazIcon::Stop);
+        return;
+    }
     const std::optional<QList<ImportRecord>> records = prectiSoubor(platform::readTextLines(path), name);
     if (!records)
         return;
@@ -170,11 +180,44 @@ void ImportDialog::zpracuj(const QString &name)
     Dbf1.Close();
 }
 
+QString ImportDialog::duvodOdmitnuti(const QString &name, const QString &path) const
+{
+    if (name.contains(u'\\') || name.contains(u'/'))
+        return QStringLiteral("Soubor „%1“ nelze zpracovat: jeho název obsahuje znak „\\“ nebo „/“, jaký soubory z banky ani "
+                              "z pošty nemají. Zjistěte, odkud se soubor ve složce %2 vzal, a smažte ho. Nic nebylo zapsáno.")
+            .arg(name, m_nactenaSlozka);
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists())
+        return QStringLiteral("Soubor „%1“ už ve složce %2 není. Načtěte složku znovu. Nic nebylo zapsáno.")
+            .arg(name, m_nactenaSlozka);
+    if (file.isSymLink() || !file.isFile())
+        return QStringLiteral("Soubor „%1“ ve složce %2 je jen odkaz na jiný soubor a nelze ho zpracovat. Uložte do složky "
+                              "přímo soubor, který jste dostali. Nic nebylo zapsáno.")
+            .arg(name, m_nactenaSlozka);
+    return {};
+}
+
+namespace {
+
+// folder/name, or the entry of the folder that differs from name only in letter case.
+QString vSlozce(const QString &folder, const QString &name)
+{
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder + u'/' + entry;
+    }
+    return folder + u'/' + name;
+}
+
+}  // namespace
+
 void ImportDialog::presun(const QString &path, const QString &name)
 {
     const QString folder = platform::WinPath(m_popis.doneFolder, platform::programDir());
-    const QString target = platform::WinPath(name, folder);
-    const QString from = DirectoryEdit1->text();
+    // The name holds no separator (duvodOdmitnuti), so the copy stays in the folder.
+    const QString target = vSlozce(folder, name);
+    const QString from = m_nactenaSlozka;
     QString problem;
     if (QFileInfo::exists(target))
         problem = QStringLiteral("Soubor %1 už ve složce %2 programu je, proto zůstal ve složce %3. Zkontrolujte, "

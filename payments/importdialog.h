@@ -73,6 +73,12 @@ protected:
 private:
     void zpracuj(const QString &name);
     void presun(const QString &path, const QString &name);
+    // Why a listed file cannot be worked on; empty when it can.
+    QString duvodOdmitnuti(const QString &name, const QString &path) const;
+
+    // What "Načíst" found: each listed name with its path, and the folder as typed.
+    QMap<QString, QString> m_nalezene;
+    QString m_nactenaSlozka;
 };
 
 }  // namespace payments

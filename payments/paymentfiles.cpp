@@ -88,13 +88,13 @@ QList<GpcItem> BankStatementFile::read(const QStringList &lines)
 
 QString BankStatementFile::billSymbol(const QString &vsColumn)
 {
-    if (vsColumn.size() != 10 || !allDigits(vsColumn))
+    if (vsColumn.size() != 10)
         return {};
-    if (vsColumn.startsWith(u'0'))
-        return vsColumn.mid(1);
-    if (vsColumn.startsWith(u'9'))
+    if (vsColumn.startsWith(u'9') && allDigits(vsColumn))
         return vsColumn;
-    return {};
+    // Whatever the bank put in front: its zero, a blank.
+    const QString symbol = vsColumn.mid(1);
+    return allDigits(symbol) ? symbol : QString();
 }
 
 bool BankStatementFile::isSchoolAccount(const QString &ownAccount, const QString &slozUcet)

@@ -56,9 +56,9 @@ public:
     // up to 2 147 483 647 or a date that is not a valid DDMMYY.
     static QList<GpcItem> read(const QStringList &lines);
 
-    // The bill's symbol in the variable symbol column: the nine digits after the bank's
-    // leading zero, or all ten digits of a one-time-advance symbol ("9" first). Empty for
-    // anything else.
+    // The bill's symbol in the variable symbol column: the nine digits after one leading
+    // character (the bank's zero, or a blank), or all ten digits of a one-time-advance symbol
+    // ("9" first). Empty for anything else.
     static QString billSymbol(const QString &vsColumn);
 
     // Whether the statement's own account (16 digits, plain or in the banks' internal digit

@@ -1,6 +1,7 @@
 #include "payments/savingsdebitfile.h"
 
 #include "common/core/texthelpers.h"
+#include "common/core/ucty.h"
 
 namespace payments {
 
@@ -43,6 +44,9 @@ QString SavingsDebitFile::chybaSkoly(const QString &ucetSkoly, int denPlatby)
 {
     if (QString(ucetSkoly).remove(u'-').trimmed().isEmpty())
         return QStringLiteral("Škola nemá vyplněný sběrný účet sporožiro. Doplňte ho v nabídce Servis → Škola.");
+    // The file's name is made of the account.
+    if (const QString chyba = core::chybaSbernehoUctu(ucetSkoly); !chyba.isEmpty())
+        return chyba + QStringLiteral(" Opravte ho v nabídce Servis → Škola.");
     if (denPlatby < 1 || denPlatby > 31)
         return QStringLiteral("Den zúčtování školy (%1) musí být číslo od 1 do 31. Opravte ho v nabídce Servis → Škola.")
             .arg(denPlatby);

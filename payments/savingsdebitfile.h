@@ -42,13 +42,14 @@ public:
     SavingsDebitFile(QString nazevSkoly, const QString &ucetSkoly, int denPlatby, int cisloSouboru, QString org,
                      QDate dnes);
 
-    // What is wrong with the school record for a file, in Czech; empty when it will do.
+    // What is wrong with the school record for a file, in Czech; empty when it will do: the
+    // collection account is [prefix-]number in digits, the settlement day 1..31.
     static QString chybaSkoly(const QString &ucetSkoly, int denPlatby);
 
     // The collection account without its dashes.
     const QString &ucet() const { return m_ucet; }
     // "12345678.90a" for the account 1234567890: of its last 10 characters the first 8, ".",
-    // the last 2 and "a".
+    // the last 2 and "a". Only for an account chybaSkoly accepts.
     QString fileName() const;
 
     // A diner's account the order line can carry: exactly 10 digits (no prefix, no dash).

@@ -1,11 +1,11 @@
 #include "payments/tfzapla.h"
 
 #include "common/context.h"
+#include "common/dateedit.h"
 #include "common/ovladace.h"
 #include "platform/clock.h"
 #include "platform/dotaz.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,10 +69,8 @@ TFzapla::TFzapla(common::ProgramContext &ctx, QWidget *parent) : common::Formula
     suiNumberEditUhrazeno->setObjectName(QStringLiteral("suiNumberEditUhrazeno"));
     suiNumberEditUhrazeno->setAlignment(Qt::AlignRight);
     suiNumberEditUhrazeno->setFixedWidth(110);
-    DateEdit1 = new QDateEdit(this);
+    DateEdit1 = new common::DateEdit(this);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
-    DateEdit1->setDisplayFormat(QStringLiteral("d.M.yyyy"));
-    DateEdit1->setCalendarPopup(true);
     DateEdit1->setFixedWidth(110);
 
     auto *hint = new QLabel(QStringLiteral("(*,H,F)"), this);

@@ -3,11 +3,11 @@
 #include "common/formular.h"
 #include "payments/zapisuhrady.h"
 
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
 namespace common {
+class DateEdit;
 class ObdobiMesice;
 }
 
@@ -30,7 +30,7 @@ public:
         *EditKOD_BANKY, *EditSS;
     QLineEdit *suiNumberEditCastka;
     QLineEdit *suiNumberEditUhrazeno;
-    QDateEdit *DateEdit1;
+    common::DateEdit *DateEdit1;
 
     void suiEditVSExit();
     void suiButton4Click();

@@ -1,13 +1,13 @@
 #include "payments/tfzaplafa.h"
 
 #include "common/context.h"
+#include "common/dateedit.h"
 #include "common/ovladace.h"
 #include "common/tridy.h"
 #include "platform/clock.h"
 #include "platform/db/connection.h"
 #include "platform/dotaz.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -58,12 +58,8 @@ TFzaplaceni::TFzaplaceni(common::ProgramContext &ctx, payments::Davka::Druh druh
     form->addRow(QStringLiteral("Dlužná částka"), suiNumberEditCastka);
     suiNumberEditUhrazeno = pole(this, QStringLiteral("suiNumberEditUhrazeno"), false, 110);
     form->addRow(QStringLiteral("Zaplaceno"), suiNumberEditUhrazeno);
-    DateEdit1 = new QDateEdit(this);
+    DateEdit1 = new common::DateEdit(this);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
-    DateEdit1->setDisplayFormat(QStringLiteral("d.M.yyyy"));
-    DateEdit1->setCalendarPopup(true);
-    DateEdit1->setMinimumDate(QDate(1900, 1, 1));
-    DateEdit1->setSpecialValueText(QStringLiteral(" "));   // the minimum shows as empty
     DateEdit1->setFixedWidth(110);
     form->addRow(QStringLiteral("Dne"), DateEdit1);
 
@@ -105,7 +101,7 @@ void TFzaplaceni::FormShow()
     suiNumberEditPocet->setText(QStringLiteral("0"));
     suiNumberEditCastka->setText(platform::Money().toDisplay());
     suiNumberEditUhrazeno->setText(platform::Money().toDisplay());
-    DateEdit1->setDate(DateEdit1->minimumDate());
+    DateEdit1->setDate(QDate());
     zneplatni();
 }
 
@@ -174,7 +170,7 @@ void TFzaplaceni::zapisClick()
         zprava(QStringLiteral("Částka není shodná!"));
         return;
     }
-    if (DateEdit1->date() == DateEdit1->minimumDate()) {
+    if (!DateEdit1->date().isValid()) {
         zprava(QStringLiteral("Vyplňte datum zaplacení (Dne)."));
         return;
     }
@@ -201,6 +197,6 @@ void TFzaplaceni::zapisClick()
     suiNumberEditPocet->setText(QStringLiteral("0"));
     suiNumberEditCastka->setText(platform::Money().toDisplay());
     suiNumberEditUhrazeno->setText(platform::Money().toDisplay());
-    DateEdit1->setDate(DateEdit1->minimumDate());
+    DateEdit1->setDate(QDate());
     zneplatni();
 }

@@ -4,12 +4,12 @@
 
 #include <QDialog>
 
-class QDateEdit;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
 namespace common {
+class DateEdit;
 class ObdobiMesice;
 struct ProgramContext;
 }
@@ -38,7 +38,7 @@ private:
     QLineEdit *suiNumberEditPocet;
     QLineEdit *suiNumberEditCastka;
     QLineEdit *suiNumberEditUhrazeno;
-    QDateEdit *DateEdit1;
+    common::DateEdit *DateEdit1;
     QProgressBar *ProgressBar1;
     QPushButton *m_zapsat;
 };

@@ -9,11 +9,23 @@ namespace platform {
 
 namespace {
 
-size_t writeToFile(char *data, size_t size, size_t count, void *file)
+struct Prijem {
+    QSaveFile *file;
+    qint64 limit;   // 0: any length
+    qint64 received = 0;
+    bool tooLong = false;
+};
+
+size_t writeToFile(char *data, size_t size, size_t count, void *prijem)
 {
-    auto *f = static_cast<QSaveFile *>(file);
+    auto *p = static_cast<Prijem *>(prijem);
     const qint64 n = qint64(size * count);
-    return f->write(data, n) == n ? size_t(n) : 0;
+    if (p->limit > 0 && p->received + n > p->limit) {
+        p->tooLong = true;
+        return 0;   // ends the transfer
+    }
+    p->received += n;
+    return p->file->write(data, n) == n ? size_t(n) : 0;
 }
 
 // libcurl's global start, once per process.
@@ -28,19 +40,23 @@ FtpClient::FtpClient(FtpSettings settings) : m_settings(std::move(settings))
 {
     static CurlGlobal global;
     m_curl = curl_easy_init();
+    m_multi = curl_multi_init();
 }
 
 FtpClient::~FtpClient()
 {
     if (m_curl)
         curl_easy_cleanup(static_cast<CURL *>(m_curl));
+    if (m_multi)
+        curl_multi_cleanup(static_cast<CURLM *>(m_multi));
 }
 
-bool FtpClient::download(const QString &remotePath, const QString &localFile)
+bool FtpClient::download(const QString &remotePath, const QString &localFile, qint64 maxBytes)
 {
     m_error.clear();
     CURL *curl = static_cast<CURL *>(m_curl);
-    if (!curl || m_settings.host.isEmpty()) {
+    CURLM *multi = static_cast<CURLM *>(m_multi);
+    if (!curl || !multi || m_settings.host.isEmpty()) {
         m_error = QStringLiteral("Není zadán server FTP.");
         return false;
     }
@@ -70,12 +86,45 @@ bool FtpClient::download(const QString &remotePath, const QString &localFile)
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(m_settings.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_FTPPORT, m_settings.passive ? nullptr : "-");
     curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 0L);
+    // A length the server announces is checked before the transfer; the count of what arrives
+    // holds for servers that announce none.
+    Prijem prijem{&file, maxBytes};
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes > 0 ? maxBytes : 0));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &file);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &prijem);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    const CURLcode rc = curl_easy_perform(curl);
+
+    // The transfer runs in steps so that the caller's window is served between them.
+    CURLcode rc = CURLE_OK;
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
+        rc = CURLE_FAILED_INIT;
+    } else {
+        int running = 1;
+        while (running) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                rc = CURLE_FAILED_INIT;
+                break;
+            }
+            if (running) {
+                curl_multi_poll(multi, nullptr, 0, 15, nullptr);
+                if (m_settings.whileWaiting)
+                    m_settings.whileWaiting();
+            }
+        }
+        int left = 0;
+        while (const CURLMsg *msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl)
+                rc = msg->data.result;
+        }
+        curl_multi_remove_handle(multi, curl);
+    }
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    if (prijem.tooLong || rc == CURLE_FILESIZE_EXCEEDED) {
+        file.cancelWriting();
+        m_error = QStringLiteral("Soubor %1 na serveru je delší než %2 bajtů.").arg(remotePath).arg(maxBytes);
+        return false;
+    }
     if (rc != CURLE_OK) {
         file.cancelWriting();
         m_error = QString::fromUtf8(curlError[0] ? curlError : curl_easy_strerror(rc));

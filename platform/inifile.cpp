@@ -179,6 +179,23 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     writeTextLines(WinPath(path_), lines);
 }
 
+void IniFile::emptyEverywhere(const QString &section, const QString &key)
+{
+    QStringList lines = fileLines(path_, true);
+    bool inSection = false, changed = false;
+    for (QString &raw : lines) {
+        const Line line = parseLine(raw);
+        if (line.kind == Line::Section) {
+            inSection = sameName(line.name, section);
+        } else if (inSection && line.kind == Line::Key && sameName(line.name, key)) {
+            raw = line.name + u'=';
+            changed = true;
+        }
+    }
+    if (changed)
+        writeTextLines(WinPath(path_), lines);
+}
+
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
 {
     writeString(section, key, QString::number(value));

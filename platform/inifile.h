@@ -41,6 +41,9 @@ public:
     // characters Windows-1250 cannot hold.
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
+    // Empties the key wherever it stands: in every section of that name, each line of it,
+    // keeping the key's own spelling. A file without the key is left untouched.
+    void emptyEverywhere(const QString &section, const QString &key);
     void writeBool(const QString &section, const QString &key, bool value);
 
 private:

@@ -12,7 +12,12 @@ const QString kCislice = QStringLiteral("1234567890");
 
 QString cipZeSkenu(const QString& sken)
 {
-    QString cip = sken.mid(3, delkaCipu);
+    return cipJakoZeCtecky(sken.mid(3, delkaCipu));
+}
+
+QString cipJakoZeCtecky(const QString& karta)
+{
+    QString cip = karta;
     for (QChar& c : cip) {
         if (c >= u'a' && c <= u'z') {
             c = c.toUpper();
@@ -23,6 +28,37 @@ QString cipZeSkenu(const QString& sken)
             c = kCislice.at(i);
     }
     return cip;
+}
+
+QString chybaCipu(const QString& karta)
+{
+    if (karta.isEmpty())
+        return {};
+    if (karta.size() != delkaCipu)
+        return QStringLiteral("Čip „%1“ nemá %2 znaků. Opravte jej (%2 znaků, jak je dá čtečka tlačítkem „Č“), "
+                              "nebo jej smažte.")
+            .arg(karta)
+            .arg(delkaCipu);
+    for (QChar c : karta) {
+        if (c.isSpace())
+            return QStringLiteral("Čip „%1“ obsahuje mezeru. Opravte jej (%2 znaků, jak je dá čtečka tlačítkem "
+                                  "„Č“), nebo jej smažte.")
+                .arg(karta)
+                .arg(delkaCipu);
+    }
+    return {};
+}
+
+QString chybaSkupiny(const QString& skupina)
+{
+    bool cislice = !skupina.isEmpty() && skupina.size() <= 9 && (skupina.size() == 1 || skupina.front() != u'0');
+    for (QChar c : skupina)
+        cislice = cislice && c >= u'0' && c <= u'9';
+    if (cislice)
+        return {};
+    return QStringLiteral("Skupina „%1“ není celé číslo. Napište číslo skupiny (jen číslice), nebo ji vyberte "
+                          "tlačítkem „?“.")
+        .arg(skupina);
 }
 
 std::optional<int> volneCisloZaka(const QSet<int>& obsazena)

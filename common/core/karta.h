@@ -18,6 +18,18 @@ inline constexpr int delkaCipu = 8;
 // characters; under four characters the empty text.
 QString cipZeSkenu(const QString& sken);
 
+// A chip typed by hand, read as the reader reads its characters: letters a..z in upper case,
+// the top-row keys of the Czech layout as the digits.
+QString cipJakoZeCtecky(const QString& karta);
+
+// A chip the meal terminals take: empty (no chip) or exactly 8 characters, none a blank.
+// Empty when it will do, else what to fix in Czech.
+QString chybaCipu(const QString& karta);
+
+// A group the meal-terminal record can carry: a whole number in digits, without sign or
+// leading zero, up to 9 digits. Empty when it will do, else what to fix in Czech.
+QString chybaSkupiny(const QString& skupina);
+
 // Lowest pupil number 1..99 not yet taken in a class; none when all are.
 std::optional<int> volneCisloZaka(const QSet<int>& obsazena);
 

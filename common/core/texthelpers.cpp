@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include <QStringList>
+
 namespace core {
 
 namespace {
@@ -110,6 +112,46 @@ QString castkaSlovy(qint64 halere)
         return predpona + skupinaSlovy(cislo);
     return predpona + skupinaSlovy(cislo / 1000) + QStringLiteral("tisíc")
         + skupinaSlovy(cislo % 1000);
+}
+
+std::optional<QDate> ctenyDatum(const QString& text, const QDate& today)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return QDate();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    QStringList parts;
+    if (t.contains(QLatin1Char('.'))) {
+        parts = t.split(QLatin1Char('.'));
+        if (parts.size() != 3)
+            return std::nullopt;
+    } else if (t.size() == 6 || t.size() == 8) {
+        parts = {t.left(2), t.mid(2, 2), t.mid(4)};
+    } else {
+        return std::nullopt;
+    }
+    int cisla[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const QString cast = parts[i].trimmed();
+        bool ok = !cast.isEmpty() && cast.size() <= (i == 2 ? 4 : 2);
+        for (const QChar c : cast)
+            ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!ok || (i == 2 && cast.size() != 2 && cast.size() != 4))
+            return std::nullopt;
+        cisla[i] = cast.toInt();
+    }
+    int rok = cisla[2];
+    if (parts[2].trimmed().size() == 2) {
+        rok += 2000;
+        if (rok > today.year() + 20)
+            rok -= 100;
+    }
+    if (rok < 1900)
+        return std::nullopt;
+    const QDate datum(rok, cisla[1], cisla[0]);
+    if (!datum.isValid())
+        return std::nullopt;
+    return datum;
 }
 
 } // namespace core

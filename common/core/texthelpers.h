@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 namespace core {
 
 // Reduces the Central European letters of the Windows-1250 code page to one plain ASCII
@@ -20,6 +22,12 @@ QString datumSQL(const QDate& datum);
 // a leading zero, 24-hour clock), e.g. "2019-03-05 7:04:09". The format is fixed here and
 // never taken from the machine's locale. An invalid value gives the empty text.
 QString datumCasSQL(const QDateTime& cas);
+
+// A date as the clerk types it: "15.3.2019", "15.03.2019", "15.3.19", "150319" or "15032019"
+// (a comma may stand for the dot, as the numeric keypad types it). A two-digit year is this
+// century's unless that lies more than 20 years after today, then the last century's.
+// Blank text gives an invalid (empty) date; text that is no existing date gives nothing.
+std::optional<QDate> ctenyDatum(const QString& text, const QDate& today);
 
 // The whole crowns of an amount in hellers in Czech words joined without blanks
 // ("dvatisíctřistačtyřicetpět"); the hellers are dropped, never rounded, and a negative

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Stand-in update server for tests: serves ROOT over FTP on 127.0.0.1 and prints its port.
 
-usage: ftp_server.py ROOT USER PASSWORD
+usage: ftp_server.py ROOT USER PASSWORD [nosize]
+
+With "nosize" the server does not answer SIZE, as servers that announce no file length.
+Transfers are logged on standard error ("RETR <file> completed=<0|1> bytes=<n> ...").
 """
 import sys
 
@@ -18,6 +21,8 @@ def main():
     handler.authorizer = auth
     handler.permit_foreign_addresses = False
     handler.auth_failed_timeout = 0
+    if "nosize" in sys.argv[4:]:
+        handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k != "SIZE"}
     server = FTPServer(("127.0.0.1", 0), handler)
     print(server.socket.getsockname()[1], flush=True)
     server.serve_forever()

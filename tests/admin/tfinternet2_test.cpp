@@ -2,6 +2,7 @@
 #include "admin/tfinternet2.h"
 
 #include "common/context.h"
+#include "common/dateedit.h"
 #include "exchange/tfinternet.h"
 #include "platform/dotaz.h"
 #include "platform/files.h"
@@ -11,9 +12,9 @@
 #include "tests/support/workingfolder.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ TEST_F(Internet2Test, ShowsTheRowAndKeepsAStoredOutageUnlessUnticked)
     platform::ModalDriver back([&](QDialog &d) {
         auto &f = static_cast<TFinternet2 &>(d);
         EXPECT_FALSE(f.suiCheckBox1->isChecked());
-        EXPECT_EQ(f.DateEdit1->date(), QDate(1899, 12, 30));
+        EXPECT_EQ(f.DateEdit1->text(), QString()) << "no outage: empty";
         f.suiCheckBox1->setChecked(true);
         f.MaskEdit1->setText(QStringLiteral("08:00"));
         platform::clickButton(f, QStringLiteral("Zpět"));
@@ -106,13 +107,36 @@ TEST_F(Internet2Test, TickedDatesAreWrittenWhateverTheirOrder)
         auto &f = static_cast<TFinternet2 &>(d);
         EXPECT_FALSE(f.suiCheckBox1->isChecked());
         f.suiCheckBox1->setChecked(true);
-        f.DateEdit1->setDate(QDate(2019, 4, 10));
-        f.DateEdit2->setDate(QDate(2019, 4, 2));
+        // Typed as the clerk does, each left with Tab.
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        for (auto [edit, typed] : {std::pair{f.DateEdit1, "10.4.2019"}, std::pair{f.DateEdit2, "020419"}}) {
+            edit->setFocus();
+            QTest::keyClicks(edit, QString::fromLatin1(typed));
+            QTest::keyClick(edit, Qt::Key_Tab);
+        }
         platform::clickButton(f, QStringLiteral("Zapsat"));
     });
     admin::nastaveniInternetu(ctx, nullptr);
     EXPECT_EQ(driver.shown(), kNastaveni);
     EXPECT_EQ(radek(), QStringList({"07:00", "14:00", "2019-04-10", "2019-04-02"}));
+}
+
+TEST_F(Internet2Test, TickedOutageNeedsBothDates)
+{
+    online.run(QStringLiteral("UPDATE skola SET VYLUKA_OD=NULL, VYLUKA_DO=NULL;"));
+    platform::ScriptedAnswers answers;
+    answers.expectContains(QStringLiteral("Vyplňte obě data výluky"));
+    platform::ModalDriver driver([&](QDialog &d) {
+        auto &f = static_cast<TFinternet2 &>(d);
+        f.suiCheckBox1->setChecked(true);
+        f.DateEdit1->setDate(QDate(2019, 4, 10));
+        platform::clickButton(f, QStringLiteral("Zapsat"));
+        EXPECT_TRUE(f.isVisible()) << "stays open";
+    });
+    admin::nastaveniInternetu(ctx, nullptr);
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(radek(), QStringList({"07:00", "14:00", "NULL", "NULL"}));
 }
 
 TEST_F(Internet2Test, ServiceTimesAreRealTimesOrEmpty)

@@ -5,6 +5,7 @@
 #include "admin/tfskupiny.h"
 
 #include "common/context.h"
+#include "common/dateedit.h"
 #include "platform/clock.h"
 #include "platform/dotaz.h"
 #include "platform/inifile.h"
@@ -18,7 +19,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>

@@ -1,5 +1,6 @@
 #include "admin/tpracuji.h"
 #include "admin/verze.h"
+#include "update_check_fixture.h"
 
 #include "platform/dotaz.h"
 #include "platform/files.h"
@@ -16,84 +17,7 @@
 
 namespace {
 
-const QString kUser = QStringLiteral("ladnix");
-const QString kPassword = QStringLiteral("tajne-heslo-839");
-
-// A real FTP server (pyftpdlib) on 127.0.0.1 serving a temporary folder.
-class UpdateServer {
-public:
-    UpdateServer()
-    {
-        QDir(m_root.path()).mkpath(QStringLiteral("ladnix/jidelna"));
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(OBEDAR_SOURCE_DIR "/tests/admin/ftp_server.py"), m_root.path(), kUser, kPassword});
-        if (m_process.waitForReadyRead(10000))
-            m_port = m_process.readLine().trimmed().toInt();
-    }
-    ~UpdateServer() { stop(); }
-    void stop()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    int port() const { return m_port; }
-    void put(const QString &name, const QByteArray &content)
-    {
-        QFile f(m_root.path() + QStringLiteral("/ladnix/jidelna/") + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
-
-private:
-    QTemporaryDir m_root;
-    QProcess m_process;
-    int m_port = 0;
-};
-
-QByteArray versionFile(const char *stamp)
-{
-    return QByteArray("setupobds\r\nObedar SQL\t5.2\t") + stamp + "\tzbytek\r\n";
-}
-
-class VerzeTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_GT(server.port(), 0) << "the FTP stand-in did not start";
-        program = work.path() + QStringLiteral("/obedar");
-        QFile f(program);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.close();
-        setProgramTime(QDateTime(QDate(2018, 9, 3), QTime(9, 10, 0)));
-    }
-    void setProgramTime(const QDateTime &t)
-    {
-        QFile f(program);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(t, QFileDevice::FileModificationTime));
-    }
-    admin::KontrolaVerze check()
-    {
-        admin::KontrolaVerze k;
-        k.ftp.host = QStringLiteral("127.0.0.1");
-        k.ftp.port = server.port();
-        k.ftp.user = kUser;
-        k.ftp.password = kPassword;
-        k.ftp.timeoutSeconds = 3;
-        k.slozka = QStringLiteral("ladnix/jidelna");
-        k.souborVerze = QStringLiteral("setupobds.ver");
-        k.instalator = QStringLiteral("setupobds.exe");
-        k.mistniSoubor = program;
-        k.cil = work.path();
-        k.log = work.path() + QStringLiteral("/verze.log");
-        return k;
-    }
-    bool downloaded(const QString &name) const { return QFile::exists(work.path() + QLatin1Char('/') + name); }
-
-    UpdateServer server;
-    QTemporaryDir work;
-    QString program;
-};
+using namespace updatetest;
 
 TEST_F(VerzeTest, ANewerBuildIsDownloadedAndNeverStarted)
 {
@@ -214,12 +138,7 @@ TEST(VerzeRules, SettingsWithTheirDefaults)
 // The menu item: the note window while it runs, then one message.
 TEST_F(VerzeTest, MenuItemShowsTheNoteThenTheAnswer)
 {
-    const QString ini = work.path() + QStringLiteral("/obedars.ini");
-    platform::IniFile settings(ini);
-    settings.writeString(QStringLiteral("LogON"), QStringLiteral("FTP"), QStringLiteral("127.0.0.1"));
-    settings.writeString(QStringLiteral("LogON"), QStringLiteral("FTPport"), QString::number(server.port()));
-    settings.writeString(QStringLiteral("LogON"), QStringLiteral("FTPuser"), kUser);
-    settings.writeString(QStringLiteral("LogON"), QStringLiteral("FTPpassword"), kPassword);
+    const QString ini = menuSettings();
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(work.path());
     {

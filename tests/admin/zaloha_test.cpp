@@ -66,7 +66,7 @@ protected:
         zapis(program.path() + QStringLiteral("/kb/KB2703.dbf"), "ne");
         zapis(program.path() + QStringLiteral("/obedars.ini"),
               "[LogON]\r\ndatabase=skola\r\npassword=tajne\r\nFTP=ftp.example.cz\r\nFTPpassword=ftptajne\r\n"
-              "[Online]\r\nuser=obedarPRG\r\npassword=online\r\n[Regina]\r\ncesta=\r\n");
+              "[Online]\r\nuser=obedarPRG\r\npassword=online\r\nzakladniHeslo=online2\r\n[Regina]\r\ncesta=\r\n");
     }
 
     void TearDown() override

@@ -67,7 +67,7 @@ TEST_F(CestaKartyTest, NewDinerIsFoundWithEveryValueAndDeleted)
         platform::child<QPushButton>(d, "suiButton3").click();
         for (const auto &p : kPole)
             platform::setLineEdit(d, QStringLiteral("suiDBEdit") + QLatin1String(p.sloupec), QString::fromUtf8(p.napsano));
-        platform::child<common::DbDateEdit>(d, "suiDBDateEditdatumnaroz").setNullableDate(QDate(2015, 4, 3));
+        platform::child<common::DateEdit>(d, "suiDBDateEditdatumnaroz").setDate(QDate(2015, 4, 3));
         platform::child<QSpinBox>(d, "suiDBSpinEditjrz_mesic").setValue(6);
         platform::child<QCheckBox>(d, "suiDBCheckBoxblokace").setChecked(true);
         k.suiNumberEdit(10, 1)->setText("30");
@@ -97,7 +97,7 @@ TEST_F(CestaKartyTest, NewDinerIsFoundWithEveryValueAndDeleted)
                 << p.sloupec;
         EXPECT_EQ(platform::child<QLineEdit>(d, "suiDBEdittrida").text(), "5A");
         EXPECT_EQ(platform::child<QLineEdit>(d, "suiDBEditskupina").text(), "2");
-        EXPECT_EQ(platform::child<common::DbDateEdit>(d, "suiDBDateEditdatumnaroz").nullableDate(), QDate(2015, 4, 3));
+        EXPECT_EQ(platform::child<common::DateEdit>(d, "suiDBDateEditdatumnaroz").date(), QDate(2015, 4, 3));
         EXPECT_EQ(platform::child<QSpinBox>(d, "suiDBSpinEditjrz_mesic").value(), 6);
         EXPECT_TRUE(platform::child<QCheckBox>(d, "suiDBCheckBoxblokace").isChecked());
         for (int m = 1; m <= 12; ++m) {

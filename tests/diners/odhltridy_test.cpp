@@ -1,6 +1,7 @@
 #include "diners/tfodhltridy.h"
 
 #include "classes_fixture.h"
+#include "common/dateedit.h"
 #include "common/dbgrid.h"
 #include "common/tridy.h"
 #include "diners/odhlaskatridy.h"
@@ -9,7 +10,6 @@
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 
@@ -138,7 +138,7 @@ protected:
         }
     }
 
-    static QDateEdit &datum(QDialog &d, const char *name) { return platform::child<QDateEdit>(d, QString::fromLatin1(name)); }
+    static common::DateEdit &datum(QDialog &d, const char *name) { return platform::child<common::DateEdit>(d, QString::fromLatin1(name)); }
 
     int pocetX()
     {
@@ -178,10 +178,10 @@ TEST_F(TFodhltridyTest, ClerkCancelsTwoClassesForTheTickedMeal)
         platform::clickButton(d, "S");
         EXPECT_EQ(platform::child<QLineEdit>(d, "suiEdit1").text(), "1.A,1.B");
         datum(d, "DateEdit1").setDate(QDate(2025, 11, 6));
-        emit datum(d, "DateEdit1").editingFinished();
+        emit datum(d, "DateEdit1").exited();
         EXPECT_EQ(datum(d, "DateEdit2").date(), QDate(2025, 11, 6)) << "the start date is copied";
         datum(d, "DateEdit2").setDate(QDate(2025, 11, 7));
-        emit datum(d, "DateEdit2").editingFinished();
+        emit datum(d, "DateEdit2").exited();
         platform::child<QCheckBox>(d, "suiCheckBox1").setChecked(false);
         platform::clickButton(d, "Odhlásit");
         EXPECT_FALSE(d.isVisible()) << "a successful cancellation closes the dialog";
@@ -249,13 +249,13 @@ TEST_F(TFodhltridyTest, LeavingADateOfAnotherSchoolYearWarnsAndStillCopiesIt)
     answers.expect(QStringLiteral("Rok neodpovídá období!")).expect(QStringLiteral("Rok neodpovídá období!"));
     platform::ModalDriver driver([&](QDialog &d) {
         datum(d, "DateEdit1").setDate(QDate(2024, 10, 15));
-        emit datum(d, "DateEdit1").editingFinished();
+        emit datum(d, "DateEdit1").exited();
         EXPECT_EQ(datum(d, "DateEdit2").date(), QDate(2024, 10, 15));
         datum(d, "DateEdit1").setDate(QDate(2025, 10, 15));
-        emit datum(d, "DateEdit1").editingFinished();   // this year's date: no message
+        emit datum(d, "DateEdit1").exited();   // this year's date: no message
         EXPECT_EQ(datum(d, "DateEdit2").date(), QDate(2025, 10, 15));
         datum(d, "DateEdit2").setDate(QDate(2026, 10, 15));
-        emit datum(d, "DateEdit2").editingFinished();
+        emit datum(d, "DateEdit2").exited();
     });
     TFodhltridy form(ctx);
     platform::showModal(form);

@@ -1,5 +1,6 @@
 #include "billing/tfdisketa.h"
 #include "classes_fixture.h"
+#include "common/dateedit.h"
 #include "common/tridy.h"
 #include "diners/prehled.h"
 #include "diners/tfpocporci.h"
@@ -11,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -250,10 +250,10 @@ protected:
         driver = std::make_unique<platform::ModalDriver>([=, this](QDialog &d) {
             if (&d == &disketa)
                 return;
-            EXPECT_EQ(platform::child<QDateEdit>(d, "DateEdit1").date(), QDate(2025, 10, 16)) << "tomorrow";
-            EXPECT_EQ(platform::child<QDateEdit>(d, "DateEdit2").date(), QDate(2025, 10, 16)) << "tomorrow";
-            platform::child<QDateEdit>(d, "DateEdit1").setDate(od);
-            platform::child<QDateEdit>(d, "DateEdit2").setDate(do_);
+            EXPECT_EQ(platform::child<common::DateEdit>(d, "DateEdit1").date(), QDate(2025, 10, 16)) << "tomorrow";
+            EXPECT_EQ(platform::child<common::DateEdit>(d, "DateEdit2").date(), QDate(2025, 10, 16)) << "tomorrow";
+            platform::child<common::DateEdit>(d, "DateEdit1").setDate(od);
+            platform::child<common::DateEdit>(d, "DateEdit2").setDate(do_);
             platform::child<QRadioButton>(d, QStringLiteral("suiRadioGroup1_%1").arg(index)).setChecked(true);
             ASSERT_TRUE(platform::clickButton(d, QStringLiteral("OK")));
         });
@@ -341,13 +341,13 @@ TEST_F(PocetPorciTest, LeavingADateOfAnotherYearWarnsAndKeepsTheFocus)
     platform::ScriptedAnswers boxy;
     boxy.expect(QStringLiteral("Datum 10.10.2026 neodpovídá období!"));
     platform::ModalDriver d([&](QDialog &dialog) {
-        auto &od = platform::child<QDateEdit>(dialog, "DateEdit1");
+        auto &od = platform::child<common::DateEdit>(dialog, "DateEdit1");
         od.setDate(QDate(2026, 10, 10));
-        emit od.editingFinished();
+        emit od.exited();
         EXPECT_EQ(dialog.focusWidget(), &od);
-        auto &do_ = platform::child<QDateEdit>(dialog, "DateEdit2");
+        auto &do_ = platform::child<common::DateEdit>(dialog, "DateEdit2");
         do_.setDate(QDate(2026, 3, 10));   // March belongs to 2026
-        emit do_.editingFinished();
+        emit do_.exited();
     });
     TFpocporci form(ctx);
     platform::showModal(form);

@@ -175,7 +175,7 @@ TEST_F(KartaTest, ExistingDinerShowsTheStoredValuesOnEveryTab)
         EXPECT_EQ(pole(d, "pzal"), "450,00");
         EXPECT_EQ(pole(d, "heslo"), "4321");
         EXPECT_NE(platform::child<QLineEdit>(d, "suiDBEditheslo").echoMode(), QLineEdit::Normal);
-        EXPECT_EQ(platform::child<common::DbDateEdit>(d, "suiDBDateEditdatumnaroz").nullableDate(), QDate(2015, 4, 3));
+        EXPECT_EQ(platform::child<common::DateEdit>(d, "suiDBDateEditdatumnaroz").date(), QDate(2015, 4, 3));
         EXPECT_TRUE(platform::child<QCheckBox>(d, "suiDBCheckBoxblokace").isChecked());
         EXPECT_EQ(karta.puvodniKarta, "AB12CD34");
         EXPECT_FALSE(karta.suiButton6->isHidden());

@@ -362,20 +362,20 @@ TEST_F(KartaZapisTest, TerminalFailuresAreShownAndTheSaveStands)
     EXPECT_EQ(text("select group_concat(karta order by karta) from karty"), "AB12CD34,NEWCHIP1");
 }
 
-TEST_F(KartaZapisTest, GroupThatIsNoNumberStopsBeforeTheOnlineUpdate)
+TEST_F(KartaZapisTest, GroupThatIsNoNumberIsRefusedBeforeAnythingIsWritten)
 {
     znacka();
     ctx.ico = kIco;
     platform::ScriptedAnswers answers;
-    answers.expect(QStringLiteral("\"A\" is not a valid integer value"));
+    answers.expectContains(QStringLiteral("Skupina „A“ není celé číslo."));
     karta(8, [&](TFkarta &k) {
         pole(k, "skupina", QStringLiteral("A"));
         pole(k, "karta", QStringLiteral("FIRST001"));
         EXPECT_FALSE(zapsat(k));
-        EXPECT_FALSE(k.suiButton1->isEnabled());
+        EXPECT_TRUE(k.suiButton1->isEnabled());
     });
     EXPECT_EQ(answers.pending(), 0);
-    EXPECT_EQ(text("select concat(skupina, karta) from zaci where srok='20262027' and id=8"), "AFIRST001");
+    EXPECT_EQ(text("select concat(skupina, '|', karta) from zaci where srok='20262027' and id=8"), "2|");
     EXPECT_EQ(onlineText("select SKUPINA from zaci where ICO='12345678' and ID=8"), "2");
     EXPECT_TRUE(terminal.requests.isEmpty());
 }

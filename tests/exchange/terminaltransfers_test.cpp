@@ -257,9 +257,11 @@ TEST_F(TerminalTransfersTest, NedeleAPrelomMesice)
 
 TEST_F(TerminalTransfersTest, CisloKtereNeniCislo)
 {
-    // A group that is not a number stops the send before anything is placed.
+    // A group that is not a number stops the send before anything is placed, naming the diner.
     school.run(QStringLiteral("update zaci set skupina='' where id=2"));
-    EXPECT_THROW(prenosy().Odeslani(), platform::ConversionError);
+    EXPECT_FALSE(prenosy().Odeslani());
+    EXPECT_TRUE(chyby.value(0).contains(QStringLiteral("\nKříž Petr Pavel: Skupina „“ není celé číslo")))
+        << chyby.value(0).toStdString();
     EXPECT_TRUE(terminal.requests.isEmpty());
     school.run(QStringLiteral("update zaci set skupina='3' where id=2"));
 

@@ -248,7 +248,9 @@ TEST(BankOrderFileTest, RowsWithoutAnAccountAreNamed)
         BankRow r = radek(c.ucet, c.kod, c.vs, 1, kc(c.castka));
         r.trida = QStringLiteral("5A");
         r.jmeno = QStringLiteral("Nováková Eliška");
-        EXPECT_EQ(payments::spatnyUcet({radek("1", "0100", "1", 2, kc("1")), r}), c.zprava) << c.what;
+        const QString spatny = payments::spatnyUcet({radek("1", "0100", "1", 2, kc("1")), r});
+        EXPECT_TRUE(c.zprava.isEmpty() ? spatny.isEmpty() : spatny.startsWith(c.zprava + QStringLiteral(": ")))
+            << c.what << ": " << spatny.toStdString();
     }
 }
 

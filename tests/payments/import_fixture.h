@@ -131,14 +131,15 @@ protected:
         ASSERT_TRUE(QFile::copy(fixture(fixtureName), zdroj.filePath(name.isEmpty() ? fixtureName : name)));
     }
 
-    // One show: the folder typed, "Načíst", the file chosen, "Zpracování souboru"; the
-    // protocol previewed comes back as "field=value" maps (fields of protocol()).
+    // One show: the folder typed (the source folder unless given), "Načíst", the file chosen,
+    // "Zpracování souboru"; the protocol previewed comes back as "field=value" maps (fields of
+    // protocol()).
     QList<QMap<QString, QString>> importuj(payments::ImportDialog &form, const QString &name,
-                                           const std::function<void()> &poZpracovani = {})
+                                           const std::function<void()> &poZpracovani = {}, const QString &slozka = {})
     {
         platform::ReportLog log;
         platform::ModalDriver driver([&](QDialog &) {
-            platform::setLineEdit(form, QStringLiteral("DirectoryEdit1"), zdroj.path());
+            platform::setLineEdit(form, QStringLiteral("DirectoryEdit1"), slozka.isEmpty() ? zdroj.path() : slozka);
             platform::clickButton(form, QStringLiteral("Načíst"));
             const QList<QListWidgetItem *> found = form.LMDListBox1->findItems(name, Qt::MatchExactly);
             if (!found.isEmpty())

@@ -42,7 +42,7 @@ QStringList gpcView(const QString &name)
 
 TEST(GpcFixtures, ItemsReadAsTheLayoutsOwnReaderReadsThem)
 {
-    for (const char *name : {"vypis", "vypis_lf", "hlavicky", "vnitrni", "cizi"}) {
+    for (const char *name : {"vypis", "vypis_lf", "hlavicky", "vnitrni", "cizi", "mezera"}) {
         SCOPED_TRACE(name);
         const QString n = QString::fromLatin1(name);
         EXPECT_EQ(gpcView(n + QStringLiteral(".gpc")), expectLines(n + QStringLiteral(".expect")));
@@ -126,7 +126,9 @@ TEST(BankStatementFile, SymbolsAndTheSchoolsAccount)
     } symbols[] = {
         {"0190310507", "190310507"},    // the bank's leading zero
         {"9190310507", "9190310507"},   // a one-time advance, read whole
-        {"1190310507", ""},
+        {" 190310507", "190310507"},    // a blank in front
+        {"1190310507", "190310507"},    // any one character in front
+        {"0A90310507", ""},
         {"019031050 ", ""},
         {"190310507", ""},
         {"", ""},

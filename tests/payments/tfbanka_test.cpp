@@ -279,7 +279,7 @@ TEST_F(TFbankaTest, ChecksStopItBeforeAnythingIsWritten)
          QStringLiteral("Počet řádků souboru pro banku (0)")},
         {"diner without an account",
          [&] { radek(16, QStringLiteral("Bez Účtu"), "9C", "", "0100", "270309116", "10"); }, dobra,
-         QStringLiteral("Špatný účet u 9C#Bez Účtu\nOpravte účet")},
+         QStringLiteral("Špatný účet u 9C#Bez Účtu: účet „“ není číslo účtu ve tvaru předčíslí-číslo\nOpravte účet")},
         {"diner without a variable symbol",
          [&] { radek(16, QStringLiteral("Bez Symbolu"), "9C", "123", "0100", "", "-10"); }, dobra,
          QStringLiteral("Špatný účet u 9C#Bez Symbolu")},

@@ -1,9 +1,9 @@
 #include "payments/tfzapla.h"
 
+#include "common/dateedit.h"
 #include "common/ovladace.h"
 #include "tests/billing/vyuctovani.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>

@@ -1,6 +1,7 @@
 #include "payments/tfzaplafa.h"
 
 #include "common/context.h"
+#include "common/dateedit.h"
 #include "common/tridy.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
@@ -9,7 +10,6 @@
 #include "tests/common/core/qstring_print.h"
 #include "tests/support/testdb.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -96,12 +96,12 @@ TEST_F(ZaplaceniTest, AClassOfInvoicePayersIsPaidInFull)
         platform::clickButton(d, "Načíst");
         EXPECT_EQ(text(d, "suiNumberEditPocet"), "3");
         EXPECT_EQ(text(d, "suiNumberEditCastka"), "945,00");
-        EXPECT_EQ(platform::child<QDateEdit>(d, "DateEdit1").date(), QDate(2027, 3, 20));
+        EXPECT_EQ(platform::child<common::DateEdit>(d, "DateEdit1").date(), QDate(2027, 3, 20));
         platform::setLineEdit(d, "suiNumberEditUhrazeno", "945,00");
         ASSERT_TRUE(platform::clickButton(d, "Zapsat"));
         EXPECT_EQ(text(d, "EditTRIDA"), "");
         EXPECT_EQ(text(d, "suiNumberEditCastka"), "0,00");
-        EXPECT_EQ(platform::child<QDateEdit>(d, "DateEdit1").text().trimmed(), "") << "Dne is empty until the next load";
+        EXPECT_EQ(platform::child<common::DateEdit>(d, "DateEdit1").text().trimmed(), "") << "Dne is empty until the next load";
         EXPECT_FALSE(zapsatEnabled(d));
     });
     school.run(QStringLiteral("insert into ceny (srok, trida) values ('20262027','5.A'),('20262027','6.B')"));
@@ -145,8 +145,8 @@ TEST_F(ZaplaceniTest, WrongAmountsAndStaleBatchesWriteNothing)
          "Chyba při zápisu!\nČástka není shodná."},
         {"the date was cleared", "945,00",
          [](TestDatabase &, QDialog &d) {
-             auto &dne = platform::child<QDateEdit>(d, "DateEdit1");
-             dne.setDate(dne.minimumDate());
+             auto &dne = platform::child<common::DateEdit>(d, "DateEdit1");
+             dne.setDate(QDate());
          },
          "Vyplňte datum zaplacení"},
     };

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QRect>
+
+class QApplication;
+
+namespace platform {
+
+// Where a window goes: as it stands when it lies wholly in the screen's free area, otherwise
+// centred on its owner (on the screen when it has none) and moved or, when larger than the
+// free area, shrunk until it lies wholly in it. Rectangles with the window frame.
+QRect placeOnScreen(const QRect &window, const QRect &owner, const QRect &screen);
+
+// Every dialog and owned window the program shows from now on opens wholly on the screen
+// that holds its owner.
+void keepDialogsOnScreen(QApplication &app);
+
+}  // namespace platform
