@@ -99,7 +99,7 @@ const QStringList kCardItems = {QStringLiteral("Zaloen1"), QStringLiteral("Oprav
 
 Difference missingPart(const QString &table, const QString &what, const QString &statement)
 {
-    Difference d{what, {}, {}, statement};
+    Difference d{what, {}, {}, {statement}};
     if (table == QLatin1String("disketa")) {
         d.effect = QStringLiteral("nelze počítat vyúčtování ani tisknout přehledy měsíce");
         d.menuItems = kBillingItems;
@@ -157,7 +157,8 @@ QList<Difference> check(db::Connection &conn)
         indexes[r.value(0)][r.value(1)] << r.value(2);
 
     const QList<Table> ours = tables(schoolScript(schoolCharset(conn)));
-    QList<Difference> missingTables, missingColumns, narrower, keys, slower;
+    QList<Difference> missingTables, missingColumns, narrower, keys;
+    QStringList slowerNames, slower;
     for (const Table &t : ours) {
         if (!present.contains(t.name)) {
             missingTables << missingPart(t.name, QStringLiteral("chybí tabulka %1").arg(t.name), t.create);
@@ -165,6 +166,7 @@ QList<Difference> check(db::Connection &conn)
         }
         const auto &cols = columns.value(t.name);
         QString previous;   // a new column goes where ours has it
+        QStringList narrowNames, narrowChanges;
         for (const Column &c : t.columns) {
             const QString name = c.name.toLower();
             const QString place = previous.isEmpty() ? QStringLiteral(" FIRST") : QStringLiteral(" AFTER ") + previous;
@@ -177,13 +179,19 @@ QList<Difference> check(db::Connection &conn)
             const QStringList &is = cols.value(name);
             const int precision = is.value(1).toInt(), scale = is.value(2).toInt();
             if (c.precision > 0 && is.value(0).compare(QLatin1String("decimal"), Qt::CaseInsensitive) == 0
-                && (scale < c.scale || precision - scale < c.precision - c.scale))
-                narrower << Difference{
-                    QStringLiteral("sloupec %1.%2 má %3 desetinná místa, program počítá s %4").arg(t.name, c.name).arg(scale).arg(c.scale),
-                    QStringLiteral("částky se ukládají jen na %1 desetinná místa (u DPH se součet základu a daně může od ceny lišit o haléř)").arg(scale),
-                    {},
-                    QStringLiteral("ALTER TABLE %1 MODIFY COLUMN %2").arg(t.name, c.definition)};
+                && (scale < c.scale || precision - scale < c.precision - c.scale)) {
+                narrowNames << c.name;
+                narrowChanges << QStringLiteral("MODIFY COLUMN ") + c.definition;
+            }
         }
+        // A table's narrower amounts are widened together, in one statement.
+        if (!narrowNames.isEmpty())
+            narrower << Difference{
+                QStringLiteral("v tabulce %1 mají částky %2 méně desetinných míst").arg(t.name, narrowNames.join(QStringLiteral(", "))),
+                t.name == QLatin1String("disketa") ? QStringLiteral("základ a daň DPH se mohou od ceny lišit o haléř")
+                                                   : QStringLiteral("částky se ukládají méně přesně"),
+                {},
+                {QStringLiteral("ALTER TABLE %1 ").arg(t.name) + narrowChanges.join(QStringLiteral(", "))}};
         const auto &idx = indexes.value(t.name);
         if (!t.primaryKey.columns.isEmpty() && !idx.contains(QStringLiteral("PRIMARY"))) {
             Difference d = missingPart(t.name, QStringLiteral("tabulka %1 nemá klíč (%2)").arg(t.name, textOf(t.primaryKey.columns)),
@@ -196,14 +204,17 @@ QList<Difference> check(db::Connection &conn)
             bool covered = false;
             for (const QStringList &has : idx)
                 covered = covered || has.mid(0, i.columns.size()) == i.columns;
-            if (!covered)
-                slower << Difference{QStringLiteral("tabulka %1 nemá index (%2)").arg(t.name, textOf(i.columns)),
-                                     QStringLiteral("vyúčtování a tisky měsíce poběží pomaleji"),
-                                     {},
-                                     QStringLiteral("ALTER TABLE %1 ADD KEY %2 (%3)").arg(t.name, i.name, textOf(i.columns))};
+            if (!covered) {
+                slowerNames << QStringLiteral("%1(%2)").arg(t.name, textOf(i.columns));
+                slower << QStringLiteral("ALTER TABLE %1 ADD KEY %2 (%3)").arg(t.name, i.name, textOf(i.columns));
+            }
         }
     }
-    return missingTables + missingColumns + narrower + keys + slower;
+    // The missing indexes as one line: they only cost time.
+    if (!slower.isEmpty())
+        keys << Difference{QStringLiteral("chybí indexy %1").arg(slowerNames.join(QStringLiteral(", "))),
+                           QStringLiteral("vyúčtování a tisky měsíce poběží pomaleji"), {}, slower};
+    return missingTables + missingColumns + narrower + keys;
 }
 
 QStringList missingRights(db::Connection &conn, const QList<Difference> &differences)
@@ -236,16 +247,18 @@ int upgrade(db::Connection &conn)
                           1142);
     int done = 0;
     for (const Difference &d : differences) {
-        try {
-            conn.exec(d.statement);
-        } catch (const db::DbError &e) {
-            throw db::DbError(QStringLiteral("Úprava databáze školy se zastavila (%1): %2 Hotové kroky (%3) zůstávají, "
-                                             "úpravu lze spustit znovu.")
-                                  .arg(d.what, e.message())
-                                  .arg(done),
-                              e.code(), e.detail());
+        for (const QString &statement : d.statements) {
+            try {
+                conn.exec(statement);
+            } catch (const db::DbError &e) {
+                throw db::DbError(QStringLiteral("Úprava databáze školy se zastavila (%1): %2 Hotové kroky (%3) zůstávají, "
+                                                 "úpravu lze spustit znovu.")
+                                      .arg(d.what, e.message())
+                                      .arg(done),
+                                  e.code(), e.detail());
+            }
+            ++done;
         }
-        ++done;
     }
     return done;
 }
@@ -254,7 +267,7 @@ QString report(const QList<Difference> &differences)
 {
     QStringList lines;
     for (const Difference &d : differences)
-        lines << QStringLiteral("– %1: %2").arg(d.what, d.effect);
+        lines << QStringLiteral("– %1:\n   %2").arg(d.what, d.effect);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -23,7 +23,7 @@ struct Difference {
     QString what;            // Czech: what is missing or narrower
     QString effect;          // Czech: what the program cannot do (or does worse) until the upgrade
     QStringList menuItems;   // main-window items that cannot safely work until then
-    QString statement;       // the change that brings it up to date
+    QStringList statements;  // the changes that bring it up to date
 };
 
 // Differences of the database the connection works in; empty when it is up to date.
@@ -32,7 +32,7 @@ QList<Difference> check(db::Connection &conn);
 // The rights the upgrade needs and the user lacks (empty: none lacking).
 QStringList missingRights(db::Connection &conn, const QList<Difference> &differences);
 
-// Brings the database up to date and gives the number of changes made (0 when it was).
+// Brings the database up to date and gives the number of statements run (0 when it was).
 // Refused with a DbError before any change when the user lacks the rights.
 int upgrade(db::Connection &conn);
 

@@ -126,7 +126,7 @@ int checkOrUpgrade(const QCommandLineParser &p, bool upgrade)
     if (!upgrade)
         return 1;
     const int n = schoolschema::upgrade(conn);
-    out() << QStringLiteral("Databáze školy je upravena (%1 změn), všechny řádky zůstaly.\n").arg(n);
+    out() << QStringLiteral("Databáze školy je upravena (provedené změny: %1), všechny řádky zůstaly.\n").arg(n);
     return 0;
 }
 

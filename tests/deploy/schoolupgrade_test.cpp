@@ -106,8 +106,7 @@ TEST_F(StarsiSkolaTest, UpgradeKeepsEveryRowBillsAsAFreshDatabaseAndRunsOnce)
 {
     db::Connection conn(starsi.settings());
     const QString zprava = schoolschema::report(schoolschema::check(conn));
-    for (const char *ocekavano : {"v tabulce jidlo chybí sloupec trida", "tabulka zaci nemá index (srok,trida)",
-                                  "tabulka disketa nemá index (id,jidlo)", "sloupec disketa.zakl9 má 2 desetinná místa"})
+    for (const char *ocekavano : {"v tabulce jidlo chybí sloupec trida", "zaci(srok,trida)", "disketa(id,jidlo)", "v tabulce disketa mají částky zakl0, zakl9, zakl19, dan9, dan19 méně desetinných míst"})
         EXPECT_TRUE(zprava.contains(QString::fromUtf8(ocekavano))) << ocekavano << "\n" << zprava.toStdString();
 
     for (const QString &t : {"zaci", "jidlo", "neprit", "karty", "zmeny", "dni", "ceny", "svatky", "banka", "disketa"})
@@ -177,7 +176,7 @@ TEST_F(StarsiSkolaTest, StartOffersTheUpgrade)
     slozka.skola(starsi.name(), starsi.settings().password);
     {
         platform::ScriptedAnswers odpovedi;
-        odpovedi.expectContains(QStringLiteral("v tabulce jidlo chybí sloupec trida: nelze zakládat ani opravovat karty"), 2)
+        odpovedi.expectContains(QStringLiteral("v tabulce jidlo chybí sloupec trida:\n   nelze zakládat ani opravovat karty"), 2)
             .expectContains(QStringLiteral("nelze použít: Založení, Oprava."));
         TForm1 f;
         app::wireMenu(f);
