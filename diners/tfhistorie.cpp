@@ -8,6 +8,7 @@
 #include "platform/dotaz.h"
 #include "platform/report.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -43,7 +44,8 @@ TFhistorie::TFhistorie(common::ProgramContext &ctx, QWidget *parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid);
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TFhistorie::suiDBGrid1DblClick);
+    // Anywhere in the grid, below the rows and in an empty history too.
+    m_grid->viewport()->installEventFilter(this);
     resize(540, 400);
 }
 
@@ -82,6 +84,15 @@ void TFhistorie::FormShow()
     // The newest entries in view.
     if (!m_query->isEmpty())
         m_model->moveTo(m_query->recordCount() - 1);
+}
+
+bool TFhistorie::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        suiDBGrid1DblClick();
+        return true;
+    }
+    return common::Formular::eventFilter(watched, event);
 }
 
 void TFhistorie::suiDBGrid1DblClick()

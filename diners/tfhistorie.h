@@ -13,7 +13,8 @@ namespace db {
 class Query;
 }
 
-// "Historie": a diner's rows of the change journal; a double click prints them.
+// "Historie": a diner's rows of the change journal; a double click anywhere in the grid prints
+// them (an empty history: the name and class).
 class TFhistorie : public common::Formular {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ public:
 
 private:
     void FormShow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void suiDBGrid1DblClick();
 
     std::unique_ptr<db::Query> m_query;

@@ -102,6 +102,11 @@ void TFsporo::suiButton3Click()
 {
     try {
         LabelNcisloS->setText(QString::number(platform::toInteger(LabelCisloS->text()) + 1));
+    } catch (const platform::ConversionError &) {
+        platform::showError(QStringLiteral("Číslo posledního souboru „%1“ není číslo. Opravte „Číslo souboru“ v nabídce "
+                                           "Servis → Škola a otevřete soubor do spořitelny znovu.")
+                                .arg(LabelCisloS->text()),
+                            this);
     } catch (const std::exception &e) {
         platform::showError(e, this);
     }

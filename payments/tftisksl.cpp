@@ -204,13 +204,20 @@ void TFtisksl::nastavSablonu()
 {
     if (suiComboBox1->currentIndex() >= 0)
         Sestava1.setTemplateName(sablona(suiComboBox1->currentIndex()));
+    // The school's name, address and account, where the form has them.
+    db::Query banka(common::hlavniSpojeni(m_ctx));
+    banka.setSql(QStringLiteral("select nazev, adresa, posta, sloz_ucet from banka"));
+    banka.open();
+    Sestava1.Parametry.clear();
+    for (int i = 0; i < 4; ++i)
+        Sestava1.Parametry << (banka.eof() ? QString() : banka.field(i).asString().trimmed());
 }
 
 void TFtisksl::suiButton2Click()
 {
-    nastavSablonu();
     Sestava1.TiskJedenZaznam = true;
     try {
+        nastavSablonu();
         if (Dbf1.Active() && m_model) {
             const qint64 recNo = m_model->recNoOfRow(DBGrid1->currentIndex().row());
             if (recNo > 0)
@@ -229,9 +236,14 @@ void TFtisksl::suiButton2Click()
 
 void TFtisksl::suiButton3Click()
 {
-    nastavSablonu();
     Sestava1.TiskJedenZaznam = false;
-    Sestava1.setData(platform::dbfReportData(Dbf1));
+    try {
+        nastavSablonu();
+        Sestava1.setData(platform::dbfReportData(Dbf1));
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+        return;
+    }
     Sestava1.Preview(this);
 }
 

@@ -1,20 +1,16 @@
 #include "platform/report.h"
 
+#include "platform/clock.h"
 #include "platform/modal.h"
 #include "platform/paths.h"
+#include "platform/reportdesigner.h"
+#include "platform/reportlayout.h"
 #include "platform/reporttemplate.h"
 
 #include <QCoreApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileInfo>
-#include <QLabel>
-#include <QListWidget>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QPushButton>
-#include <QTextDocument>
-#include <QVBoxLayout>
 
 namespace platform {
 
@@ -35,17 +31,23 @@ bool logged(const TSestava &report, ReportMode mode)
     return activeLog()->recordOnly();
 }
 
-QString escaped(const QString &text)
+// The rows as they are, under the reason the template cannot print them.
+ReportTemplate plainTemplate(const QString &name, const QString &problem, const QStringList &parameters,
+                             const ReportData &data)
 {
-    return text.toHtmlEscaped();
-}
-
-void addList(QVBoxLayout *layout, QDialog *dialog, const QString &title, const QStringList &items)
-{
-    layout->addWidget(new QLabel(title, dialog));
-    auto *list = new QListWidget(dialog);
-    list->addItems(items);
-    layout->addWidget(list);
+    ReportTemplate t;
+    t.titles << name << problem;
+    for (int i = 0; i < parameters.size(); ++i)
+        t.titles << QStringLiteral("%1: %2").arg(i + 1).arg(parameters[i]);
+    for (int k = 0; k < data.fieldNames.size(); ++k) {
+        qsizetype width = data.fieldNames[k].size();
+        for (const QStringList &row : data.rows)
+            width = std::max(width, row.value(k).size());
+        t.columns << ReportTemplate::Column{data.fieldNames[k], data.fieldNames[k], int(std::min<qsizetype>(width, 30)),
+                                            ReportTemplate::Align::Left, ReportTemplate::Format::Text};
+    }
+    t.landscape = t.columns.size() > 8;
+    return t;
 }
 
 }  // namespace
@@ -55,60 +57,46 @@ QString TSestava::templatePath() const
     return WinPath(templateName_, programDir());
 }
 
-QString TSestava::html() const
+PrintLayout TSestava::layout(const std::optional<QString> &templateText) const
 {
     QString problem;
-    if (const auto text = reportTemplateText(templateName_, templatePath())) {
+    if (const auto text = templateText ? templateText : reportTemplateText(templateName_, templatePath())) {
         try {
-            return renderReportHtml(ReportTemplate::parse(*text), data_, Parametry);
+            return layoutReport(ReportTemplate::parse(*text), data_, Parametry, Clock::today());
         } catch (const std::invalid_argument &e) {
             problem = QStringLiteral("Šablonu %1 nelze přečíst: %2").arg(templatePath(), QString::fromUtf8(e.what()));
         }
     } else {
         problem = QStringLiteral("Šablona %1 nebyla nalezena.").arg(templatePath());
     }
-    // Without a usable template the rows are still printed, under the reason.
-    QString out = QStringLiteral("<html><body><h2>%1</h2>").arg(escaped(templateName_));
-    out += QStringLiteral("<p><i>%1</i></p>").arg(escaped(problem));
-    if (!Parametry.isEmpty()) {
-        out += QStringLiteral("<p>");
-        for (int i = 0; i < Parametry.size(); ++i)
-            out += QStringLiteral("%1: %2<br/>").arg(i + 1).arg(escaped(Parametry[i]));
-        out += QStringLiteral("</p>");
-    }
-    out += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
-    for (const QString &field : data_.fieldNames)
-        out += QStringLiteral("<th>%1</th>").arg(escaped(field));
-    out += QStringLiteral("</tr>");
-    for (const QStringList &row : data_.rows) {
-        out += QStringLiteral("<tr>");
-        for (const QString &value : row)
-            out += QStringLiteral("<td>%1</td>").arg(escaped(value));
-        out += QStringLiteral("</tr>");
-    }
-    out += QStringLiteral("</table></body></html>");
-    return out;
+    return layoutReport(plainTemplate(templateName_, problem, Parametry, data_), data_, {}, Clock::today());
 }
 
 bool TSestava::landscape() const
 {
-    const auto text = reportTemplateText(templateName_, templatePath());
+    return layout().page.orientation() == QPageLayout::Landscape;
+}
+
+QString TSestava::title() const
+{
     try {
-        return text && ReportTemplate::parse(*text).landscape;
+        if (const auto text = reportTemplateText(templateName_, templatePath())) {
+            const QString t = reportTitle(ReportTemplate::parse(*text), Parametry);
+            if (!t.isEmpty())
+                return t;
+        }
     } catch (const std::invalid_argument &) {
-        return false;
     }
+    return QFileInfo(templateName_).fileName();
 }
 
 bool TSestava::renderPdf(const QString &path) const
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    QTextDocument document;
-    document.setHtml(html());
-    document.print(&printer);
+    printer.setDocName(title());
+    printLayout(layout(), printer);
     return QFileInfo(path).size() > 0;
 }
 
@@ -116,14 +104,16 @@ void TSestava::Preview(QWidget *parent)
 {
     if (logged(*this, ReportMode::Preview))
         return;
+    const PrintLayout pages = layout();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setFullPage(true);
+    printer.setPageSize(pages.page.pageSize());
+    printer.setPageOrientation(pages.page.orientation());
+    printer.setDocName(title());
     QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("Náhled – %1").arg(templateName_));
-    QTextDocument document;
-    document.setHtml(html());
+    dialog.setWindowTitle(title());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&document](QPrinter *target) { document.print(target); });
+                     [&pages](QPrinter *target) { paintLayout(pages, *target); });
     showModal(dialog);
 }
 
@@ -139,16 +129,7 @@ void TSestava::Edit(QWidget *parent)
 {
     if (logged(*this, ReportMode::Edit))
         return;
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Návrh sestavy – %1").arg(templateName_));
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Šablona: %1").arg(templatePath()), &dialog));
-    addList(layout, &dialog, QStringLiteral("Pole:"), data_.fieldNames);
-    addList(layout, &dialog, QStringLiteral("Parametry:"), Parametry);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Zavřít"));
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
+    ReportDesigner dialog(*this, parent);
     showModal(dialog);
 }
 
@@ -167,9 +148,31 @@ bool isDesignMode(const QStringList &arguments)
     return !arguments.isEmpty() && arguments.first().toUpper() == QStringLiteral("/ES");
 }
 
+namespace {
+
+std::optional<bool> &designModeOverride()
+{
+    static std::optional<bool> value;
+    return value;
+}
+
+}  // namespace
+
 bool isDesignMode()
 {
+    if (designModeOverride())
+        return *designModeOverride();
     return isDesignMode(QCoreApplication::arguments().mid(1));
+}
+
+DesignModeOverride::DesignModeOverride(bool designMode) : previous_(designModeOverride())
+{
+    designModeOverride() = designMode;
+}
+
+DesignModeOverride::~DesignModeOverride()
+{
+    designModeOverride() = previous_;
 }
 
 }  // namespace platform

@@ -3,10 +3,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
 namespace platform {
+
+struct PrintLayout;
 
 // The rows a print receives: field names and, per row, the values as text.
 struct ReportData {
@@ -27,7 +30,7 @@ struct ReportRecord {
 
 // The report component: a template name (a ".pts" file in the program folder),
 // positional text parameters and the rows to print. Preview renders them in a
-// print preview; Edit shows the designer's view of the template.
+// print preview titled with the print's title; Edit opens the designer (reportdesigner.h).
 class TSestava {
 public:
     void setTemplateName(const QString &name) { templateName_ = name; }
@@ -48,11 +51,14 @@ public:
     // the preview.
     void tiskni(QWidget *parent = nullptr);
 
-    // The printed page as HTML, and written as a PDF file (false on failure). The template
-    // (see reporttemplate.h) lays it out; without one the rows are printed as they are.
-    QString html() const;
+    // The print laid out by the template (see reporttemplate.h), and written as a PDF file
+    // (false on failure); without a usable template the rows are printed as they are, under
+    // the reason. templateText replaces the template's file (the designer's text).
+    PrintLayout layout(const std::optional<QString> &templateText = std::nullopt) const;
     bool landscape() const;
     bool renderPdf(const QString &path) const;
+    // The print's own title (its template's first title line), else the template's name.
+    QString title() const;
 
 private:
     QString templateName_;
@@ -82,5 +88,17 @@ private:
 // "/ES". Without arguments given, the program's own are read.
 bool isDesignMode(const QStringList &arguments);
 bool isDesignMode();
+
+// While it lives the program runs as if started with "/ES" or without it (tests).
+class DesignModeOverride {
+public:
+    explicit DesignModeOverride(bool designMode);
+    ~DesignModeOverride();
+    DesignModeOverride(const DesignModeOverride &) = delete;
+    DesignModeOverride &operator=(const DesignModeOverride &) = delete;
+
+private:
+    std::optional<bool> previous_;
+};
 
 }  // namespace platform

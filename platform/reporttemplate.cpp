@@ -24,6 +24,8 @@ QStringList parts(const QString &value)
     throw std::invalid_argument(QStringLiteral("Šablona sestavy, řádek %1: %2").arg(line).arg(text).toStdString());
 }
 
+}  // namespace
+
 QString withParameters(const QString &text, const QStringList &parameters)
 {
     static const QRegularExpression mark(QStringLiteral("%(\\d+)"));
@@ -38,7 +40,7 @@ QString withParameters(const QString &text, const QStringList &parameters)
     return out + text.mid(last);
 }
 
-QString formatted(const QString &value, ReportTemplate::Format format)
+QString formattedValue(const QString &value, ReportTemplate::Format format)
 {
     switch (format) {
     case ReportTemplate::Format::Money:
@@ -60,28 +62,7 @@ QString formatted(const QString &value, ReportTemplate::Format format)
     return value;
 }
 
-QString alignAttr(ReportTemplate::Align a)
-{
-    switch (a) {
-    case ReportTemplate::Align::Right:
-        return QStringLiteral(" align=\"right\"");
-    case ReportTemplate::Align::Center:
-        return QStringLiteral(" align=\"center\"");
-    case ReportTemplate::Align::Left:
-        break;
-    }
-    return {};
-}
-
-// A cell's text as HTML; a mono column's in a fixed-width font.
-QString cellHtml(const QString &text, ReportTemplate::Format format)
-{
-    if (format == ReportTemplate::Format::Mono)
-        return QStringLiteral("<span style=\"font-family: 'DejaVu Sans Mono'\">%1</span>").arg(text.toHtmlEscaped());
-    return text.toHtmlEscaped();
-}
-
-int fieldIndex(const ReportData &data, const QString &field)
+int reportFieldIndex(const ReportData &data, const QString &field)
 {
     for (int i = 0; i < data.fieldNames.size(); ++i) {
         if (data.fieldNames[i].compare(field, Qt::CaseInsensitive) == 0)
@@ -90,20 +71,60 @@ int fieldIndex(const ReportData &data, const QString &field)
     return -1;
 }
 
-// {FIELD} marks of a group heading filled from the group's first row.
-QString groupHeading(const QString &pattern, const ReportData &data, const QStringList &row)
+QString reportTitle(const ReportTemplate &t, const QStringList &parameters)
+{
+    return t.titles.isEmpty() ? QString() : withParameters(t.titles.first(), parameters).trimmed();
+}
+
+QString reportGroupHeading(const QString &pattern, const ReportData &data, const QStringList &row)
 {
     static const QRegularExpression mark(QStringLiteral("\\{(\\w+)\\}"));
     QString out;
     qsizetype last = 0;
     for (auto it = mark.globalMatch(pattern); it.hasNext();) {
         const auto m = it.next();
-        const int i = fieldIndex(data, m.captured(1));
+        const int i = reportFieldIndex(data, m.captured(1));
         out += pattern.mid(last, m.capturedStart() - last);
         out += i < 0 ? m.captured(0) : row.value(i);
         last = m.capturedEnd();
     }
     return out + pattern.mid(last);
+}
+
+namespace {
+
+ReportTemplate::Align alignOf(const QString &text)
+{
+    const QString align = text.toLower();
+    return align == QLatin1String("right")    ? ReportTemplate::Align::Right
+           : align == QLatin1String("center") ? ReportTemplate::Align::Center
+                                              : ReportTemplate::Align::Left;
+}
+
+ReportTemplate::Format formatOf(const QString &text, int line)
+{
+    const QString format = text.toLower();
+    if (format == QLatin1String("money"))
+        return ReportTemplate::Format::Money;
+    if (format == QLatin1String("int"))
+        return ReportTemplate::Format::Integer;
+    if (format == QLatin1String("date"))
+        return ReportTemplate::Format::Date;
+    if (format == QLatin1String("mono"))
+        return ReportTemplate::Format::Mono;
+    if (!format.isEmpty() && format != QLatin1String("text"))
+        bad(line, QStringLiteral("neznámý formát \"%1\".").arg(format));
+    return ReportTemplate::Format::Text;
+}
+
+// A number in millimetres or points, with a decimal point or comma.
+double numberOf(const QString &text, int line, const QString &what)
+{
+    bool ok = false;
+    const double v = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok)
+        bad(line, QStringLiteral("%1 musí být číslo, ne \"%2\".").arg(what, text));
+    return v;
 }
 
 }  // namespace
@@ -128,6 +149,7 @@ ReportTemplate ReportTemplate::parse(const QString &text)
             t.landscape = value.compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0;
         } else if (key == QLatin1String("group")) {
             t.groupField = p.value(0);
+            t.fieldsRead.append({n + 1, t.groupField});
             t.groupHeading = p.size() > 1 ? p[1] : QStringLiteral("{%1}").arg(p.value(0));
         } else if (key == QLatin1String("column")) {
             Column c;
@@ -138,29 +160,51 @@ ReportTemplate ReportTemplate::parse(const QString &text)
                 c.width = p[2].toInt(&ok);
             if (!ok || c.width <= 0 || c.field.isEmpty())
                 bad(n + 1, QStringLiteral("sloupec potřebuje pole a kladnou šířku."));
-            const QString align = p.value(3).toLower();
-            c.align = align == QLatin1String("right") ? Align::Right : align == QLatin1String("center") ? Align::Center : Align::Left;
-            const QString format = p.value(4).toLower();
-            if (format == QLatin1String("money"))
-                c.format = Format::Money;
-            else if (format == QLatin1String("int"))
-                c.format = Format::Integer;
-            else if (format == QLatin1String("date"))
-                c.format = Format::Date;
-            else if (format == QLatin1String("mono"))
-                c.format = Format::Mono;
-            else if (!format.isEmpty() && format != QLatin1String("text"))
-                bad(n + 1, QStringLiteral("neznámý formát \"%1\".").arg(format));
+            c.align = alignOf(p.value(3));
+            c.format = formatOf(p.value(4), n + 1);
             t.columns << c;
+            t.fieldsRead.append({n + 1, c.field});
         } else if (key == QLatin1String("sum")) {
-            for (const QString &f : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            for (const QString &f : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 t.sums << f.trimmed();
+                t.fieldsRead.append({n + 1, f.trimmed()});
+            }
         } else if (key == QLatin1String("total")) {
             t.totalCaption = value;
         } else if (key == QLatin1String("footer")) {
             t.footers << value;
+        } else if (key == QLatin1String("page")) {
+            const QStringList wh = value.split(QRegularExpression(QStringLiteral("\\s*[x×|]\\s*")));
+            if (wh.size() != 2)
+                bad(n + 1, QStringLiteral("stránka potřebuje šířku a výšku v milimetrech (210 x 99)."));
+            t.pageMm = QSizeF(numberOf(wh[0], n + 1, QStringLiteral("šířka")), numberOf(wh[1], n + 1, QStringLiteral("výška")));
+            if (t.pageMm.width() < 20 || t.pageMm.height() < 20)
+                bad(n + 1, QStringLiteral("stránka musí měřit aspoň 20 x 20 mm."));
+        } else if (key == QLatin1String("offset")) {
+            if (p.size() != 2)
+                bad(n + 1, QStringLiteral("posun potřebuje x a y v milimetrech."));
+            t.offsetMm = QPointF(numberOf(p[0], n + 1, QStringLiteral("x")), numberOf(p[1], n + 1, QStringLiteral("y")));
+        } else if (key == QLatin1String("field")) {
+            if (p.size() < 3 || p[0].isEmpty())
+                bad(n + 1, QStringLiteral("pole potřebuje jméno, x a y v milimetrech."));
+            Field f;
+            f.source = p[0];
+            f.x = numberOf(p[1], n + 1, QStringLiteral("x"));
+            f.y = numberOf(p[2], n + 1, QStringLiteral("y"));
+            if (p.size() > 3 && !p[3].isEmpty())
+                f.size = numberOf(p[3], n + 1, QStringLiteral("velikost písma"));
+            if (p.size() > 4 && !p[4].isEmpty())
+                f.width = numberOf(p[4], n + 1, QStringLiteral("šířka"));
+            if (f.size < 4 || f.size > 72 || f.width < 0)
+                bad(n + 1, QStringLiteral("písmo musí mít 4 až 72 bodů a šířka nesmí být záporná."));
+            f.align = alignOf(p.value(5));
+            f.format = formatOf(p.value(6), n + 1);
+            t.fields << f;
+            if (!f.source.startsWith(QLatin1Char('%')))
+                t.fieldsRead.append({n + 1, f.source});
         } else if (key == QLatin1String("form")) {
             t.form << FormLine{p.value(0), p.value(1, p.value(0))};
+            t.fieldsRead.append({n + 1, p.value(0)});
         } else {
             bad(n + 1, QStringLiteral("neznámý klíč \"%1\".").arg(key));
         }
@@ -168,94 +212,13 @@ ReportTemplate ReportTemplate::parse(const QString &text)
     return t;
 }
 
-QString renderReportHtml(const ReportTemplate &t, const ReportData &data, const QStringList &parameters)
+QStringList reportUnknownFields(const ReportTemplate &t, const ReportData &data)
 {
-    QString out = QStringLiteral("<html><body style=\"font-family: 'DejaVu Sans'; font-size: 9pt\">");
-    for (int i = 0; i < t.titles.size(); ++i) {
-        const QString title = withParameters(t.titles[i], parameters).toHtmlEscaped();
-        out += i == 0 ? QStringLiteral("<h2>%1</h2>").arg(title) : QStringLiteral("<p><b>%1</b></p>").arg(title);
+    QStringList out;
+    for (const auto &[line, field] : t.fieldsRead) {
+        if (reportFieldIndex(data, field) < 0)
+            out << QStringLiteral("Řádek %1: pole „%2“ tato sestava nemá, zůstane prázdné.").arg(line).arg(field);
     }
-    if (!t.form.isEmpty()) {
-        for (const QStringList &row : data.rows) {
-            out += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\" style=\"margin-bottom: 12px\">");
-            for (const auto &f : t.form) {
-                const int i = fieldIndex(data, f.field);
-                out += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
-                           .arg(f.caption.toHtmlEscaped(), i < 0 ? QString() : row.value(i).toHtmlEscaped());
-            }
-            out += QStringLiteral("</table><hr/>");
-        }
-    } else {
-        QList<int> index;
-        int totalWidth = 0;
-        for (const auto &c : t.columns) {
-            index << fieldIndex(data, c.field);
-            totalWidth += c.width;
-        }
-        const int groupIndex = t.groupField.isEmpty() ? -1 : fieldIndex(data, t.groupField);
-        const bool sumsWanted = !t.sums.isEmpty();
-        auto isSum = [&](const ReportTemplate::Column &c) {
-            return std::any_of(t.sums.begin(), t.sums.end(), [&](const QString &s) { return s.compare(c.field, Qt::CaseInsensitive) == 0; });
-        };
-        QList<Money> groupSum(t.columns.size()), total(t.columns.size());
-        auto sumRow = [&](const QString &caption, QList<Money> &sums) {
-            out += QStringLiteral("<tr>");
-            for (int k = 0; k < t.columns.size(); ++k) {
-                QString cell;
-                if (k == 0)
-                    cell = QStringLiteral("<b>%1</b>").arg(caption.toHtmlEscaped());
-                else if (isSum(t.columns[k]))
-                    cell = QStringLiteral("<b>%1</b>").arg(formatted(sums[k].toSql(), t.columns[k].format).toHtmlEscaped());
-                out += QStringLiteral("<td%1>%2</td>").arg(alignAttr(t.columns[k].align), cell);
-                sums[k] = Money();
-            }
-            out += QStringLiteral("</tr>");
-        };
-        out += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
-        for (const auto &c : t.columns) {
-            out += QStringLiteral("<th width=\"%1%\"%2>%3</th>")
-                       .arg(totalWidth ? c.width * 100 / totalWidth : 0)
-                       .arg(c.format == ReportTemplate::Format::Mono && c.align == ReportTemplate::Align::Left
-                                ? QStringLiteral(" align=\"left\"")   // over the first character of the values
-                                : alignAttr(c.align),
-                            cellHtml(withParameters(c.heading, parameters), c.format));
-        }
-        out += QStringLiteral("</tr>");
-        QString currentGroup;
-        bool first = true;
-        for (const QStringList &row : data.rows) {
-            const QString group = groupIndex < 0 ? QString() : row.value(groupIndex);
-            if (groupIndex >= 0 && (first || group != currentGroup)) {
-                if (!first && sumsWanted)
-                    sumRow(QStringLiteral("Součet"), groupSum);
-                const QString heading = groupHeading(t.groupHeading, data, row);
-                out += QStringLiteral("<tr><td colspan=\"%1\"><b>%2</b></td></tr>").arg(t.columns.size()).arg(heading.toHtmlEscaped());
-                currentGroup = group;
-            }
-            first = false;
-            out += QStringLiteral("<tr>");
-            for (int k = 0; k < t.columns.size(); ++k) {
-                const QString value = index[k] < 0 ? QString() : row.value(index[k]);
-                if (isSum(t.columns[k])) {
-                    const Money m = Money::parse(value).value_or(Money());
-                    groupSum[k] += m;
-                    total[k] += m;
-                }
-                out += QStringLiteral("<td%1>%2</td>")
-                           .arg(alignAttr(t.columns[k].align), cellHtml(formatted(value, t.columns[k].format), t.columns[k].format));
-            }
-            out += QStringLiteral("</tr>");
-        }
-        if (sumsWanted) {
-            if (groupIndex >= 0 && !first)
-                sumRow(QStringLiteral("Součet"), groupSum);
-            sumRow(t.totalCaption, total);
-        }
-        out += QStringLiteral("</table>");
-    }
-    for (const QString &f : t.footers)
-        out += QStringLiteral("<p>%1</p>").arg(withParameters(f, parameters).toHtmlEscaped());
-    out += QStringLiteral("</body></html>");
     return out;
 }
 

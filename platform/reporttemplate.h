@@ -3,10 +3,13 @@
 #include "platform/report.h"
 
 #include <QList>
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace platform {
 
@@ -23,6 +26,18 @@ namespace platform {
 //   footer: %4                               (repeatable, after the table)
 //   form: JMENO | Jméno                      (a form layout instead of a table: one block of
 //                                            "caption: value" lines per row)
+//   page: 210 x 99                           (a pre-printed form of that size in millimetres:
+//                                            one page per row, the fields placed on it)
+//   field: KC | 150 | 20 | 11 | 40 | right | money
+//                                            (a field, or %n a parameter, at x/y millimetres from
+//                                            the page's top left corner, the top of its text;
+//                                            font size in points, width in millimetres (0: as
+//                                            long as it is), alignment and format as a column's)
+//   offset: 2.5 | -1                         (millimetres added to every field's x and y: what
+//                                            a printer needs to hit the form)
+// A table is laid out by the font's metrics: a column of width n holds n characters, the table
+// fills the page's width, values never break inside a word, and every page carries the titles,
+// the date printed and "Strana n/m".
 // {FIELD} in a group heading is that field of the group's first row (the group's value for the
 // group field); %n in title and footer lines and in column headings is the n-th parameter. Field
 // names match without regard to case.
@@ -40,6 +55,15 @@ struct ReportTemplate {
         QString field;
         QString caption;
     };
+    struct Field {
+        QString source;   // a field name, or "%n" for the n-th parameter
+        double x = 0;     // millimetres
+        double y = 0;
+        double size = 10;   // points
+        double width = 0;   // millimetres; 0: no limit
+        Align align = Align::Left;
+        Format format = Format::Text;
+    };
 
     QStringList titles;
     bool landscape = false;
@@ -50,13 +74,35 @@ struct ReportTemplate {
     QString totalCaption = QStringLiteral("Celkem");
     QStringList footers;
     QList<FormLine> form;
+    QSizeF pageMm;      // empty: A4
+    QPointF offsetMm;
+    QList<Field> fields;
+    // Every field the template reads, with its line.
+    QList<std::pair<int, QString>> fieldsRead;
+
+    bool positioned() const { return !pageMm.isEmpty(); }
 
     // Throws std::invalid_argument naming the line that cannot be read.
     static ReportTemplate parse(const QString &text);
 };
 
-// The page: parameters put in, values formatted, groups and sums computed in hellers.
-QString renderReportHtml(const ReportTemplate &t, const ReportData &data, const QStringList &parameters);
+// A value as the print shows it: money with a decimal comma, integers whole, dates d.M.yyyy.
+QString formattedValue(const QString &value, ReportTemplate::Format format);
+
+// Text with %n put in from the parameters.
+QString withParameters(const QString &text, const QStringList &parameters);
+
+// Index of a field of the rows, without regard to case; -1 when there is none.
+int reportFieldIndex(const ReportData &data, const QString &field);
+
+// A group heading: {FIELD} marks filled from the group's first row.
+QString reportGroupHeading(const QString &pattern, const ReportData &data, const QStringList &row);
+
+// Notes on the fields the template reads that the rows do not have ("řádek 4: ...").
+QStringList reportUnknownFields(const ReportTemplate &t, const ReportData &data);
+
+// The print's own title: its first title line with the parameters in.
+QString reportTitle(const ReportTemplate &t, const QStringList &parameters);
 
 // The template of that name: the program folder's file when there is one, else the one
 // that comes with the program; nullopt when neither exists.

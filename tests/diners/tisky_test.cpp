@@ -134,7 +134,7 @@ TEST_F(TiskyTest, AHistoryWithoutJournalRowsPrintsNameAndClassOnly)
     platform::ModalDriver driver([&](QDialog &d) {
         auto &h = static_cast<TFhistorie &>(d);
         EXPECT_EQ(h.suiDBGrid1()->model()->rowCount(), 0);
-        emit h.suiDBGrid1()->doubleClicked({});
+        QTest::mouseDClick(h.suiDBGrid1()->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
     });
     TFhistorie h(ctx);
     h.nastavZaka(3);

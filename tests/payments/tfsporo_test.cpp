@@ -1,5 +1,6 @@
 // "Soubor do spořitelny" over the rows a settlement run of kind "Sporožiro" leaves in disketa.
 #include "payments/tfsporo.h"
+#include "platform/reportlayout.h"
 
 #include "common/context.h"
 #include "common/directoryedit.h"
@@ -154,10 +155,10 @@ TEST_F(TFsporoTest, WritesTheMonthsFileStoresItsNumberAndPrintsTheCoverSheet)
     sestava.setTemplateName(tisk.templateName);
     sestava.Parametry = tisk.parameters;
     sestava.setData(tisk.data);
-    const QString html = sestava.html();
+    const QString printed = sestava.layout().text();
     for (const char *text : {"Soubor 20001453.99a (číslo 100), sběrný účet 192000145399", "Inkaso (32): 2 příkazů",
                              "Vratky (11): 1 příkazů, celkem 120,50 Kč", "Šimková Eva"})
-        EXPECT_TRUE(html.contains(QString::fromUtf8(text))) << text;
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text;
 
     // The folder is offered again next time.
     EXPECT_EQ(TFsporo(ctx).DirectoryEdit1->text(), cil.path());

@@ -105,10 +105,12 @@ TEST_F(TFtiskslTest, OneOrderPerDinerWithTheAmountInWordsAndTheMonthsArchive)
     EXPECT_EQ(tisk.mode, platform::ReportMode::Preview);
     EXPECT_FALSE(tisk.currentRowOnly);
     EXPECT_EQ(tisk.data.rows.size(), 4);
+    EXPECT_EQ(tisk.parameters, QStringList({"ZŠ Vrchlického", "", "", "19-2000145399/0800"})) << "the school on the form";
 
-    // The printed orders carry the amounts in words.
+    // The printed orders carry the amounts in words and the school's account.
     platform::TSestava pdf;
     pdf.setTemplateName(tisk.templateName);
+    pdf.Parametry = tisk.parameters;
     pdf.setData(tisk.data);
     const QString soubor = QDir::temp().filePath(QStringLiteral("tftisksl-%1.pdf").arg(QCoreApplication::applicationPid()));
     ASSERT_TRUE(pdf.renderPdf(soubor));
@@ -116,8 +118,8 @@ TEST_F(TFtiskslTest, OneOrderPerDinerWithTheAmountInWordsAndTheMonthsArchive)
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), soubor, QStringLiteral("-")});
     text.waitForFinished(60000);
     const QString vytisk = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char *cast : {"Složenky – platba stravného", "Slovy Kč", "třistadvacet", "jedentisícdvěstětřicetčtyři",
-                             "Nováková Eliška", "180910507", "320.50"})
+    for (const char *cast : {"ZŠ Vrchlického", "19-2000145399/0800", "třistadvacet", "jedentisícdvěstětřicetčtyři",
+                             "Nováková Eliška", "180910507", "320,50"})
         EXPECT_TRUE(vytisk.contains(QString::fromUtf8(cast))) << cast << "\n" << vytisk.toStdString();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/modal.h"
 #include "platform/paths.h"
+#include "platform/reportlayout.h"
 #include "test_app.h"
 
 #include <QDialog>
@@ -55,17 +56,16 @@ TEST_F(ReportFilesTest, RendersParametersAndRowsToHtmlAndPdf)
 {
     TSestava report = sampleReport();
     EXPECT_EQ(report.templatePath(), path("trvaleo.pts"));
-    const QString html = report.html();
-    for (const char *part : {"trvaleo.pts", "1: září", "2: 2018", "<th>jmeno</th>", "Novák &lt;Jan&gt;", "2.B",
-                             "nebyla nalezena"})
-        EXPECT_TRUE(html.contains(QString::fromUtf8(part))) << part;
+    const QString text = report.layout().text();
+    for (const char *part : {"trvaleo.pts", "1: září", "2: 2018", "jmeno", "Novák <Jan>", "2.B", "nebyla nalezena"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
 
     writeBytes("TRVALEO.PTS", "template");
-    EXPECT_FALSE(report.html().contains("nebyla nalezena"));
-    EXPECT_TRUE(report.html().contains("nelze přečíst")) << "a broken template is named, the rows still print";
-    EXPECT_TRUE(report.html().contains("Novák &lt;Jan&gt;"));
+    EXPECT_FALSE(report.layout().text().contains("nebyla nalezena"));
+    EXPECT_TRUE(report.layout().text().contains("nelze přečíst")) << "a broken template is named, the rows still print";
+    EXPECT_TRUE(report.layout().text().contains("Novák <Jan>"));
     writeBytes("TRVALEO.PTS", "title: Trvalé odhlášky %1 %2\ncolumn: jmeno | Jméno | 30");
-    EXPECT_TRUE(report.html().contains("Trvalé odhlášky září 2018"));
+    EXPECT_TRUE(report.layout().text().contains("Trvalé odhlášky září 2018"));
 
     ASSERT_TRUE(report.renderPdf(path("out.pdf")));
     EXPECT_TRUE(readBytes("out.pdf").startsWith("%PDF"));
@@ -90,9 +90,10 @@ TEST_F(ReportFilesTest, PreviewAndDesignerGoThroughModalShow)
     });
     report.Preview();
     report.Edit();
-    EXPECT_EQ(driver.shown(), QStringList({"Náhled – trvaleo.pts", "Návrh sestavy – trvaleo.pts"}));
+    // Without a template the preview has only the file's name to show.
+    EXPECT_EQ(driver.shown(), QStringList({"trvaleo.pts", "Návrh sestavy – trvaleo.pts"}));
     EXPECT_EQ(fields, QStringList({"jmeno", "trida"}));
-    EXPECT_EQ(parameters, QStringList({"září", "2018"}));
+    EXPECT_EQ(parameters, QStringList({"%1: září", "%2: 2018"})) << "as the template names them";
     EXPECT_EQ(log.entries().size(), 2);
 }
 

@@ -1,3 +1,4 @@
+#include "platform/reportlayout.h"
 #include "platform/reporttemplate.h"
 
 #include "tests/common/core/qstring_print.h"
@@ -5,7 +6,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -38,18 +38,17 @@ ReportData rows()
     return d;
 }
 
-QString plain(const QString &html)
+// The printed text in reading order, blanks folded (no-break spaces too).
+QString plain(const ReportTemplate &t, const ReportData &data, const QStringList &parameters)
 {
-    QTextDocument doc;
-    doc.setHtml(html);
-    return doc.toPlainText().simplified();   // no-break spaces become blanks
+    return layoutReport(t, data, parameters, QDate(2027, 4, 1)).text().simplified();
 }
 
 TEST(ReportTemplateTest, GroupsSumsAndFormatsAsTheClerkReadsThem)
 {
     const ReportTemplate t = ReportTemplate::parse(QString::fromUtf8(kSettlement));
     EXPECT_TRUE(t.landscape);
-    const QString text = plain(renderReportHtml(t, rows(), {"3", "2027", "ZŠ Nádražní", "Jana Malá"}));
+    const QString text = plain(t, rows(), {"3", "2027", "ZŠ Nádražní", "Jana Malá"});
     const struct {
         const char *part;
     } expected[] = {
@@ -69,7 +68,7 @@ TEST(ReportTemplateTest, AGroupHeadingNamesFieldsOfItsFirstRow)
 {
     const ReportTemplate t =
         ReportTemplate::parse(QStringLiteral("group: TRIDA | {trida}: {JMENO}, {nic}\ncolumn: KC | Částka | 10 | right | money"));
-    const QString text = plain(renderReportHtml(t, rows(), {}));
+    const QString text = plain(t, rows(), {});
     EXPECT_TRUE(text.contains(QStringLiteral("5A: Nováková Eva, {nic} 525,00 1 420,50 6B: Šťastná Žaneta, {nic}")))
         << text.toStdString();
 }
@@ -77,7 +76,7 @@ TEST(ReportTemplateTest, AGroupHeadingNamesFieldsOfItsFirstRow)
 TEST(ReportTemplateTest, FormLayoutPrintsOneBlockPerRow)
 {
     const ReportTemplate t = ReportTemplate::parse(QStringLiteral("title: Složenka\nform: JMENO | Plátce\nform: KC | Částka"));
-    const QString text = plain(renderReportHtml(t, rows(), {}));
+    const QString text = plain(t, rows(), {});
     EXPECT_TRUE(text.contains(QStringLiteral("Plátce Nováková Eva Částka 525.00")));
     EXPECT_TRUE(text.contains(QStringLiteral("Plátce Šťastná Žaneta")));
 }
@@ -86,11 +85,17 @@ TEST(ReportTemplateTest, ColumnHeadingsTakeParametersAndMonoColumnsLineUp)
 {
     const ReportTemplate t = ReportTemplate::parse(
         QStringLiteral("column: JMENO | %2 | 20\ncolumn: KC | %1 (Kč) | 8 | right | money\ncolumn: DNY | %3 | 31 | left | mono"));
-    const QString html = renderReportHtml(t, rows(), {"Obědy", "Strávník", "12sn5"});
-    const QString text = plain(html);
+    const PrintLayout layout = layoutReport(t, rows(), {"Obědy", "Strávník", "12sn5"}, QDate(2027, 4, 1));
+    const QString text = layout.text().simplified();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Strávník Obědy (Kč) 12sn5 Nováková Eva 525,00 20"))) << text.toStdString();
     // The heading and the values of the mono column in a fixed-width font, nothing else.
-    EXPECT_EQ(html.count(QStringLiteral("DejaVu Sans Mono")), 1 + rows().rows.size()) << html.toStdString();
+    ASSERT_EQ(layout.pages.size(), 1);
+    QStringList mono;
+    for (const auto &item : layout.pages[0].texts) {
+        if (item.font.family() == QStringLiteral("DejaVu Sans Mono"))
+            mono << item.text;
+    }
+    EXPECT_EQ(mono, QStringList({"12sn5", "20", "19", "0"}));
 }
 
 TEST(ReportTemplateTest, ABrokenTemplateNamesItsLine)
@@ -103,6 +108,12 @@ TEST(ReportTemplateTest, ABrokenTemplateNamesItsLine)
         {"column: KC | Částka | nula", "řádek 1"},
         {"column: KC | Částka | 10 | right | procenta", "neznámý formát"},
         {"barva: modrá", "neznámý klíč"},
+        {"page: 210", "řádek 1: stránka potřebuje"},
+        {"page: 210 x 5", "aspoň 20 x 20"},
+        {"title: x\nfield: KC | 10", "řádek 2: pole potřebuje"},
+        {"field: KC | 1O | 20", "x musí být číslo"},
+        {"field: KC | 10 | 20 | 200", "4 až 72 bodů"},
+        {"offset: 1", "posun potřebuje"},
     };
     for (const auto &c : cases) {
         try {
