@@ -233,6 +233,7 @@ void TFinternet::suiButton1Click()
                                       {m_ctx.srok, m_ctx.skolniRokOd, m_ctx.skolniRokDo, m_ctx.ico, m_ctx.vikend,
                                        platform::Clock::now()});
         if (upload.onlineChangesUnread()) {
+            zamek.uvolni();   // the box waits for the clerk
             zprava(QStringLiteral("Na serveru jsou změny, proveďte příjem dat."), platform::DotazIcon::Stop);
             suiButton1->setEnabled(true);
             return;
@@ -241,11 +242,13 @@ void TFinternet::suiButton1Click()
         m_prubehCas.invalidate();
         const auto built = upload.build([this](int bar, int value, int maximum) { prubeh(bar, value, maximum); });
         if (const auto *chybi = std::get_if<exchange::MissingMonth>(&built)) {
+            zamek.uvolni();   // the box waits for the clerk
             zprava(QStringLiteral("nenašel měsíc %1 , id %2").arg(chybi->mesic).arg(chybi->id), platform::DotazIcon::Stop);
             return;
         }
         const exchange::UploadScript &s = std::get<exchange::UploadScript>(built);
         if (s.diners == 0) {
+            zamek.uvolni();   // the box waits for the clerk
             zprava(QStringLiteral("Ve školním roce nejsou žádní strávníci, na internet se nic neodesílá."),
                    platform::DotazIcon::Info);
             return;

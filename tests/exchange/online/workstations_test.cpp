@@ -225,3 +225,46 @@ TEST_F(DveStaniceTest, TheExchangeWindowRefusesWhileAnotherWorkstationReceives)
 }
 
 }  // namespace
+
+namespace {
+
+// A box of the exchange window waits for the clerk as long as he leaves it: while it shows,
+// "Automat" and the clerks of the other workstations can receive and upload.
+TEST_F(DveStaniceTest, NoBoxOfTheExchangeWindowHoldsTheOnlineLock)
+{
+    const struct {
+        const char *tlacitko;
+        std::function<void()> priprav;
+        QStringList boxy;
+    } pripady[] = {
+        {"odeslání", [&] { zmenaNaWebu(online, 1, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0")); },
+         {QStringLiteral("Na serveru jsou změny, proveďte příjem dat.")}},
+        {"příjem", [] {}, {QStringLiteral("Změny zapsány.")}},
+        {"odeslání", [&] { conn.exec(QStringLiteral("DELETE FROM jidlo WHERE id=2 AND mesic=11")); },
+         {QStringLiteral("nenašel měsíc 11 , id 2")}},
+        {"odeslání", [&] { conn.exec(QStringLiteral("DELETE FROM zaci")); },
+         {QStringLiteral("Ve školním roce nejsou žádní strávníci, na internet se nic neodesílá.")}},
+    };
+    for (const auto &p : pripady) {
+        SCOPED_TRACE(p.tlacitko);
+        p.priprav();
+        QStringList texty;
+        QStringList drzene;
+        platform::ScriptedAnswers boxy([&](const QString &) {
+            texty << boxy.shown().last().text;
+            ZamekPrijmu jinde(connB, kIco);
+            if (!jinde.ziskej())
+                drzene << texty.last();
+        });
+        TFinternet form(ctx);
+        platform::ModalDriver driver([&](QDialog &) {
+            EXPECT_TRUE(platform::clickButton(form, QString::fromUtf8(p.tlacitko)));
+            form.reject();
+        });
+        platform::showModal(form);
+        EXPECT_EQ(texty, p.boxy);
+        EXPECT_EQ(drzene, QStringList()) << "the lock was held while these waited for the clerk";
+    }
+}
+
+}  // namespace
