@@ -268,3 +268,33 @@ TEST_F(DveStaniceTest, NoBoxOfTheExchangeWindowHoldsTheOnlineLock)
 }
 
 }  // namespace
+
+namespace {
+
+// The boxes that end a transfer wait for the clerk as long as he leaves them: the folder is
+// free for the other workstations' exchanges meanwhile.
+TEST_F(DveStaniceTest, TheBoxThatEndsATransferDoesNotHoldTheFolder)
+{
+    conn.exec(QStringLiteral("UPDATE zaci SET karta='0A1B2C3D', skupina='1' WHERE id=1"));
+    TerminalStandIn terminaly(path(QStringLiteral("c/regina")));
+    QStringList texty;
+    QStringList drzene;
+    const auto box = [&](const QString &text) {
+        texty << text;
+        terminal::ZamekVymeny jinde(connB);
+        if (!jinde.ziskej())
+            drzene << text;
+    };
+    terminal::PrenosyTerminalu prenosy(conn, kSrok, QStringLiteral("c:\\regina\\"), {box, box, {}});
+    EXPECT_TRUE(prenosy.Odeslani());
+    EXPECT_FALSE(prenosy.Odeslani()) << "the window's marker is there";
+    EXPECT_TRUE(prenosy.Prijem(terminal::DruhPrijmu::Uplny));
+    EXPECT_FALSE(prenosy.Prijem(terminal::DruhPrijmu::Uplny)) << "no marker";
+    ASSERT_EQ(texty.size(), 4) << texty.join(u'\n').toStdString();
+    EXPECT_TRUE(texty[0].startsWith(QStringLiteral("Přenos (odeslání) bez chyby."))) << texty[0].toStdString();
+    EXPECT_EQ(texty[1], QStringLiteral("Nebyl proveden příjem z terminalu"));
+    EXPECT_TRUE(texty[2].startsWith(QStringLiteral("Přenos (příjem) bez chyby."))) << texty[2].toStdString();
+    EXPECT_EQ(drzene, QStringList()) << "the folder was held while these waited for the clerk";
+}
+
+}  // namespace
