@@ -240,6 +240,7 @@ TEST_F(DveStaniceTest, NoBoxOfTheExchangeWindowHoldsTheOnlineLock)
         {"odeslání", [&] { zmenaNaWebu(online, 1, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0")); },
          {QStringLiteral("Na serveru jsou změny, proveďte příjem dat.")}},
         {"příjem", [] {}, {QStringLiteral("Změny zapsány.")}},
+        {"příjem", [] {}, {QStringLiteral("Na serveru nejsou změny.")}},
         {"odeslání", [&] { conn.exec(QStringLiteral("DELETE FROM jidlo WHERE id=2 AND mesic=11")); },
          {QStringLiteral("nenašel měsíc 11 , id 2")}},
         {"odeslání", [&] { conn.exec(QStringLiteral("DELETE FROM zaci")); },
