@@ -33,8 +33,9 @@ ZmeneneCeny zmenCeny(db::Connection &conn, const NoveCeny &nove, const std::func
         return zmeneno;
     // Exact text, as the clerk picked it: the server's collation would match "1a" to "1A".
     // Class rows and diners both go by the alias z.
-    const QString vyber = nove.trida.isEmpty() ? db::sql(conn, QStringLiteral("binary z.skupina=?"), nove.skupina)
-                                               : db::sql(conn, QStringLiteral("binary z.trida=?"), nove.trida);
+    const QString vyber = nove.trida.isEmpty()
+                              ? db::sql(conn, db::exactText(QStringLiteral("z.skupina")) + QStringLiteral("=?"), nove.skupina)
+                              : db::sql(conn, db::exactText(QStringLiteral("z.trida")) + QStringLiteral("=?"), nove.trida);
     const int odMesice = nove.rok * 100 + nove.mesic;
     constexpr int kroku = 3;
 

@@ -4,16 +4,24 @@
 #include "app/openitem.h"
 #include "app/wiring.h"
 #include "platform/czech.h"
+#include "platform/paths.h"
 #include "platform/placement.h"
 #include "platform/singleinstance.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("obedar"));
     QApplication::setApplicationDisplayName(QStringLiteral("Obedar"));
+    // Installed for every user (/usr/bin), the program keeps what belongs in its folder (the DBF
+    // tables, kb/, slo/, window positions) in the workstation folder it is started in.
+    const QString bin = QCoreApplication::applicationDirPath();
+    if (bin.startsWith(QLatin1String("/usr/")) || !QFileInfo(bin).isWritable())
+        platform::setProgramDir(QDir::currentPath());
     platform::useCzech(app);
     platform::keepDialogsOnScreen(app);
     platform::SingleInstance guard;

@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "common/core/schoolyear.h"
+#include "common/schoolschema.h"
 #include "platform/clock.h"
 #include "platform/dbfmodel.h"
 #include "platform/dotaz.h"
@@ -178,7 +179,8 @@ void TForm1::updateEnabled()
     for (Item &it : m_items) {
         if (it.action->isSeparator())
             continue;
-        it.action->setEnabled(it.handler && it.allowedByShow && (!it.yearBound || m_yearReady));
+        it.action->setEnabled(it.handler && it.allowedByShow && (!it.yearBound || m_yearReady)
+                              && !m_schemaBlocked.contains(it.action->objectName()));
     }
 }
 
@@ -227,6 +229,9 @@ void TForm1::FormShow()
         ZConnectionO.setSettings(app::onlineConnectionSettings());
         // 5
         m_ctx.srok = core::srok(m_ctx.skolniRokOd, m_ctx.skolniRokDo);
+        // Before the first read: a table an older school database lacks can be added first.
+        if (!m_schemaChecked)
+            kontrolaDatabaze();
         // 6
         ZQuery1.close();
         ZQuery1.clearSql();
@@ -269,6 +274,49 @@ void TForm1::FormShow()
         return;
     }
     updateEnabled();
+}
+
+void TForm1::kontrolaDatabaze()
+{
+    QList<schoolschema::Difference> rozdily;
+    try {
+        rozdily = schoolschema::check(ZConnection1);
+    } catch (const db::DbError &) {
+        return;   // no server or no layout to read: the work itself will tell
+    }
+    m_schemaChecked = true;
+    if (rozdily.isEmpty())
+        return;
+    platform::Dotaz otazka(QStringLiteral("Databáze školy"), {QStringLiteral("Upravit"), QStringLiteral("Neupravovat")},
+                           platform::DotazIcon::Question);
+    otazka.text = QStringLiteral("Databáze školy se liší od toho, s čím program počítá:\n") + schoolschema::report(rozdily)
+                  + QStringLiteral("\n\nUpravit ji teď? Všechny řádky zůstanou. (Stejnou úpravu provede i příkaz "
+                                   "„obedar-db upgrade“ na serveru.)");
+    if (otazka.execute(this) == 1) {
+        try {
+            schoolschema::upgrade(ZConnection1);
+            rozdily = schoolschema::check(ZConnection1);
+            if (rozdily.isEmpty())
+                platform::showMessage(QStringLiteral("Databáze školy je upravena."), QString(), this);
+        } catch (const db::DbError &e) {
+            platform::showError(e, this);
+            rozdily = schoolschema::check(ZConnection1);
+        }
+    }
+    QStringList nazvy;
+    for (const schoolschema::Difference &d : rozdily) {
+        for (const QString &polozka : d.menuItems) {
+            QAction *a = menuItem(polozka);
+            if (a && !m_schemaBlocked.contains(polozka)) {
+                m_schemaBlocked << polozka;
+                nazvy << a->text().remove(QLatin1Char('&'));
+            }
+        }
+    }
+    if (!nazvy.isEmpty())
+        platform::showMessage(QStringLiteral("Dokud databáze školy není upravena, nelze použít: %1.")
+                                  .arg(nazvy.join(QStringLiteral(", "))),
+                              QString(), this);
 }
 
 void TForm1::najdi()

@@ -68,10 +68,15 @@ private:
     void updateEnabled();
     void setAllowed(const QString &component, bool allowed);
     void hide(const QString &component);
+    // Once per run: the school database compared with ours, an upgrade offered, and the items
+    // that cannot work on it meanwhile switched off.
+    void kontrolaDatabaze();
 
     common::ProgramContext m_ctx;
     QHash<QString, Item> m_items;
     QLabel *m_status = nullptr;
     bool m_yearReady = false;
+    bool m_schemaChecked = false;
+    QStringList m_schemaBlocked;
     std::unique_ptr<platform::AppHotKey> m_hotKey;
 };

@@ -1,7 +1,9 @@
 // Billing run benchmark: generated schools of 1000 and 3000 diners with three meal kinds and
 // twelve months each, in fresh databases on the test server (run with the environment that
 // `scripts/db env` prints). Times a month's settlement in mode 4 and in mode 0 (the fastest of
-// three runs, as the server is shared) and checks the amounts written back against its own sums.
+// three runs, as the server is shared) and checks the amounts written back against its own sums;
+// then once more without the indexes disketa(id, jidlo) and zaci(srok, trida), as an older
+// school database has them.
 //   billing_bench [DINERS...]      default: 1000 3000
 #include "bench/benchmain.h"
 #include "billing/vypocet.h"
@@ -103,33 +105,40 @@ bool mer(int stravniku)
     const billing::Ulohy ulohy = billing::vychoziUlohy();
     billing::Prubeh prubeh;
     bool ok = true;
-    for (int rezim : {int(billing::rvBanky), int(billing::rvSumarne)}) {
-        double nejlepsi = 0;
-        int prikazu = 0;
-        for (int pokus = 0; pokus < 3; ++pokus) {
-            conn.exec(QStringLiteral("UPDATE jidlo SET castka=0"));
-            billing::ParametryVypoctu p;
-            p.rezim = qint16(rezim);
-            p.mesicVypoctu = kMesic;
-            p.rokVypoctu = qint16(core::kalendarniRok(kMesic, 2025, 2026));
-            billing::ZamekVypoctu zamek(conn);
-            billing::Vypocet v(ctx, p, ulohy, prubeh);
-            const auto t0 = std::chrono::steady_clock::now();
-            v.spust(zamek);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            nejlepsi = pokus == 0 ? ms : std::min(nejlepsi, ms);
-            prikazu = v.pocetPrikazu();
-
-            const QString zapsano = hodnota(
-                conn, db::sql(conn, QStringLiteral("select sum(castka) from jidlo where srok=? and mesic=?"), kSrok, kMesic));
-            if (zapsano != celkem.toSql()) {
-                std::fprintf(stderr, "mode %d: written back %s, expected %s\n", rezim, qPrintable(zapsano),
-                             qPrintable(celkem.toSql()));
-                ok = false;
-            }
+    for (const bool indexy : {true, false}) {
+        if (!indexy) {
+            conn.exec(QStringLiteral("ALTER TABLE disketa DROP KEY disketa_id"));
+            conn.exec(QStringLiteral("ALTER TABLE zaci DROP KEY zaci_trida"));
         }
-        std::printf("billing diners=%d kinds=%d mode=%d ms=%.0f statements=%d\n", stravniku, kDruhu, rezim, nejlepsi, prikazu);
-        std::fflush(stdout);
+        for (int rezim : {int(billing::rvBanky), int(billing::rvSumarne)}) {
+            double nejlepsi = 0;
+            int prikazu = 0;
+            for (int pokus = 0; pokus < 3; ++pokus) {
+                conn.exec(QStringLiteral("UPDATE jidlo SET castka=0"));
+                billing::ParametryVypoctu p;
+                p.rezim = qint16(rezim);
+                p.mesicVypoctu = kMesic;
+                p.rokVypoctu = qint16(core::kalendarniRok(kMesic, 2025, 2026));
+                billing::ZamekVypoctu zamek(conn);
+                billing::Vypocet v(ctx, p, ulohy, prubeh);
+                const auto t0 = std::chrono::steady_clock::now();
+                v.spust(zamek);
+                const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                nejlepsi = pokus == 0 ? ms : std::min(nejlepsi, ms);
+                prikazu = v.pocetPrikazu();
+
+                const QString zapsano = hodnota(
+                    conn, db::sql(conn, QStringLiteral("select sum(castka) from jidlo where srok=? and mesic=?"), kSrok, kMesic));
+                if (zapsano != celkem.toSql()) {
+                    std::fprintf(stderr, "mode %d: written back %s, expected %s\n", rezim, qPrintable(zapsano),
+                                 qPrintable(celkem.toSql()));
+                    ok = false;
+                }
+            }
+            std::printf("billing diners=%d kinds=%d mode=%d indexes=%s ms=%.0f statements=%d\n", stravniku, kDruhu, rezim,
+                        indexy ? "yes" : "no", nejlepsi, prikazu);
+            std::fflush(stdout);
+        }
     }
     return ok;
 }

@@ -83,8 +83,9 @@ void skupinyDne(Vypocet &v, const KlicPorci &k, const QString &sloupec, const QD
 {
     const db::Name klic{QString::fromLatin1(k.sloupec)};
     db::Query q(v.conn());
-    q.addSql(QStringLiteral("select count(*) as popo, ? COLLATE cp1250_bin as dd, jidlo, ?, SUM(sazba) as sasa from pomD"),
-             db::Name(sloupec), klic);
+    q.addSql(QStringLiteral("select count(*) as popo, ") + db::exactText(db::Name(sloupec).text)
+                 + QStringLiteral(" as dd, jidlo, ?, SUM(sazba) as sasa from pomD"),
+             klic);
     q.addSql(QStringLiteral(" where mesic=? and rok=?"), den.month(), den.year());
     q.addSql(QStringLiteral(" group by dd, jidlo, ?"), klic);
     q.open();

@@ -70,7 +70,8 @@ int odhlasTridy(db::Connection &conn, const OdhlaskaTridy &odhlaska,
         const quint64 radku = conn.exec(
             QStringLiteral("update jidlo j join zaci z on z.srok=j.srok and z.id=j.id set ") + prirazeni.join(QLatin1Char(','))
             + db::sql(conn,
-                      QStringLiteral(" where j.srok=? and j.mesic=? and j.zrusen='' and j.jidlo in (?) and binary z.trida in (?)"),
+                      QStringLiteral(" where j.srok=? and j.mesic=? and j.zrusen='' and j.jidlo in (?) and ")
+                          + db::exactText(QStringLiteral("z.trida")) + QStringLiteral(" in (?)"),
                       odhlaska.srok, mesic, druhy, tridy));
         zapsano += int(radku);
         hotovo += int(dnyMesice.value(mesic).size());

@@ -1,6 +1,5 @@
 #include "exchange/terminaltransfers.h"
 
-#include "common/core/karta.h"
 #include "exchange/cardrecord.h"
 #include "exchange/denik.h"
 #include "exchange/terminalexchange.h"
@@ -85,13 +84,11 @@ bool PrenosyTerminalu::Odeslani()
         const QString karta = zaci.field(QStringLiteral("karta")).asString();
         if (karta.isEmpty())
             continue;
-        const QString chybaZaka =
-            (core::chybaCipu(karta) + u' ' + core::chybaSkupiny(zaci.field(QStringLiteral("skupina")).asString()))
-                .trimmed();
+        const QString chybaZaka = chybaZakaProZaznam(
+            zaci.field(QStringLiteral("trida")).asString(), zaci.field(QStringLiteral("jmeno")).asString(), karta,
+            zaci.field(QStringLiteral("skupina")).asString());
         if (!chybaZaka.isEmpty()) {
-            const QString kdo = zaci.field(QStringLiteral("trida")).asString() + u' '
-                                + zaci.field(QStringLiteral("jmeno")).asString();
-            chybni << kdo.trimmed() + QStringLiteral(": ") + chybaZaka;
+            chybni << chybaZaka;
             continue;
         }
         const int id = int(zaci.field(QStringLiteral("id")).asInteger());

@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -253,6 +255,7 @@ void TFinternet::suiButton1Click()
         platform::writeTextLines(soubor(QStringLiteral("ao.txt")), s.objed);
         platform::writeTextLines(soubor(QStringLiteral("ap.txt")), s.prehled);
         platform::writeTextLines(soubor(QStringLiteral("a.txt")), s.script);
+        const QDateTime zapsano = QFileInfo(soubor(QStringLiteral("a.txt"))).lastModified();
         suiProgressBar1->hide();
         suiProgressBar2->hide();
         suiLabel1->show();
@@ -263,7 +266,7 @@ void TFinternet::suiButton1Click()
         runner.setScript(s.script.join(QLatin1Char('\n')));
         spustSkript();
         runner.clear();
-        zalohujSkript();
+        zalohujSkript(s.script, zapsano);
         suiLabel1->hide();
 
         const exchange::OnlineUpload::Count kontrola = upload.checkCounts(s);
@@ -365,14 +368,23 @@ void TFinternet::spustRadky(const QStringList &radky)
     runner.clear();
 }
 
-void TFinternet::zalohujSkript()
+void TFinternet::zalohujSkript(const QStringList &skript, const QDateTime &zapsano)
 {
     const QString slozka = soubor(QStringLiteral("c:\\zalobds\\"));
     if (!QDir(slozka).exists() && !QDir().mkpath(slozka))
         zprava(QStringLiteral("Nezaložen adresář ZalObdS."), platform::DotazIcon::Stop);
-    platform::copyFileKeepDate(soubor(QStringLiteral("a.txt")),
-                               QDir(slozka).filePath(platform::Clock::now().toString(QStringLiteral("yyyyMMdd-hhmm"))
-                                                     + QStringLiteral(".txs")));
+    // The script as run, not "a.txt" again: another workstation in the same folder may have
+    // written its own meanwhile.
+    const QString kopie =
+        QDir(slozka).filePath(platform::Clock::now().toString(QStringLiteral("yyyyMMdd-hhmm")) + QStringLiteral(".txs"));
+    try {
+        platform::writeTextLines(kopie, skript);
+    } catch (const platform::FileError &) {
+        return;   // only the copy fails; the upload goes on
+    }
+    QFile zapsana(kopie);
+    if (zapsana.open(QIODevice::ReadWrite))
+        zapsana.setFileTime(zapsano, QFileDevice::FileModificationTime);
 }
 
 void TFinternet::suiButton5Click()

@@ -12,7 +12,9 @@ QString clenove(db::Connection &conn, const Davka &d)
 {
     if (d.druh == Davka::Sporoziro)
         return db::sql(conn, QStringLiteral("z.srok=? and binary z.kod_banky='0800'"), d.srok);
-    return db::sql(conn, QStringLiteral("z.srok=? and binary z.trida=binary ? and binary left(z.ucet,1)='F'"), d.srok, d.trida);
+    return db::sql(conn, QStringLiteral("z.srok=? and ") + db::exactText(QStringLiteral("z.trida"))
+                             + QStringLiteral("=? and binary left(z.ucet,1)='F'"),
+                   d.srok, d.trida);
 }
 
 // Each diner's sum for the month over the meal kinds in use (alias s).

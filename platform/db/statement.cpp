@@ -93,4 +93,9 @@ QString bind(Connection &conn, const QString &pattern, std::initializer_list<Arg
     return out;
 }
 
+QString exactText(const QString &column)
+{
+    return QStringLiteral("CONVERT(%1 USING cp1250) COLLATE cp1250_bin").arg(column);
+}
+
 }  // namespace db

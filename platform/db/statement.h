@@ -52,6 +52,11 @@ private:
 // and comments are left alone; a count that does not match is an error (DbError).
 QString bind(Connection &conn, const QString &pattern, std::initializer_list<Arg> args);
 
+// A text column (a name or expression we built) compared letter for letter whatever character
+// set its table keeps: taken into the connection's Windows-1250 with its binary collation.
+// "COLLATE cp1250_bin" on the column itself fails on a latin2 or utf8mb4 column.
+QString exactText(const QString &column);
+
 template <class... A>
 QString sql(Connection &conn, const QString &pattern, const A &...args)
 {

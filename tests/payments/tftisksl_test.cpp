@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QProcess>
@@ -110,7 +112,7 @@ TEST_F(TFtiskslTest, OneOrderPerDinerWithTheAmountInWordsAndTheMonthsArchive)
     pdf.setTemplateName(tisk.templateName);
     pdf.Parametry = tisk.parameters;
     pdf.setData(tisk.data);
-    const QString soubor = QStringLiteral("/tmp/tftisksl.pdf");
+    const QString soubor = QDir::temp().filePath(QStringLiteral("tftisksl-%1.pdf").arg(QCoreApplication::applicationPid()));
     ASSERT_TRUE(pdf.renderPdf(soubor));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), soubor, QStringLiteral("-")});

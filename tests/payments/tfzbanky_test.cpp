@@ -2,6 +2,8 @@
 
 #include "import_fixture.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 using namespace importtest;
@@ -74,7 +76,7 @@ TEST_F(TFzbankyTest, AStatementPaysItsBillsAndLeavesTheProtocol)
               }));
     EXPECT_EQ(protokol(rows, {"UCET", "KOD_BANKY", "TYPPLATBY", "SPEC_SYMB", "DNI"}).first(),
               "0000001111111111|0100|2|0000000011|140319");
-    const QString vytiskl = vytisk(QStringLiteral("/tmp/zbanky.pdf"));
+    const QString vytiskl = vytisk(QDir::temp().filePath(QStringLiteral("zbanky-%1.pdf").arg(QCoreApplication::applicationPid())));
     for (const char *cast : {"Úhrady z banky – protokol zpracování výpisu", "Nováková Eliška", "425,00", "14.3.2019",
                              "rozdil Kc v souctu", "neni soubor KB", "Celkem"})
         EXPECT_TRUE(vytiskl.contains(QString::fromUtf8(cast))) << cast << "\n" << vytiskl.toStdString();

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUuid>
 #include <unistd.h>
 
@@ -32,6 +33,17 @@ QString sourceFile(const QString &relative)
     return QString::fromUtf8(f.readAll());
 }
 
+QString schoolCharset()
+{
+    const QString c = qEnvironmentVariable("OBEDAR_TEST_CHARSET");
+    if (c.isEmpty())
+        return QStringLiteral("cp1250");
+    static const QRegularExpression name(QStringLiteral("^[a-z0-9_]+$"));
+    if (!name.match(c).hasMatch())
+        throw std::runtime_error("OBEDAR_TEST_CHARSET is no character set name");
+    return c;
+}
+
 QString firstValue(db::Connection &conn, const QString &sql)
 {
     db::Query q(conn);
@@ -45,13 +57,17 @@ TestDatabase::TestDatabase(Schema schema, const QString &password) : m_password(
     m_name = QStringLiteral("t%1_%2").arg(::getpid()).arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
     m_admin = std::make_unique<db::Connection>(adminSettings());
     db::Connection &a = *m_admin;
-    a.exec(QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARACTER SET cp1250").arg(m_name));
+    // OBEDAR_TEST_CHARSET lays the school's text columns out in another character set
+    // (latin2, utf8mb4); the connection stays Windows-1250.
+    const QString charset = schema == School ? schoolCharset() : QStringLiteral("cp1250");
+    a.exec(QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARACTER SET %2").arg(m_name, charset));
     for (const char *host : {"127.0.0.1", "localhost"}) {
         a.exec(QStringLiteral("CREATE USER '%1'@'%2' IDENTIFIED BY %3").arg(m_name, QLatin1String(host), a.quote(password)));
         a.exec(QStringLiteral("GRANT ALL ON `%1`.* TO '%1'@'%2'").arg(m_name, QLatin1String(host)));
     }
     a.exec(QStringLiteral("USE `%1`").arg(m_name));
-    run(sourceFile(schema == School ? QStringLiteral("sql/school.sql") : QStringLiteral("sql/online.sql")));
+    QString script = sourceFile(schema == School ? QStringLiteral("sql/school.sql") : QStringLiteral("sql/online.sql"));
+    run(script.replace(QStringLiteral("CHARSET=cp1250"), QStringLiteral("CHARSET=") + charset));
 }
 
 TestDatabase::~TestDatabase()

@@ -14,6 +14,9 @@ db::ConnectionSettings adminSettings();
 // Text of a file under the source tree.
 QString sourceFile(const QString &relative);
 
+// Character set of the test schools' text columns: OBEDAR_TEST_CHARSET, else cp1250.
+QString schoolCharset();
+
 // First value of the first row a query gives, "<none>" without rows.
 QString firstValue(db::Connection &conn, const QString &sql);
 

@@ -1,0 +1,177 @@
+// obedar-db: creates a school's database (and its online database) on the school's server, and
+// checks or upgrades an existing school database. Passwords are read from the terminal without
+// echo, or one a line from standard input when it is no terminal; they are never printed.
+
+#include "app/settings.h"
+#include "app/tool/schoolcreate.h"
+#include "common/schoolschema.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+#include <iostream>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream &err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+QString readPassword(const QString &prompt)
+{
+    std::string line;
+    if (!::isatty(STDIN_FILENO)) {
+        std::getline(std::cin, line);
+        return QString::fromStdString(line);
+    }
+    err() << prompt << Qt::flush;
+    termios old{};
+    ::tcgetattr(STDIN_FILENO, &old);
+    termios quiet = old;
+    quiet.c_lflag &= ~tcflag_t(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    std::getline(std::cin, line);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    err() << Qt::endl;
+    return QString::fromStdString(line);
+}
+
+// A new password asked twice on a terminal.
+QString newPassword(const QString &whose)
+{
+    const QString first = readPassword(QStringLiteral("Nové heslo %1: ").arg(whose));
+    if (::isatty(STDIN_FILENO) && readPassword(QStringLiteral("Heslo znovu: ")) != first)
+        throw db::DbError(QStringLiteral("Hesla se neshodují; nic nebylo změněno."));
+    if (first.isEmpty())
+        throw db::DbError(QStringLiteral("Heslo %1 nesmí být prázdné; nic nebylo změněno.").arg(whose));
+    return first;
+}
+
+db::ConnectionSettings serverSettings(const QCommandLineParser &p)
+{
+    db::ConnectionSettings s;
+    s.host = p.value(QStringLiteral("host"));
+    s.port = p.value(QStringLiteral("port")).toUInt();
+    s.unixSocket = p.value(QStringLiteral("socket"));
+    s.compress = false;
+    return s;
+}
+
+int create(const QCommandLineParser &p)
+{
+    tool::NewSchool n;
+    n.server = serverSettings(p);
+    n.server.user = p.value(QStringLiteral("admin"));
+    n.school = p.value(QStringLiteral("school"));
+    n.charset = p.value(QStringLiteral("charset"));
+    n.clientHost = p.value(QStringLiteral("client-host"));
+    n.online = p.value(QStringLiteral("online"));
+    n.onlineUser = p.value(QStringLiteral("online-user"));
+    if (n.school.isEmpty())
+        throw db::DbError(QStringLiteral("Chybí --school <název databáze školy>."));
+    n.server.password = readPassword(QStringLiteral("Heslo správce %1 na serveru: ").arg(n.server.user));
+    n.schoolPassword = newPassword(QStringLiteral("databáze školy ") + n.school);
+    if (!n.online.isEmpty())
+        n.onlinePassword = newPassword(QStringLiteral("uživatele ") + n.onlineUser);
+    tool::createSchool(n);
+    out() << QStringLiteral("Databáze školy %1 je založena (uživatel %1, znaková sada %2).\n").arg(n.school, n.charset);
+    if (!n.online.isEmpty())
+        out() << QStringLiteral("Online databáze %1 je založena (uživatel %2).\n").arg(n.online, n.onlineUser);
+    out() << QStringLiteral("Do obedars.ini každé stanice zapište:\n[LogON]\ndatabase=%1\nhost=%2\nport=%3\n"
+                            "password=<heslo databáze školy>\n")
+                 .arg(n.school, n.server.host.isEmpty() ? QStringLiteral("<server>") : n.server.host)
+                 .arg(n.server.port);
+    if (!n.online.isEmpty())
+        out() << QStringLiteral("[Online]\nhost=%1\nport=%2\ndatabase=%3\nuser=%4\npassword=<heslo online uživatele>\n")
+                     .arg(n.server.host.isEmpty() ? QStringLiteral("<server>") : n.server.host)
+                     .arg(n.server.port)
+                     .arg(n.online, n.onlineUser);
+    return 0;
+}
+
+// The school database: from the options, else from obedars.ini of the current folder as the
+// program reads it.
+db::ConnectionSettings schoolSettings(const QCommandLineParser &p)
+{
+    if (!p.isSet(QStringLiteral("database")))
+        return app::schoolConnectionSettings();
+    db::ConnectionSettings s = serverSettings(p);
+    s.database = p.value(QStringLiteral("database"));
+    s.user = p.isSet(QStringLiteral("user")) ? p.value(QStringLiteral("user")) : s.database;
+    s.password = readPassword(QStringLiteral("Heslo uživatele %1: ").arg(s.user));
+    return s;
+}
+
+int checkOrUpgrade(const QCommandLineParser &p, bool upgrade)
+{
+    db::Connection conn(schoolSettings(p));
+    const QList<schoolschema::Difference> d = schoolschema::check(conn);
+    if (d.isEmpty()) {
+        out() << QStringLiteral("Databáze školy %1 je aktuální.\n").arg(conn.settings().database);
+        return 0;
+    }
+    out() << QStringLiteral("Databáze školy %1 se liší:\n").arg(conn.settings().database) << schoolschema::report(d)
+          << "\n" << Qt::flush;
+    if (!upgrade)
+        return 1;
+    const int n = schoolschema::upgrade(conn);
+    out() << QStringLiteral("Databáze školy je upravena (provedené změny: %1), všechny řádky zůstaly.\n").arg(n);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("obedar-db"));
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "Založení databáze školy (create), kontrola (check) a úprava (upgrade) existující databáze školy.\n"
+        "Hesla se čtou z terminálu bez zobrazení, nebo po řádcích ze standardního vstupu."));
+    p.addHelpOption();
+    p.addPositionalArgument(QStringLiteral("příkaz"), QStringLiteral("create | check | upgrade"));
+    p.addOptions({
+        {QStringLiteral("host"), QStringLiteral("server databáze"), QStringLiteral("host"), QStringLiteral("127.0.0.1")},
+        {QStringLiteral("port"), QStringLiteral("port serveru (0: 3306)"), QStringLiteral("port"), QStringLiteral("0")},
+        {QStringLiteral("socket"), QStringLiteral("místní socket serveru místo TCP"), QStringLiteral("cesta")},
+        {QStringLiteral("admin"), QStringLiteral("create: správce serveru"), QStringLiteral("uživatel"), QStringLiteral("root")},
+        {QStringLiteral("school"), QStringLiteral("create: databáze školy, zároveň její uživatel"), QStringLiteral("název")},
+        {QStringLiteral("charset"), QStringLiteral("create: znaková sada textů (cp1250, latin2, utf8mb4)"),
+         QStringLiteral("sada"), QStringLiteral("cp1250")},
+        {QStringLiteral("client-host"), QStringLiteral("create: odkud se uživatelé připojují"), QStringLiteral("host"),
+         QStringLiteral("%")},
+        {QStringLiteral("online"), QStringLiteral("create: založí i online databázi tohoto názvu"), QStringLiteral("název")},
+        {QStringLiteral("online-user"), QStringLiteral("create: uživatel online databáze"), QStringLiteral("uživatel"),
+         QStringLiteral("obedarPRG")},
+        {QStringLiteral("database"), QStringLiteral("check/upgrade: databáze školy (bez ní podle ./obedars.ini)"),
+         QStringLiteral("název")},
+        {QStringLiteral("user"), QStringLiteral("check/upgrade: uživatel (výchozí: název databáze)"), QStringLiteral("uživatel")},
+    });
+    p.process(app);
+    const QString command = p.positionalArguments().value(0);
+    try {
+        if (command == QLatin1String("create"))
+            return create(p);
+        if (command == QLatin1String("check") || command == QLatin1String("upgrade"))
+            return checkOrUpgrade(p, command == QLatin1String("upgrade"));
+        err() << QStringLiteral("Neznámý příkaz; použijte create, check nebo upgrade (--help).\n");
+        return 2;
+    } catch (const db::DbError &e) {
+        err() << e.message() << "\n";
+        if (!e.detail().isEmpty())
+            err() << QStringLiteral("(server: %1)\n").arg(e.detail());
+        return 2;
+    }
+}

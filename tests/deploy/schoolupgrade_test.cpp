@@ -1,0 +1,204 @@
+#include "app/tform1.h"
+#include "app/wiring.h"
+#include "common/schoolschema.h"
+#include "common/tridy.h"
+#include "platform/dotaz.h"
+#include "platform/db/script.h"
+#include "tests/common/core/qstring_print.h"
+#include "tests/deploy/schooldb_fixture.h"
+
+#include <QAction>
+#include <QRegularExpression>
+
+using namespace deploytest;
+using testsupport::TestDatabase;
+
+namespace {
+
+// A school database as schools kept it before ours: meal months without `trida`, the VAT bases
+// and taxes of the billing's work table to the heller, only the tables' keys as indexes.
+QString starsiRozvrzeni()
+{
+    QStringList tabulky;
+    for (QString t : db::splitScript(schoolschema::schoolScript(testsupport::schoolCharset()))) {
+        t.replace(QStringLiteral("DECIMAL(12,4)"), QStringLiteral("DECIMAL(10,2)"));
+        t.remove(QRegularExpression(QStringLiteral("\\n\\s*KEY [^\\n]*")));
+        if (t.contains(QLatin1String("CREATE TABLE jidlo ")))
+            t.remove(QRegularExpression(QStringLiteral("\\n\\s*trida VARCHAR\\(3\\)[^\\n]*")));
+        t.replace(QRegularExpression(QStringLiteral(",(\\s*\\n\\))")), QStringLiteral("\\1"));
+        tabulky << t;
+    }
+    return tabulky.join(QStringLiteral(";\n")) + QLatin1Char(';');
+}
+
+// The demo school twice: in our layout and, the same rows, in the older one, with two rows of an
+// old billing run in its work table.
+class StarsiSkolaTest : public ::testing::Test {
+protected:
+    StarsiSkolaTest()
+    {
+        nova.loadDemo();
+        QStringList tabulky;
+        for (const QStringList &r : nova.admin().selectTexts(db::sql(
+                 nova.admin(), QStringLiteral("select TABLE_NAME from information_schema.TABLES where TABLE_SCHEMA=?"), nova.name())))
+            tabulky << r.value(0);
+        starsi.run(QStringLiteral("DROP TABLE ") + tabulky.join(QLatin1Char(',')));
+        starsi.run(starsiRozvrzeni());
+        for (const QString &t : tabulky) {
+            const QString sloupce = sloupcyStarsi(t).join(QLatin1Char(','));
+            starsi.run(QStringLiteral("INSERT INTO `%1`.%2 (%3) SELECT %3 FROM `%4`.%2").arg(starsi.name(), t, sloupce, nova.name()));
+        }
+        starsi.run(QStringLiteral("INSERT INTO disketa (id, jidlo, mesic, rok, jmeno, zakl9, dan9, kc) VALUES"
+                                  " (1, 1, 9, 2026, 'Žluťoučký kůň', 369.57, 55.43, 425.00), (2, 1, 9, 2026, 'Ćwik', 0, 0, -12.50)"));
+    }
+
+    QStringList sloupcyStarsi(const QString &tabulka)
+    {
+        QStringList s;
+        for (const QStringList &r : starsi.admin().selectTexts(db::sql(
+                 starsi.admin(),
+                 QStringLiteral("select COLUMN_NAME from information_schema.COLUMNS where TABLE_SCHEMA=? and TABLE_NAME=?"
+                                " order by ORDINAL_POSITION"),
+                 starsi.name(), tabulka)))
+            s << r.value(0);
+        return s;
+    }
+
+    // Every row of every table of the older layout, its columns as they were; amounts to four
+    // decimals so that a wider column compares equal.
+    QMap<QString, QList<QStringList>> obsah()
+    {
+        QMap<QString, QList<QStringList>> o;
+        db::Connection &a = starsi.admin();
+        const auto sloupce = a.selectTexts(db::sql(
+            a, QStringLiteral("select TABLE_NAME, COLUMN_NAME, DATA_TYPE from information_schema.COLUMNS where TABLE_SCHEMA=?"),
+            starsi.name()));
+        QMap<QString, QStringList> vyber;
+        for (const QStringList &c : sloupce) {
+            if (!puvodniSloupce.isEmpty() && !puvodniSloupce.value(c[0]).contains(c[1]))
+                continue;
+            vyber[c[0]] << (c[2] == QLatin1String("decimal") ? QStringLiteral("CAST(%1 AS DECIMAL(30,4))").arg(c[1]) : c[1]);
+        }
+        for (auto it = vyber.cbegin(); it != vyber.cend(); ++it)
+            o[it.key()] = a.selectTexts(QStringLiteral("select %1 from `%2`.%3 order by %1").arg(it.value().join(QLatin1Char(',')),
+                                                                                               starsi.name(), it.key()));
+        return o;
+    }
+
+    // The tables' definitions as the server gives them.
+    QStringList rozvrzeni()
+    {
+        QStringList r;
+        db::Connection &a = starsi.admin();
+        for (const QStringList &t : a.selectTexts(db::sql(
+                 a, QStringLiteral("select TABLE_NAME from information_schema.TABLES where TABLE_SCHEMA=? order by TABLE_NAME"),
+                 starsi.name())))
+            r << a.selectTexts(QStringLiteral("SHOW CREATE TABLE `%1`.%2").arg(starsi.name(), t[0])).value(0).value(1);
+        return r;
+    }
+
+    TestDatabase nova;
+    TestDatabase starsi;
+    QMap<QString, QStringList> puvodniSloupce;
+};
+
+TEST_F(StarsiSkolaTest, UpgradeKeepsEveryRowBillsAsAFreshDatabaseAndRunsOnce)
+{
+    db::Connection conn(starsi.settings());
+    const QString zprava = schoolschema::report(schoolschema::check(conn));
+    for (const char *ocekavano : {"v tabulce jidlo chybí sloupec trida", "zaci(srok,trida)", "disketa(id,jidlo)", "v tabulce disketa mají částky zakl0, zakl9, zakl19, dan9, dan19 méně desetinných míst"})
+        EXPECT_TRUE(zprava.contains(QString::fromUtf8(ocekavano))) << ocekavano << "\n" << zprava.toStdString();
+
+    for (const QString &t : {"zaci", "jidlo", "neprit", "karty", "zmeny", "dni", "ceny", "svatky", "banka", "disketa"})
+        puvodniSloupce[t] = sloupcyStarsi(t);
+    const auto pred = obsah();
+    ASSERT_GT(pred.value("jidlo").size(), 100);
+
+    // From the command line, as the program's user with the password of obedars.ini.
+    const Vysledek r = obedarDb({"upgrade", "--host", "127.0.0.1", "--port", QString::number(starsi.settings().port), "--database",
+                                 starsi.name()},
+                                {starsi.settings().password});
+    ASSERT_EQ(r.kod, 0) << r.vystup.toStdString();
+    EXPECT_FALSE(r.vystup.contains(starsi.settings().password));
+    EXPECT_EQ(obsah(), pred);
+    EXPECT_TRUE(schoolschema::check(conn).isEmpty());
+
+    // The bills and the VAT split of the demo months as on a database made in our layout.
+    db::Connection cista(nova.settings());
+    for (int mesic : {9, 10, 11, 12}) {
+        for (int rezim : {6, int(billing::rvVykazDPH)}) {
+            const auto ocekavane = vyuctuj(cista, rezim, mesic, 2026);
+            EXPECT_FALSE(ocekavane.isEmpty());
+            EXPECT_EQ(vyuctuj(conn, rezim, mesic, 2026), ocekavane) << "month " << mesic << " mode " << rezim;
+        }
+    }
+
+    // A second upgrade finds nothing to do and changes nothing.
+    const QStringList rozvrzeniPo = rozvrzeni();
+    const auto obsahPo = obsah();
+    EXPECT_EQ(schoolschema::upgrade(conn), 0);
+    EXPECT_EQ(rozvrzeni(), rozvrzeniPo);
+    EXPECT_EQ(obsah(), obsahPo);
+    const Vysledek znovu = obedarDb({"upgrade", "--host", "127.0.0.1", "--port", QString::number(starsi.settings().port),
+                                     "--database", starsi.name()},
+                                    {starsi.settings().password});
+    EXPECT_EQ(znovu.kod, 0) << znovu.vystup.toStdString();
+    EXPECT_TRUE(znovu.vystup.contains(QStringLiteral("je aktuální"))) << znovu.vystup.toStdString();
+}
+
+TEST_F(StarsiSkolaTest, UpgradeWithoutRightsIsRefusedBeforeAnyChange)
+{
+    const QString uzivatel = starsi.name().left(20) + QStringLiteral("_r");
+    db::Connection &a = starsi.admin();
+    a.exec(QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY 'jen-cist'").arg(uzivatel));
+    a.exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON `%1`.* TO '%2'@'127.0.0.1'").arg(starsi.name(), uzivatel));
+    db::ConnectionSettings s = starsi.settings();
+    s.user = uzivatel;
+    s.password = QStringLiteral("jen-cist");
+    db::Connection conn(s);
+    const QStringList pred = rozvrzeni();
+    try {
+        schoolschema::upgrade(conn);
+        ADD_FAILURE() << "upgrade without ALTER went through";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nemá na ní práva CREATE, ALTER, INDEX"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Nic nebylo změněno")));
+    }
+    EXPECT_EQ(rozvrzeni(), pred);
+    a.exec(QStringLiteral("DROP USER '%1'@'127.0.0.1'").arg(uzivatel));
+}
+
+// At start the clerk is told what differs; without the upgrade the card items stay off, with it
+// the database is brought up to date and everything works.
+TEST_F(StarsiSkolaTest, StartOffersTheUpgrade)
+{
+    ProgramFolder slozka;
+    slozka.skola(starsi.name(), starsi.settings().password);
+    {
+        platform::ScriptedAnswers odpovedi;
+        odpovedi.expectContains(QStringLiteral("v tabulce jidlo chybí sloupec trida:\n   nelze zakládat ani opravovat karty"), 2)
+            .expectContains(QStringLiteral("nelze použít: Založení, Oprava."));
+        TForm1 f;
+        app::wireMenu(f);
+        f.FormShow();
+        EXPECT_EQ(odpovedi.pending(), 0);
+        EXPECT_TRUE(f.yearReady());
+        EXPECT_FALSE(f.menuItem(QStringLiteral("Zaloen1"))->isEnabled());
+        EXPECT_FALSE(f.menuItem(QStringLiteral("Oprava1"))->isEnabled());
+        EXPECT_TRUE(f.menuItem(QStringLiteral("Vytovn1"))->isEnabled());
+        EXPECT_TRUE(f.menuItem(QStringLiteral("Strvnka1"))->isEnabled());
+    }
+    {
+        platform::ScriptedAnswers odpovedi;
+        odpovedi.expectContains(QStringLiteral("Upravit ji teď?"), 1).expect(QStringLiteral("Databáze školy je upravena."));
+        TForm1 f;
+        app::wireMenu(f);
+        f.FormShow();
+        EXPECT_EQ(odpovedi.pending(), 0);
+        EXPECT_TRUE(f.menuItem(QStringLiteral("Zaloen1"))->isEnabled());
+        db::Connection conn(starsi.settings());
+        EXPECT_TRUE(schoolschema::check(conn).isEmpty());
+    }
+}
+
+}  // namespace
