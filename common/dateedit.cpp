@@ -26,8 +26,19 @@ DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent)
 void DateEdit::setDisplayFormat(const QString &format)
 {
     m_format = format;
+    updateGeometry();
     if (m_date.isValid())
         setText(m_date.toString(m_format));
+}
+
+QSize DateEdit::minimumSizeHint() const
+{
+    // The line edit's own minimum holds one widest character; a date holds the widest date.
+    QSize size = QLineEdit::minimumSizeHint();
+    const QFontMetrics fm = fontMetrics();
+    const int date = fm.horizontalAdvance(QDate(2026, 12, 28).toString(m_format)) + fm.horizontalAdvance(QLatin1Char('0'));
+    size.rwidth() += qMax(0, date - fm.maxWidth());
+    return size;
 }
 
 void DateEdit::setDate(const QDate &date) { take(date.isValid() ? date : QDate()); }

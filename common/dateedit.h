@@ -31,6 +31,9 @@ public:
     void openCalendar();
     QCalendarWidget *calendar() const { return m_calendar; }
 
+    // Never narrower than a whole date of the display format beside the calendar button.
+    QSize minimumSizeHint() const override;
+
 signals:
     void dateChanged(const QDate &date);
     // The clerk left the field with a date or empty.

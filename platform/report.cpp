@@ -112,6 +112,7 @@ void TSestava::Preview(QWidget *parent)
     printer.setDocName(title());
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(title());
+    dialog.resize(1100, 700);   // as the designer: a page read without zooming (kept on the screen at show)
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&pages](QPrinter *target) { paintLayout(pages, *target); });
     showModal(dialog);

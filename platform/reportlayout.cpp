@@ -101,6 +101,7 @@ struct Row {
     bool bold = false;
     bool keepWithNext = false;
     bool borders = true;
+    bool groupHeading = false;   // repeated on a page its group runs onto
 };
 
 class TableLayout {
@@ -332,18 +333,31 @@ private:
         };
         double y = newPage();
         const double top = y;
+        int group = -1;   // the heading of the group whose rows are being placed
+        // A new page; a group going on there is headed again.
+        auto breakBefore = [&](int i) {
+            y = newPage();
+            if (group >= 0 && !m_rows[i].groupHeading) {
+                placeDataRow(out.pages.last(), y, m_rows[group]);
+                y += rowHeight(m_rows[group]);
+            }
+        };
         for (const QList<int> &chain : chains) {
             double h = 0;
             for (int i : chain)
                 h += rowHeight(m_rows[i]);
             if (y + h > bottom && y > top)
-                y = newPage();
+                breakBefore(chain.first());
             for (int i : chain) {
                 const double rh = rowHeight(m_rows[i]);
                 if (y + rh > bottom && y > top)   // a chain longer than a page
-                    y = newPage();
+                    breakBefore(i);
                 placeDataRow(out.pages.last(), y, m_rows[i]);
                 y += rh;
+                if (m_rows[i].groupHeading)
+                    group = i;
+                else if (m_rows[i].kind == Row::Sum)
+                    group = -1;
             }
         }
         const QFont f = printFont(kBaseSize - 1);
@@ -416,6 +430,7 @@ QList<Row> tableRows(const ReportTemplate &t, const ReportData &data, const QStr
             h.kind = Row::Spanning;
             h.bold = true;
             h.keepWithNext = true;
+            h.groupHeading = true;
             h.cells << reportGroupHeading(t.groupHeading, data, values);
             rows << h;
             currentGroup = group;

@@ -55,6 +55,11 @@ QString formattedValue(const QString &value, ReportTemplate::Format format)
         const QDate d = QDate::fromString(value.left(10), QStringLiteral("yyyy-MM-dd"));
         return d.isValid() ? d.toString(QStringLiteral("d.M.yyyy")) : value;
     }
+    case ReportTemplate::Format::DateTime: {
+        // The time stays as written; only a date stored as yyyy-MM-dd is turned round.
+        const QDate d = QDate::fromString(value.left(10), QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? d.toString(QStringLiteral("d.M.yyyy")) + value.mid(10) : value;
+    }
     case ReportTemplate::Format::Text:
     case ReportTemplate::Format::Mono:
         break;
@@ -110,6 +115,8 @@ ReportTemplate::Format formatOf(const QString &text, int line)
         return ReportTemplate::Format::Integer;
     if (format == QLatin1String("date"))
         return ReportTemplate::Format::Date;
+    if (format == QLatin1String("datetime"))
+        return ReportTemplate::Format::DateTime;
     if (format == QLatin1String("mono"))
         return ReportTemplate::Format::Mono;
     if (!format.isEmpty() && format != QLatin1String("text"))

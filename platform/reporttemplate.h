@@ -18,7 +18,9 @@ namespace platform {
 //   orientation: landscape                   (default portrait)
 //   group: TRIDA | Třída {TRIDA}             (a heading and sums whenever TRIDA changes)
 //   column: JMENO | Jméno | 40 | left | text (field, heading, width in characters,
-//                                            left/right/center, text/money/int/date/mono;
+//                                            left/right/center, text/money/int/date/datetime/mono;
+//                                            datetime: text holding a date and time, written
+//                                            d.M.yyyy whether stored so or as yyyy-MM-dd;
 //                                            mono: text whose characters line up with the
 //                                            heading's, such as one character per day)
 //   sum: KC                                  (columns summed per group and in total)
@@ -43,7 +45,7 @@ namespace platform {
 // names match without regard to case.
 struct ReportTemplate {
     enum class Align { Left, Right, Center };
-    enum class Format { Text, Money, Integer, Date, Mono };
+    enum class Format { Text, Money, Integer, Date, DateTime, Mono };
     struct Column {
         QString field;
         QString heading;

@@ -14,6 +14,7 @@
 #include "tests/support/workingfolder.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -38,11 +39,11 @@ protected:
         ctx.maSporoziro = true;   // its diners at the savings bank (0800) pay by direct debit
         ctx.ZConnection1 = &conn;
         // The demo has no invoice payers and no change journal: two of its cash payers pay by
-        // invoice, and its first diner has a few journal rows.
+        // invoice, and its first diner has a few journal rows (one written by the server's clock).
         conn.exec(QStringLiteral("update zaci set ucet='F' where ucet='H' order by id limit 2"));
         conn.exec(QStringLiteral("insert into zmeny (id, datum, jidlo, obj_p, obj_n, datcas, odkud, zapis) values"
                                  " (1,'2026-12-07','1','1','0','4.12.2026 7:15:02','I','4.12.2026 7:20:00'),"
-                                 " (1,'2026-12-14','2','0','1','11.12.2026 19:40:11','T','11.12.2026 19:45:00')"));
+                                 " (1,'2026-12-14','2','0','1','11.12.2026 19:40:11','T','2026-12-11 19:45:00')"));
     }
     void TearDown() override { platform::setProgramDir({}); }
 
@@ -82,7 +83,7 @@ QStringList wholeValues(const ReportTemplate &t, const platform::ReportData &dat
     for (const auto &c : t.columns) {
         const bool vs = c.field.compare(QStringLiteral("VS"), Qt::CaseInsensitive) == 0;
         if (!vs && c.format != ReportTemplate::Format::Money && c.format != ReportTemplate::Format::Date
-            && c.format != ReportTemplate::Format::Integer)
+            && c.format != ReportTemplate::Format::Integer && c.format != ReportTemplate::Format::DateTime)
             continue;
         const int i = platform::reportFieldIndex(data, c.field);
         for (const QStringList &row : data.rows) {
@@ -205,6 +206,10 @@ TEST_F(TemplatesPrintingTest, EveryShippedTemplatePrintsItsValuesWholeAcrossTheP
             EXPECT_TRUE(page.hasLine(platform::reportTitle(t, c.parameters))) << "the title on page " << p + 1;
             EXPECT_TRUE(page.hasLine(QStringLiteral("Vytištěno 12.12.2026"))) << "page " << p + 1;
             EXPECT_TRUE(page.hasLine(QStringLiteral("Strana %1/%2").arg(p + 1).arg(pages.size()))) << "page " << p + 1;
+            // No date in the server's form yyyy-MM-dd.
+            static const QRegularExpression serverDate(QStringLiteral("\\b\\d{4}-\\d{2}-\\d{2}\\b"));
+            for (int i = 0; i < page.lines.size(); ++i)
+                EXPECT_FALSE(page.lineText(i).contains(serverDate)) << page.lineText(i).toStdString();
         }
         if (t.landscape)
             EXPECT_GT(pages[0].width, pages[0].height) << "landscape";

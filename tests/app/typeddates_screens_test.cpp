@@ -129,4 +129,39 @@ TEST_F(TypedDatesTest, EveryDialogWritesTheTypedDate)
     EXPECT_EQ(text("select concat(uhrazeno, ' ', dat_uhrady) from jidlo where id=5 and mesic=12"), "500.00 2026-12-10");
 }
 
+// Where the dialog shows it, the widest date of its field stands whole, not scrolled under the
+// calendar button.
+TEST_F(TypedDatesTest, EveryDateFieldShowsAWholeDate)
+{
+    HlavniOkno okno;
+    TForm1 &f = okno.f;
+    ASSERT_TRUE(f.yearReady());
+    platform::ScriptedAnswers boxes([](const QString &) {});
+    QStringList checked;
+    platform::ModalDriver driver([&](QDialog &d) {
+        for (common::DateEdit *edit : d.findChildren<common::DateEdit *>()) {
+            if (!edit->isVisible())
+                continue;
+            edit->setDate(QDate(2026, 12, 28));
+            const QString shown = edit->text();
+            const int shownWidth = edit->fontMetrics().horizontalAdvance(shown);
+            // The cursor at the start, then at the end: the text scrolls only when it does not fit.
+            edit->setCursorPosition(0);
+            edit->grab();
+            const int start = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+            edit->setCursorPosition(int(shown.size()));
+            edit->grab();
+            const int end = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+            EXPECT_GE(end - start, shownWidth) << d.windowTitle().toStdString() << ' ' << edit->objectName().toStdString()
+                                               << " shows \"" << shown.toStdString() << "\" in " << edit->width() << " px";
+            checked << edit->objectName();
+        }
+        d.reject();
+    });
+    for (const char *item : {"Zaloen1", "Denk1", "dy2", "Zpishrady1", "Uhradafaktur1", "Poetporc1", "Skupiny1"})
+        f.menuItem(QLatin1String(item))->trigger();
+    EXPECT_EQ(checked, QStringList({"suiDBDateEditdatumnaroz", "suiDBDateEdit1", "DateEdit1", "DateEdit2", "DateEdit1",
+                                    "DateEdit1", "DateEdit1", "DateEdit2", "DateEdit1"}));
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// A print preview's window carries the print's own title.
+// A print preview's window carries the print's own title and opens large enough to read.
 #include "platform/modal.h"
 #include "platform/report.h"
 #include "test_app.h"
@@ -33,9 +33,16 @@ TEST_F(PreviewTitleTest, ThePreviewIsTitledWithThePrintsTitle)
         report.setData({{"JMENO"}, {{"Nováková Eva"}}});
         platform::ReportLog log(false);
         bool preview = false;
-        platform::ModalDriver driver([&](QDialog &d) { preview = qobject_cast<QPrintPreviewDialog *>(&d) != nullptr; });
+        QSize size;
+        platform::ModalDriver driver([&](QDialog &d) {
+            preview = qobject_cast<QPrintPreviewDialog *>(&d) != nullptr;
+            size = d.size();
+        });
         report.Preview();
         EXPECT_TRUE(preview) << c.title;
+        // Large enough to read the page without zooming (Qt's own size shows it at half size).
+        EXPECT_GE(size.width(), 1000) << c.title;
+        EXPECT_GE(size.height(), 650) << c.title;
         EXPECT_EQ(driver.shown(), QStringList({QString::fromUtf8(c.title)}));
     }
 }

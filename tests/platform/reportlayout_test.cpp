@@ -4,6 +4,8 @@
 #include "platform/reporttemplate.h"
 #include "test_app.h"
 
+#include <QRegularExpression>
+
 
 namespace {
 
@@ -49,6 +51,11 @@ TEST(ReportLayoutTest, SumsAndTheTotalNeverStandAloneOnAPage)
                 EXPECT_TRUE(texts.contains(QStringLiteral("Vyúčtování"))) << where;
                 EXPECT_TRUE(texts.contains(QStringLiteral("Strana %1/%2").arg(p + 1).arg(l.pages.size()))) << where;
                 EXPECT_TRUE(texts.contains(QStringLiteral("Vytištěno 12.12.2026"))) << where;
+                // A page's first diner row is under its group's heading, repeated where the group
+                // runs on from the page before.
+                const qsizetype firstDiner = texts.indexOf(QRegularExpression(QStringLiteral("Strávník .*")));
+                if (firstDiner >= 0)
+                    EXPECT_FALSE(texts.mid(0, firstDiner).filter(QRegularExpression(QStringLiteral("^Třída "))).isEmpty()) << where;
                 // A sum, a total or a group heading has a diner's row on its page, the heading below it.
                 for (int i = 0; i < texts.size(); ++i) {
                     if (texts[i] == u"Součet" || texts[i] == u"Celkem")

@@ -64,6 +64,28 @@ TEST(ReportTemplateTest, GroupsSumsAndFormatsAsTheClerkReadsThem)
         EXPECT_TRUE(text.contains(QString::fromUtf8(e.part))) << e.part << "\n in: " << text.toStdString();
 }
 
+// The change history holds its times as the office wrote them or as the server did.
+TEST(ReportTemplateTest, ADateTimeIsPrintedInTheCzechFormWhicheverWayItWasStored)
+{
+    const ReportTemplate t = ReportTemplate::parse(QStringLiteral("column: ZAPIS | Zapsáno | 20 | left | datetime"));
+    ASSERT_EQ(t.columns.size(), 1);
+    EXPECT_EQ(t.columns[0].format, ReportTemplate::Format::DateTime);
+    const struct {
+        const char *stored, *printed;
+    } cases[] = {
+        {"2026-12-10 18:04:11", "10.12.2026 18:04:11"},
+        {"2027-03-05 07:00:00", "5.3.2027 07:00:00"},
+        {"3.12.2026 7:15:02", "3.12.2026 7:15:02"},
+        {"2026-12-10", "10.12.2026"},
+        {"", ""},
+        {"ručně", "ručně"},
+        {"2026-13-40 10:00:00", "2026-13-40 10:00:00"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(formattedValue(QString::fromUtf8(c.stored), ReportTemplate::Format::DateTime), QString::fromUtf8(c.printed))
+            << c.stored;
+}
+
 TEST(ReportTemplateTest, AGroupHeadingNamesFieldsOfItsFirstRow)
 {
     const ReportTemplate t =
