@@ -141,13 +141,13 @@ QList<Difference> check(db::Connection &conn)
 {
     if (conn.selectTexts(QStringLiteral("select DATABASE()")).value(0).value(0).isEmpty())
         throw db::DbError(QStringLiteral("Není vybrána databáze školy."));
-    QSet<QString> present;
-    for (const QStringList &r : conn.selectTexts(
-             QStringLiteral("select lower(TABLE_NAME) from information_schema.TABLES where TABLE_SCHEMA=DATABASE()")))
-        present.insert(r.value(0));
-    QHash<QString, QHash<QString, QStringList>> columns;   // table -> column -> type, precision, scale
+    QHash<QString, QString> present;   // table -> engine
     for (const QStringList &r : conn.selectTexts(QStringLiteral(
-             "select lower(TABLE_NAME), lower(COLUMN_NAME), DATA_TYPE, NUMERIC_PRECISION, NUMERIC_SCALE"
+             "select lower(TABLE_NAME), ENGINE from information_schema.TABLES where TABLE_SCHEMA=DATABASE()")))
+        present.insert(r.value(0), r.value(1));
+    QHash<QString, QHash<QString, QStringList>> columns;   // table -> column -> type, precision, scale, nullable
+    for (const QStringList &r : conn.selectTexts(QStringLiteral(
+             "select lower(TABLE_NAME), lower(COLUMN_NAME), DATA_TYPE, NUMERIC_PRECISION, NUMERIC_SCALE, IS_NULLABLE"
              " from information_schema.COLUMNS where TABLE_SCHEMA=DATABASE()")))
         columns[r.value(0)][r.value(1)] = r.mid(2);
     QHash<QString, QHash<QString, QStringList>> indexes;   // table -> index -> columns in order
@@ -157,13 +157,19 @@ QList<Difference> check(db::Connection &conn)
         indexes[r.value(0)][r.value(1)] << r.value(2);
 
     const QList<Table> ours = tables(schoolScript(schoolCharset(conn)));
-    QList<Difference> missingTables, missingColumns, narrower, keys;
+    QList<Difference> missingTables, engines, missingColumns, narrower, keys;
     QStringList slowerNames, slower;
     for (const Table &t : ours) {
         if (!present.contains(t.name)) {
             missingTables << missingPart(t.name, QStringLiteral("chybí tabulka %1").arg(t.name), t.create);
             continue;
         }
+        // The saves roll back only in a table with transactions.
+        if (present.value(t.name).compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) != 0)
+            engines << Difference{QStringLiteral("tabulka %1 neumí transakce (%2)").arg(t.name, present.value(t.name)),
+                                  QStringLiteral("nepovedený zápis v ní může zůstat zapsaný jen zčásti"),
+                                  {},
+                                  {QStringLiteral("ALTER TABLE %1 ENGINE=InnoDB").arg(t.name)}};
         const auto &cols = columns.value(t.name);
         QString previous;   // a new column goes where ours has it
         QStringList narrowNames, narrowChanges;
@@ -180,8 +186,16 @@ QList<Difference> check(db::Connection &conn)
             const int precision = is.value(1).toInt(), scale = is.value(2).toInt();
             if (c.precision > 0 && is.value(0).compare(QLatin1String("decimal"), Qt::CaseInsensitive) == 0
                 && (scale < c.scale || precision - scale < c.precision - c.scale)) {
+                // Wider in both whole digits and decimals than either, so no value is cut or rounded;
+                // a column that may be empty stays so.
+                const int wholeDigits = qMax(c.precision - c.scale, precision - scale), decimals = qMax(c.scale, scale);
+                QString definition = c.definition;
+                definition.replace(QStringLiteral("DECIMAL(%1,%2)").arg(c.precision).arg(c.scale),
+                                   QStringLiteral("DECIMAL(%1,%2)").arg(wholeDigits + decimals).arg(decimals));
+                if (is.value(3) == QLatin1String("YES"))
+                    definition.replace(QStringLiteral("NOT NULL"), QStringLiteral("NULL"));
                 narrowNames << c.name;
-                narrowChanges << QStringLiteral("MODIFY COLUMN ") + c.definition;
+                narrowChanges << QStringLiteral("MODIFY COLUMN ") + definition;
             }
         }
         // A table's narrower amounts are widened together, in one statement.
@@ -214,7 +228,7 @@ QList<Difference> check(db::Connection &conn)
     if (!slower.isEmpty())
         keys << Difference{QStringLiteral("chybí indexy %1").arg(slowerNames.join(QStringLiteral(", "))),
                            QStringLiteral("vyúčtování a tisky měsíce poběží pomaleji"), {}, slower};
-    return missingTables + missingColumns + narrower + keys;
+    return missingTables + engines + missingColumns + narrower + keys;
 }
 
 QStringList missingRights(db::Connection &conn, const QList<Difference> &differences)

@@ -202,3 +202,54 @@ TEST_F(StarsiSkolaTest, StartOffersTheUpgrade)
 }
 
 }  // namespace
+
+// A column or table of an older database laid out otherwise than ours: the upgrade goes through,
+// keeps the row as it was and leaves nothing for a second run.
+TEST(StarsiSloupecTest, UpgradeKeepsTheRowWhateverTheOlderColumnHolds)
+{
+    struct Pripad {
+        const char *co;
+        const char *zmena;    // makes the older layout
+        const char *radek;    // a row in it
+        const char *hodnota;  // what the row holds before and after
+        const char *ocekavano;
+    };
+    const Pripad pripady[] = {
+        {"amount with more whole digits", "ALTER TABLE disketa MODIFY zakl9 DECIMAL(14,2) NOT NULL DEFAULT 0",
+         "INSERT INTO disketa (id, zakl9) VALUES (1, 123456789.12)", "select CAST(zakl9 AS DECIMAL(30,6)) from disketa",
+         "123456789.120000"},
+        {"amount with more decimals", "ALTER TABLE disketa MODIFY dan9 DECIMAL(10,6) NOT NULL DEFAULT 0",
+         "INSERT INTO disketa (id, dan9) VALUES (1, 1.234567)", "select CAST(dan9 AS DECIMAL(30,6)) from disketa", "1.234567"},
+        {"amount that may be empty", "ALTER TABLE disketa MODIFY zakl19 DECIMAL(10,2) NULL",
+         "INSERT INTO disketa (id, zakl19) VALUES (1, NULL), (2, 5.5)",
+         "select group_concat(ifnull(CAST(zakl19 AS DECIMAL(30,4)), 'NULL') order by id) from disketa", "NULL,5.5000"},
+        {"table without transactions", "ALTER TABLE jidlo ENGINE=MyISAM",
+         "INSERT INTO jidlo (id, srok, mesic, rok, jidlo, castka) VALUES (7, '20262027', 9, 2026, 1, 425.5)",
+         "select concat(id, ' ', castka, ' ', (select ENGINE from information_schema.TABLES where TABLE_SCHEMA=DATABASE()"
+         " and TABLE_NAME='jidlo')) from jidlo",
+         "7 425.50 "},
+    };
+    for (const Pripad &p : pripady) {
+        SCOPED_TRACE(p.co);
+        TestDatabase skola;
+        skola.run(QString::fromUtf8(p.zmena));
+        skola.run(QString::fromUtf8(p.radek));
+        db::Connection conn(skola.settings());
+        const QString pred = testsupport::firstValue(conn, QString::fromUtf8(p.hodnota));
+        EXPECT_TRUE(pred.startsWith(QString::fromUtf8(p.ocekavano))) << pred.toStdString();
+        EXPECT_FALSE(schoolschema::check(conn).isEmpty());
+        const auto uprav = [&conn] {
+            try {
+                return schoolschema::upgrade(conn);
+            } catch (const db::DbError &e) {
+                ADD_FAILURE() << e.message().toStdString();
+                return -1;
+            }
+        };
+        EXPECT_GT(uprav(), 0);
+        EXPECT_TRUE(schoolschema::check(conn).isEmpty());
+        const QString po = testsupport::firstValue(conn, QString::fromUtf8(p.hodnota));
+        EXPECT_TRUE(po.startsWith(QString::fromUtf8(p.ocekavano))) << po.toStdString();
+        EXPECT_EQ(uprav(), 0);
+    }
+}
