@@ -1,6 +1,7 @@
 #include "common/schoolschema.h"
 
 #include "platform/db/script.h"
+#include "platform/db/zamek.h"
 
 #include <QFile>
 #include <QHash>
@@ -252,6 +253,11 @@ QStringList missingRights(db::Connection &conn, const QList<Difference> &differe
 
 int upgrade(db::Connection &conn)
 {
+    // One workstation at a time; the next finds what the first did.
+    db::Zamek zamek(conn, QStringLiteral("uprava"));
+    if (!zamek.ziskej())
+        throw db::DbError(QStringLiteral("Databázi školy právě upravuje jiná stanice. Počkejte, až skončí, a spusťte program "
+                                         "(nebo úpravu) znovu. Nic nebylo změněno."));
     const QList<Difference> differences = check(conn);
     const QStringList rights = missingRights(conn, differences);
     if (!rights.isEmpty())

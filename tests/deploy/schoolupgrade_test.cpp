@@ -8,6 +8,10 @@
 #include "tests/deploy/schooldb_fixture.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <atomic>
+#include <thread>
 #include <QRegularExpression>
 
 using namespace deploytest;
@@ -166,6 +170,55 @@ TEST_F(StarsiSkolaTest, UpgradeWithoutRightsIsRefusedBeforeAnyChange)
     }
     EXPECT_EQ(rozvrzeni(), pred);
     a.exec(QStringLiteral("DROP USER '%1'@'127.0.0.1'").arg(uzivatel));
+}
+
+// Two workstations that start the upgrade together: one brings the database up to date, the
+// other is refused with a word about it or finds nothing left to do; none ends in a server error.
+TEST_F(StarsiSkolaTest, TwoWorkstationsUpgradingAtOnce)
+{
+    // A third session reading the meal months holds the first change back until both have begun.
+    db::Connection ctenar(starsi.settings());
+    ctenar.exec(QStringLiteral("START TRANSACTION"));
+    ctenar.selectTexts(QStringLiteral("select count(*) from jidlo"));
+    const auto cekaNaTabulku = [&] {
+        db::Connection &a = starsi.admin();
+        return testsupport::firstValue(a, db::sql(a, QStringLiteral("select count(*) from information_schema.PROCESSLIST"
+                                                                    " where DB=? and STATE like 'Waiting for table metadata lock%'"),
+                                                  starsi.name()))
+            .toInt();
+    };
+    struct Stanice {
+        std::thread vlakno;
+        std::atomic<bool> hotovo{false};
+        QString chyba;
+    } stanice[2];
+    const auto spust = [&](Stanice &s) {
+        s.vlakno = std::thread([&s, nastaveni = starsi.settings()] {
+            try {
+                db::Connection conn(nastaveni);
+                schoolschema::upgrade(conn);
+            } catch (const std::exception &e) {
+                s.chyba = QString::fromUtf8(e.what());
+            }
+            s.hotovo = true;
+        });
+    };
+    spust(stanice[0]);
+    QDeadlineTimer limit(60000);
+    while (cekaNaTabulku() < 1 && !limit.hasExpired())
+        QThread::yieldCurrentThread();
+    spust(stanice[1]);
+    while (cekaNaTabulku() < 2 && !stanice[1].hotovo && !limit.hasExpired())
+        QThread::yieldCurrentThread();
+    ctenar.exec(QStringLiteral("COMMIT"));
+    for (Stanice &s : stanice)
+        s.vlakno.join();
+
+    EXPECT_EQ(stanice[0].chyba, QString());
+    EXPECT_TRUE(stanice[1].chyba.isEmpty() || stanice[1].chyba.contains(QStringLiteral("jiná stanice")))
+        << stanice[1].chyba.toStdString();
+    db::Connection conn(starsi.settings());
+    EXPECT_TRUE(schoolschema::check(conn).isEmpty());
 }
 
 // At start the clerk is told what differs; without the upgrade the card items stay off, with it
