@@ -271,9 +271,13 @@ int upgrade(db::Connection &conn)
             try {
                 conn.exec(statement);
             } catch (const db::DbError &e) {
+                // A key over rows that repeat it: the rows must be put right first.
+                const QString why = e.code() == 1062 ? QStringLiteral("v tabulce jsou řádky se stejným klíčem; zdvojené řádky musí "
+                                                                      "správce databáze nejdřív sloučit nebo smazat.")
+                                                     : e.message();
                 throw db::DbError(QStringLiteral("Úprava databáze školy se zastavila (%1): %2 Hotové kroky (%3) zůstávají, "
                                                  "úpravu lze spustit znovu.")
-                                      .arg(d.what, e.message())
+                                      .arg(d.what, why)
                                       .arg(done),
                                   e.code(), e.detail());
             }

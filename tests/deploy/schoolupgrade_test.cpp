@@ -306,3 +306,22 @@ TEST(StarsiSloupecTest, UpgradeKeepsTheRowWhateverTheOlderColumnHolds)
         EXPECT_EQ(uprav(), 0);
     }
 }
+
+// A key cannot be added over rows that repeat it: the upgrade stops there, keeps every row and
+// says what must be done before it can go on.
+TEST(StarsiSloupecTest, RowsRepeatingAMissingKeyStopTheUpgradeWithWhatToDo)
+{
+    TestDatabase skola;
+    skola.run(QStringLiteral("ALTER TABLE svatky DROP PRIMARY KEY;"
+                             "INSERT INTO svatky (srok, mesic, den) VALUES ('20262027', 12, 24), ('20262027', 12, 24), ('20262027', 1, 1)"));
+    db::Connection conn(skola.settings());
+    try {
+        schoolschema::upgrade(conn);
+        ADD_FAILURE() << "a key over repeated rows went through";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("tabulka svatky nemá klíč"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("řádky se stejným klíčem"))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("Zadejte jinou hodnotu"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(testsupport::firstValue(conn, QStringLiteral("select count(*) from svatky")), "3");
+}
