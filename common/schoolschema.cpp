@@ -115,16 +115,18 @@ Difference missingPart(const QString &table, const QString &what, const QString 
 
 QString textOf(const QStringList &cols) { return cols.join(QLatin1Char(',')); }
 
-QString schoolCharset(db::Connection &conn)
+// The character set and collation of the school's text (those of `zaci`), which a table the
+// upgrade adds takes too, so that its text compares with the other tables'.
+std::pair<QString, QString> schoolCharset(db::Connection &conn)
 {
     const auto rows = conn.selectTexts(QStringLiteral(
-        "select c.CHARACTER_SET_NAME from information_schema.TABLES t"
+        "select c.CHARACTER_SET_NAME, c.COLLATION_NAME from information_schema.TABLES t"
         " join information_schema.COLLATION_CHARACTER_SET_APPLICABILITY c on c.COLLATION_NAME=t.TABLE_COLLATION"
         " where t.TABLE_SCHEMA=DATABASE() and t.TABLE_NAME='zaci'"));
     if (!rows.isEmpty() && isKnownCharset(rows.first().value(0)))
-        return rows.first().value(0);
-    const QString db = conn.selectTexts(QStringLiteral("select @@character_set_database")).value(0).value(0);
-    return isKnownCharset(db) ? db : QStringLiteral("cp1250");
+        return {rows.first().value(0), rows.first().value(1)};
+    const QStringList db = conn.selectTexts(QStringLiteral("select @@character_set_database, @@collation_database")).value(0);
+    return isKnownCharset(db.value(0)) ? std::pair{db.value(0), db.value(1)} : std::pair{QStringLiteral("cp1250"), QString()};
 }
 
 }  // namespace
@@ -157,12 +159,17 @@ QList<Difference> check(db::Connection &conn)
              " where TABLE_SCHEMA=DATABASE() order by TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")))
         indexes[r.value(0)][r.value(1)] << r.value(2);
 
-    const QList<Table> ours = tables(schoolScript(schoolCharset(conn)));
+    auto [charset, collation] = schoolCharset(conn);
+    static const QRegularExpression plainName(QStringLiteral("^[a-z0-9_]+$"));
+    if (!plainName.match(collation).hasMatch())
+        collation.clear();
+    const QList<Table> ours = tables(schoolScript(charset));
     QList<Difference> missingTables, engines, missingColumns, narrower, keys;
     QStringList slowerNames, slower;
     for (const Table &t : ours) {
         if (!present.contains(t.name)) {
-            missingTables << missingPart(t.name, QStringLiteral("chybí tabulka %1").arg(t.name), t.create);
+            missingTables << missingPart(t.name, QStringLiteral("chybí tabulka %1").arg(t.name),
+                                         collation.isEmpty() ? t.create : t.create + QStringLiteral(" COLLATE=") + collation);
             continue;
         }
         // The saves roll back only in a table with transactions.

@@ -325,3 +325,27 @@ TEST(StarsiSloupecTest, RowsRepeatingAMissingKeyStopTheUpgradeWithWhatToDo)
     }
     EXPECT_EQ(testsupport::firstValue(conn, QStringLiteral("select count(*) from svatky")), "3");
 }
+
+// A school whose text sorts the Czech way (another collation than the character set's default):
+// the table the upgrade adds compares with the others, and the billing runs on it.
+TEST(StarsiSloupecTest, AnAddedTableComparesWithTheSchoolsCollation)
+{
+    TestDatabase skola;
+    skola.loadDemo();
+    const QString sada = testsupport::schoolCharset();
+    // (latin2_czech_cs is left out: the server refuses the billing's variable-symbol concat on it.)
+    const QString razeni = sada + (sada == QLatin1String("utf8mb4")  ? QStringLiteral("_czech_ci")
+                                   : sada == QLatin1String("latin2") ? QStringLiteral("_bin")
+                                                                     : QStringLiteral("_czech_cs"));
+    skola.run(QStringLiteral("DROP TABLE disketa"));
+    for (const QStringList &t : skola.admin().selectTexts(db::sql(
+             skola.admin(), QStringLiteral("select TABLE_NAME from information_schema.TABLES where TABLE_SCHEMA=?"), skola.name())))
+        skola.run(QStringLiteral("ALTER TABLE %1 CONVERT TO CHARACTER SET %2 COLLATE %3").arg(t[0], sada, razeni));
+    db::Connection conn(skola.settings());
+    try {
+        EXPECT_GT(schoolschema::upgrade(conn), 0);
+        EXPECT_FALSE(vyuctuj(conn, 6, 9, 2026).isEmpty());
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << e.what();
+    }
+}
