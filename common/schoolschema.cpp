@@ -179,6 +179,8 @@ QList<Difference> check(db::Connection &conn)
                                   {},
                                   {QStringLiteral("ALTER TABLE %1 ENGINE=InnoDB").arg(t.name)}};
         const auto &cols = columns.value(t.name);
+        const auto &idx = indexes.value(t.name);
+        bool keyWithColumn = false;
         QString previous;   // a new column goes where ours has it
         QStringList narrowNames, narrowChanges;
         for (const Column &c : t.columns) {
@@ -186,8 +188,14 @@ QList<Difference> check(db::Connection &conn)
             const QString place = previous.isEmpty() ? QStringLiteral(" FIRST") : QStringLiteral(" AFTER ") + previous;
             previous = c.name;
             if (!cols.contains(name)) {
-                missingColumns << missingPart(t.name, QStringLiteral("v tabulce %1 chybí sloupec %2").arg(t.name, c.name),
-                                              QStringLiteral("ALTER TABLE %1 ADD COLUMN %2%3").arg(t.name, c.definition, place));
+                QString statement = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2%3").arg(t.name, c.definition, place);
+                // A numbering column comes with its key, as the server requires.
+                if (c.definition.contains(QLatin1String("AUTO_INCREMENT")) && t.primaryKey.columns == QStringList{name}
+                    && !idx.contains(QStringLiteral("PRIMARY"))) {
+                    statement += QStringLiteral(", ADD PRIMARY KEY (%1)").arg(c.name);
+                    keyWithColumn = true;
+                }
+                missingColumns << missingPart(t.name, QStringLiteral("v tabulce %1 chybí sloupec %2").arg(t.name, c.name), statement);
                 continue;
             }
             const QStringList &is = cols.value(name);
@@ -214,8 +222,7 @@ QList<Difference> check(db::Connection &conn)
                                                    : QStringLiteral("částky se ukládají méně přesně"),
                 {},
                 {QStringLiteral("ALTER TABLE %1 ").arg(t.name) + narrowChanges.join(QStringLiteral(", "))}};
-        const auto &idx = indexes.value(t.name);
-        if (!t.primaryKey.columns.isEmpty() && !idx.contains(QStringLiteral("PRIMARY"))) {
+        if (!t.primaryKey.columns.isEmpty() && !idx.contains(QStringLiteral("PRIMARY")) && !keyWithColumn) {
             Difference d = missingPart(t.name, QStringLiteral("tabulka %1 nemá klíč (%2)").arg(t.name, textOf(t.primaryKey.columns)),
                                        QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)").arg(t.name, textOf(t.primaryKey.columns)));
             if (t.name == QLatin1String("jidlo") || t.name == QLatin1String("neprit"))

@@ -276,6 +276,8 @@ TEST(StarsiSloupecTest, UpgradeKeepsTheRowWhateverTheOlderColumnHolds)
         {"amount that may be empty", "ALTER TABLE disketa MODIFY zakl19 DECIMAL(10,2) NULL",
          "INSERT INTO disketa (id, zakl19) VALUES (1, NULL), (2, 5.5)",
          "select group_concat(ifnull(CAST(zakl19 AS DECIMAL(30,4)), 'NULL') order by id) from disketa", "NULL,5.5000"},
+        {"work table without its row key", "ALTER TABLE disketa DROP COLUMN ids", "INSERT INTO disketa (id) VALUES (1), (2)",
+         "select group_concat(id order by id) from disketa", "1,2"},
         {"table without transactions", "ALTER TABLE jidlo ENGINE=MyISAM",
          "INSERT INTO jidlo (id, srok, mesic, rok, jidlo, castka) VALUES (7, '20262027', 9, 2026, 1, 425.5)",
          "select concat(id, ' ', castka, ' ', (select ENGINE from information_schema.TABLES where TABLE_SCHEMA=DATABASE()"
