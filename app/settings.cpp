@@ -7,19 +7,36 @@ namespace app {
 
 QString settingsPath() { return platform::WinPath(QStringLiteral(".\\obedars.ini")); }
 
-int schoolYearIndex()
+namespace {
+
+// A whole number of the settings file; what is no number is named with its file, section and key.
+int settingsNumber(const QString &section, const QString &key, int defaultValue, const QString &whatNot,
+                   const QString &remedy)
 {
-    const QString section = QStringLiteral("TFrok");
-    const QString key = QStringLiteral("suiComboBox1_ItemIndex");
-    const QString text = platform::IniFile(settingsPath()).readString(section, key, QStringLiteral("1"));
+    const QString text = platform::IniFile(settingsPath()).readString(section, key, QString::number(defaultValue));
     try {
         return platform::toInteger(text);
     } catch (const platform::ConversionError &) {
         throw platform::ConversionError(
-            QStringLiteral("Soubor nastavení obedars.ini, sekce [%1], klíč %2: hodnota „%3“ není číslo školního roku.\n"
-                           "Zvolte školní rok znovu (Servis → Školní rok), nebo hodnotu v souboru opravte.")
-                .arg(section, key, text));
+            QStringLiteral("Soubor nastavení obedars.ini, sekce [%1], klíč %2: hodnota „%3“ není %4.\n%5")
+                .arg(section, key, text, whatNot, remedy));
     }
+}
+
+unsigned port(const QString &section)
+{
+    return unsigned(settingsNumber(section, QStringLiteral("port"), 0, QStringLiteral("číslo portu"),
+                                   QStringLiteral("Opravte v souboru port serveru databáze (číslo, nebo 0 pro "
+                                                  "výchozí 3306) a spusťte program znovu.")));
+}
+
+}  // namespace
+
+int schoolYearIndex()
+{
+    return settingsNumber(QStringLiteral("TFrok"), QStringLiteral("suiComboBox1_ItemIndex"), 1,
+                          QStringLiteral("číslo školního roku"),
+                          QStringLiteral("Zvolte školní rok znovu (Servis → Školní rok), nebo hodnotu v souboru opravte."));
 }
 
 db::ConnectionSettings schoolConnectionSettings()
@@ -29,7 +46,7 @@ db::ConnectionSettings schoolConnectionSettings()
     s.database = ini.readString(QStringLiteral("LogON"), QStringLiteral("database"), QStringLiteral("obedar_test"));
     s.user = s.database;
     s.host = ini.readString(QStringLiteral("LogON"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-    s.port = unsigned(ini.readInteger(QStringLiteral("LogON"), QStringLiteral("port"), 0));
+    s.port = port(QStringLiteral("LogON"));
     s.password = ini.readString(QStringLiteral("LogON"), QStringLiteral("password"), QStringLiteral("839063"));
     return s;
 }
@@ -40,7 +57,7 @@ db::ConnectionSettings onlineConnectionSettings()
     const QString sec = QStringLiteral("Online");
     db::ConnectionSettings s;
     s.host = ini.readString(sec, QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-    s.port = unsigned(ini.readInteger(sec, QStringLiteral("port"), 0));
+    s.port = port(sec);
     s.database = ini.readString(sec, QStringLiteral("database"), QStringLiteral("obedar"));
     s.user = ini.readString(sec, QStringLiteral("user"), QStringLiteral("obedarPRG"));
     s.password = ini.readString(sec, QStringLiteral("password"), QStringLiteral("QXTvolbaka"));

@@ -507,11 +507,23 @@ void TFodhlzaka::zapis2()
 void TFodhlzaka::zapisTerm()
 {
     Button15->setEnabled(false);
+    const bool odeslat = !suiEdit3->text().isEmpty() && !cestaTerminalu.isEmpty() && terminalZive;
+    if (odeslat) {
+        // A record the terminals cannot take: refused before the rows are written.
+        const QString chyba = terminal::chybaZakaProZaznam(suiEdit1->text().trimmed(), suiEdit2->text().trimmed(),
+                                                           suiEdit3->text(), m_data.skupina());
+        if (!chyba.isEmpty()) {
+            hlaseni(QStringLiteral("Nic se nezapsalo ani neodeslalo do terminálu: strávník má na kartě strávníka chybný "
+                                   "čip nebo skupinu. Opravte je a zapište znovu.\n")
+                    + chyba);
+            Button15->setEnabled(true);
+            return;
+        }
+    }
     QString dnyKarty;
     if (!proved([&] { return m_data.zapisTerm(suiEdit4->text().toInt(), m_mrizka, dnyKarty); }))
         return;
-    if (!suiEdit3->text().isEmpty() && !cestaTerminalu.isEmpty() && terminalZive
-        && !proved([&] { return posliDoTerminalu(dnyKarty); })) {
+    if (odeslat && !proved([&] { return posliDoTerminalu(dnyKarty); })) {
         // The rows are written; "Zapsat" again sends the record again.
         Button15->setEnabled(true);
         return;

@@ -70,6 +70,15 @@ QString znakSkupiny(const QString& skupina)
     return platform::toInteger(skupina) < 4 ? skupina : QStringLiteral("4");
 }
 
+QString chybaZakaProZaznam(const QString& trida, const QString& jmeno, const QString& karta,
+                           const QString& skupina)
+{
+    const QString chyba = (core::chybaCipu(karta) + u' ' + core::chybaSkupiny(skupina)).trimmed();
+    if (chyba.isEmpty())
+        return {};
+    return (trida + u' ' + jmeno).trimmed() + QStringLiteral(": ") + chyba;
+}
+
 QString jmenoOdeslani(const QString& jmeno)
 {
     // Words are separated by single blanks: a double blank makes an empty word.

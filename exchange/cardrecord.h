@@ -28,6 +28,11 @@ QDate datumPozice(const QDate& pondeli, int pozice);
 // is not a whole number (an empty one too) throws platform::ConversionError.
 QString znakSkupiny(const QString& skupina);
 
+// What keeps a diner's stored chip or group out of the card record, naming him as the clerk
+// finds him: "class name: what to fix"; empty when both will do.
+QString chybaZakaProZaznam(const QString& trida, const QString& jmeno, const QString& karta,
+                           const QString& skupina);
+
 // Name of the full send: plain letters in lower case, the first two words each with an
 // upper-case first letter, joined without a blank; cut or filled with blanks to 14.
 QString jmenoOdeslani(const QString& jmeno);

@@ -19,6 +19,20 @@ namespace {
 
 using Stav = VysledekVymeny::Stav;
 
+// Field cislo (from 1) of the status line, as a whole number.
+int poleStavu(const QString& radek, int cislo)
+{
+    try {
+        return platform::toInteger(radek.section(u',', cislo - 1, cislo - 1));
+    } catch (const platform::ConversionError&) {
+        throw platform::ConversionError(
+            QStringLiteral("Terminálový systém zapsal do souboru %1 stav „%2“, jehož pole %3 není číslo. Přenos se "
+                           "nezdařil: zkontrolujte, že terminálový systém běží správně, a přenos opakujte.")
+                .arg(souborStavu, radek)
+                .arg(cislo));
+    }
+}
+
 struct Ovladac {
     QPointer<QWidget> widget;
     bool povolen = true;
@@ -183,7 +197,7 @@ private:
         const int cislo = c_.druh == Druh::Zapis ? 0 : 1;
         const QString pole = radek.section(u',', cislo, cislo);
         if (c_.ciselnaKontrola) {
-            const int hodnota = platform::toInteger(pole);
+            const int hodnota = poleStavu(radek, cislo + 1);
             return c_.druh == Druh::Zapis ? hodnota == pocetRadku : hodnota >= 1;
         }
         return pole == (c_.druh == Druh::Zapis ? QString::number(pocetRadku) : QStringLiteral("1"));
@@ -234,7 +248,7 @@ Casovani casovani(Volajici volajici)
 
 int VysledekVymeny::pocetOdpovedi() const
 {
-    return platform::toInteger(stavRadky.value(0).section(u',', 1, 1));
+    return poleStavu(stavRadky.value(0), 2);
 }
 
 ZamekVymeny::ZamekVymeny(db::Connection& skola) : db::Zamek(skola, QStringLiteral("terminal")) {}

@@ -91,8 +91,8 @@ public:
 // before the request is placed and never while it waits; the status is taken once it is
 // there, and for a read once "Output.txt" holds the lines it names. Every wait keeps
 // processing window messages. A full send or receive whose status field is not a number
-// throws platform::ConversionError after logging the status; files that cannot be written or
-// removed throw platform::FileError.
+// throws platform::ConversionError (in Czech, naming the status) after logging it; files that
+// cannot be written or removed throw platform::FileError.
 VysledekVymeny vymenaSTerminalem(db::Connection& skola, const QString& cesta, Volajici volajici,
                                  const QStringList& radky, const Prubeh& prubeh = {});
 

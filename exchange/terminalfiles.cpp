@@ -17,12 +17,18 @@ QString casZaznamu()
     return textDataCasu(platform::Clock::now());
 }
 
-QDate datumZnacky(const QString& rrrrmmdd)
+QDate datumZnacky(const QStringList& radky, int radek)
 {
-    const QString text = textDataZnacky(rrrrmmdd);
-    const QDate datum = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+    const QString rrrrmmdd = radky.value(radek - 1);
+    const QDate datum = QDate::fromString(textDataZnacky(rrrrmmdd), QStringLiteral("dd.MM.yyyy"));
     if (!datum.isValid())
-        throw platform::ConversionError(QStringLiteral("'%1' is not a valid date").arg(text));
+        throw platform::ConversionError(
+            QStringLiteral("Soubor %1, řádek %2: „%3“ není datum RRRRMMDD. Soubor je poškozený: opravte datum "
+                           "(rok, měsíc a den bez mezer, např. 20260302), nebo soubor smažte a proveďte nové "
+                           "odeslání do terminálu.")
+                .arg(souborZnacky)
+                .arg(radek)
+                .arg(rrrrmmdd));
     return datum;
 }
 
@@ -50,7 +56,7 @@ std::optional<ZnackaOkna> prectiZnackuOkna()
     if (!QFile::exists(soubor))
         return std::nullopt;
     const QStringList radky = platform::readTextLines(soubor);
-    return ZnackaOkna{datumZnacky(radky.value(0)), radky.value(1), datumZnacky(radky.value(2)),
+    return ZnackaOkna{datumZnacky(radky, 1), radky.value(1), datumZnacky(radky, 3),
                       textDataZnacky(radky.value(0))};
 }
 

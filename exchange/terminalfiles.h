@@ -34,7 +34,7 @@ struct ZnackaOkna {
 
 bool existujeZnackaOkna();
 // nullopt without the marker. A line 1 or 3 that is not a date throws
-// platform::ConversionError.
+// platform::ConversionError naming the file and the line.
 std::optional<ZnackaOkna> prectiZnackuOkna();
 // Written after a successful full send: the send's date and time and the window's Monday.
 void zapisZnackuOkna(const QDateTime& odeslano, const QDate& pondeli);

@@ -1,6 +1,5 @@
 #include "exchange/terminaltransfers.h"
 
-#include "common/core/karta.h"
 #include "exchange/cardrecord.h"
 #include "exchange/denik.h"
 #include "exchange/terminalexchange.h"
@@ -66,9 +65,14 @@ bool PrenosyTerminalu::Odeslani()
     ZamekVymeny zamek(conn_);
     if (!zamkni(zamek))
         return false;
-    if (existujeZnackaOkna()) {
-        chyba(QStringLiteral("Nebyl proveden příjem z terminalu"));
+    // The box that ends the transfer waits for the clerk with the folder free.
+    const auto konec = [&](const QString& text) {
+        zamek.uvolni();
+        chyba(text);
         return false;
+    };
+    if (existujeZnackaOkna()) {
+        return konec(QStringLiteral("Nebyl proveden příjem z terminalu"));
     }
     const QDate pondeli = pondeliTydne(platform::Clock::today());
     MesiceOkna mesice(conn_, srok_, pondeli);
@@ -85,40 +89,36 @@ bool PrenosyTerminalu::Odeslani()
         const QString karta = zaci.field(QStringLiteral("karta")).asString();
         if (karta.isEmpty())
             continue;
-        const QString chybaZaka =
-            (core::chybaCipu(karta) + u' ' + core::chybaSkupiny(zaci.field(QStringLiteral("skupina")).asString()))
-                .trimmed();
+        const QString chybaZaka = chybaZakaProZaznam(
+            zaci.field(QStringLiteral("trida")).asString(), zaci.field(QStringLiteral("jmeno")).asString(), karta,
+            zaci.field(QStringLiteral("skupina")).asString());
         if (!chybaZaka.isEmpty()) {
-            const QString kdo = zaci.field(QStringLiteral("trida")).asString() + u' '
-                                + zaci.field(QStringLiteral("jmeno")).asString();
-            chybni << kdo.trimmed() + QStringLiteral(": ") + chybaZaka;
+            chybni << chybaZaka;
             continue;
         }
         const int id = int(zaci.field(QStringLiteral("id")).asInteger());
         const OdeslaneDny dny = mesice.dnyProTerminal(id);
         if (dny.chybejiciMesic != 0) {
-            chyba(chybiMesic(dny.chybejiciMesic, id));
-            return false;
+            return konec(chybiMesic(dny.chybejiciMesic, id));
         }
         zaznamy << zaznamKarty(karta, znakSkupiny(zaci.field(QStringLiteral("skupina")).asString()),
                                dny.dny, jmenoOdeslani(zaci.field(QStringLiteral("jmeno")).asString()));
     }
     zaci.close();
     if (!chybni.isEmpty()) {
-        chyba(QStringLiteral("Do terminálů se nic neodeslalo: tito strávníci mají na kartě strávníka chybný čip nebo "
-                             "skupinu. Opravte je a odešlete znovu.\n")
-              + chybni.join(u'\n'));
-        return false;
+        return konec(QStringLiteral("Do terminálů se nic neodeslalo: tito strávníci mají na kartě strávníka chybný čip "
+                                    "nebo skupinu. Opravte je a odešlete znovu.\n")
+                     + chybni.join(u'\n'));
     }
 
     const VysledekVymeny vysledek =
         vymenaSTerminalem(conn_, cesta_, Volajici::PlneOdeslani, pozadavekOdeslani(pondeli, zaznamy),
                           [this](int dotaz, int maximum) { prubeh(dotaz, maximum); });
     if (!vysledek.hotovo()) {
-        chyba(zpravaChyby(Volajici::PlneOdeslani, vysledek.stav));
-        return false;
+        return konec(zpravaChyby(Volajici::PlneOdeslani, vysledek.stav));
     }
     zapisZnackuOkna(platform::Clock::now(), pondeli);
+    zamek.uvolni();
     if (hlaseni_.uspech)
         hlaseni_.uspech(QStringLiteral("Přenos (odeslání) bez chyby. Odesláno %1").arg(zaznamy.size()));
     return true;
@@ -129,17 +129,21 @@ bool PrenosyTerminalu::Prijem(DruhPrijmu druh)
     ZamekVymeny zamek(conn_);
     if (!zamkni(zamek))
         return false;
+    // The box that ends the transfer waits for the clerk with the folder free.
+    const auto konec = [&](const QString& text) {
+        zamek.uvolni();
+        chyba(text);
+        return false;
+    };
     const std::optional<ZnackaOkna> znacka = prectiZnackuOkna();
     if (!znacka) {
-        chyba(bezZnacky);
-        return false;
+        return konec(bezZnacky);
     }
     const VysledekVymeny vysledek =
         vymenaSTerminalem(conn_, cesta_, Volajici::Prijem, pozadavekPrijmu(),
                           [this](int dotaz, int maximum) { prubeh(dotaz, maximum); });
     if (!vysledek.hotovo()) {
-        chyba(zpravaChyby(Volajici::Prijem, vysledek.stav));
-        return false;
+        return konec(zpravaChyby(Volajici::Prijem, vysledek.stav));
     }
 
     // A chip that several diners share goes to the first of them.
@@ -178,20 +182,19 @@ bool PrenosyTerminalu::Prijem(DruhPrijmu druh)
                                                 den.nove.objednavka, ted, QStringLiteral("t"), ted});
         transakce.commit();
         if (prijato.chybejiciMesic != 0) {
-            chyba(chybiMesic(prijato.chybejiciMesic, id));
-            return false;
+            return konec(chybiMesic(prijato.chybejiciMesic, id));
         }
     }
 
     if (vysledek.pocetOdpovedi() != radky.size()) {
         LogTerminalu(logTerminalu).zapis(QStringLiteral("chyba v rexcom.sta"));
-        chyba(zpravaChyby(Volajici::Prijem, VysledekVymeny::Stav::ChybaPoctu));
-        return false;
+        return konec(zpravaChyby(Volajici::Prijem, VysledekVymeny::Stav::ChybaPoctu));
     }
     if (druh == DruhPrijmu::Uplny) {
         smazZnackuOkna();
         vymenaSTerminalem(conn_, cesta_, Volajici::StopPoPrijmu, pozadavekStop());
     }
+    zamek.uvolni();
     if (hlaseni_.uspech)
         hlaseni_.uspech(QStringLiteral("Přenos (příjem) bez chyby. Počet %1").arg(radky.size()));
     return true;

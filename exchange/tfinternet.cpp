@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -233,6 +235,7 @@ void TFinternet::suiButton1Click()
                                       {m_ctx.srok, m_ctx.skolniRokOd, m_ctx.skolniRokDo, m_ctx.ico, m_ctx.vikend,
                                        platform::Clock::now()});
         if (upload.onlineChangesUnread()) {
+            zamek.uvolni();   // the box waits for the clerk
             zprava(QStringLiteral("Na serveru jsou změny, proveďte příjem dat."), platform::DotazIcon::Stop);
             suiButton1->setEnabled(true);
             return;
@@ -241,11 +244,13 @@ void TFinternet::suiButton1Click()
         m_prubehCas.invalidate();
         const auto built = upload.build([this](int bar, int value, int maximum) { prubeh(bar, value, maximum); });
         if (const auto *chybi = std::get_if<exchange::MissingMonth>(&built)) {
+            zamek.uvolni();   // the box waits for the clerk
             zprava(QStringLiteral("nenašel měsíc %1 , id %2").arg(chybi->mesic).arg(chybi->id), platform::DotazIcon::Stop);
             return;
         }
         const exchange::UploadScript &s = std::get<exchange::UploadScript>(built);
         if (s.diners == 0) {
+            zamek.uvolni();   // the box waits for the clerk
             zprava(QStringLiteral("Ve školním roce nejsou žádní strávníci, na internet se nic neodesílá."),
                    platform::DotazIcon::Info);
             return;
@@ -253,6 +258,7 @@ void TFinternet::suiButton1Click()
         platform::writeTextLines(soubor(QStringLiteral("ao.txt")), s.objed);
         platform::writeTextLines(soubor(QStringLiteral("ap.txt")), s.prehled);
         platform::writeTextLines(soubor(QStringLiteral("a.txt")), s.script);
+        const QDateTime zapsano = QFileInfo(soubor(QStringLiteral("a.txt"))).lastModified();
         suiProgressBar1->hide();
         suiProgressBar2->hide();
         suiLabel1->show();
@@ -263,7 +269,7 @@ void TFinternet::suiButton1Click()
         runner.setScript(s.script.join(QLatin1Char('\n')));
         spustSkript();
         runner.clear();
-        zalohujSkript();
+        zalohujSkript(s.script, zapsano);
         suiLabel1->hide();
 
         const exchange::OnlineUpload::Count kontrola = upload.checkCounts(s);
@@ -365,14 +371,23 @@ void TFinternet::spustRadky(const QStringList &radky)
     runner.clear();
 }
 
-void TFinternet::zalohujSkript()
+void TFinternet::zalohujSkript(const QStringList &skript, const QDateTime &zapsano)
 {
     const QString slozka = soubor(QStringLiteral("c:\\zalobds\\"));
     if (!QDir(slozka).exists() && !QDir().mkpath(slozka))
         zprava(QStringLiteral("Nezaložen adresář ZalObdS."), platform::DotazIcon::Stop);
-    platform::copyFileKeepDate(soubor(QStringLiteral("a.txt")),
-                               QDir(slozka).filePath(platform::Clock::now().toString(QStringLiteral("yyyyMMdd-hhmm"))
-                                                     + QStringLiteral(".txs")));
+    // The script as run, not "a.txt" again: another workstation in the same folder may have
+    // written its own meanwhile.
+    const QString kopie =
+        QDir(slozka).filePath(platform::Clock::now().toString(QStringLiteral("yyyyMMdd-hhmm")) + QStringLiteral(".txs"));
+    try {
+        platform::writeTextLines(kopie, skript);
+    } catch (const platform::FileError &) {
+        return;   // only the copy fails; the upload goes on
+    }
+    QFile zapsana(kopie);
+    if (zapsana.open(QIODevice::ReadWrite))
+        zapsana.setFileTime(zapsano, QFileDevice::FileModificationTime);
 }
 
 void TFinternet::suiButton5Click()

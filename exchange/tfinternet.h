@@ -80,7 +80,8 @@ private:
     bool icoPlatne();
     void zapniPrace(bool zapnout);
     void prubeh(int bar, int value, int maximum);
-    void zalohujSkript();
+    // Copies the upload script as written to "a.txt" at zapsano into "c:\zalobds\".
+    void zalohujSkript(const QStringList &skript, const QDateTime &zapsano);
     // Clears the runner, runs the lines through spustSkript and clears it again.
     void spustRadky(const QStringList &radky);
     QStringList pruchodAutomatu();

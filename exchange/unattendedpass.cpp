@@ -159,14 +159,19 @@ void PruchodAutomatu::ctiTerm(int id)
 
 void PruchodAutomatu::zapisTerm(int id)
 {
-    const QList<QStringList> zak = m_skola.selectTexts(
-        db::sql(m_skola, QStringLiteral("select karta, skupina, jmeno from zaci where srok=? and id=?"), m_srok, id));
+    const QList<QStringList> zak = m_skola.selectTexts(db::sql(
+        m_skola, QStringLiteral("select karta, skupina, jmeno, trida from zaci where srok=? and id=?"), m_srok, id));
     if (zak.isEmpty())
         return;
     const QString karta = zak[0].value(0);
     if (karta.size() != terminal::delkaKarty) {
         // A shorter chip would shift the whole record.
         m_log.zapis(QStringLiteral("neplatný čip „%1“ , id %2").arg(karta).arg(id));
+        return;
+    }
+    if (const QString chyba = terminal::chybaZakaProZaznam(zak[0].value(3), zak[0].value(2), karta, zak[0].value(1));
+        !chyba.isEmpty()) {
+        m_log.zapis(QStringLiteral("karta nezapsána, id %1, %2").arg(id).arg(chyba));
         return;
     }
     const QString skupina = terminal::znakSkupiny(zak[0].value(1));

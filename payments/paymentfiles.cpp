@@ -130,6 +130,10 @@ QList<PostalItem> PostalPaymentFile::read(const QStringList &lines)
         if (!kc)
             throw PaymentFileError(item.line, QStringLiteral("částka „%1“ ve sloupcích 23–33 není číslo s tečkou.")
                                                   .arg(columns(line, 23, 11)));
+        // The protocol keeps the amount as DECIMAL(10,2) does.
+        if (*kc > platform::Money(9999999999) || *kc < platform::Money(-9999999999))
+            throw PaymentFileError(item.line, QStringLiteral("částka „%1“ ve sloupcích 23–33 je vyšší než 99 999 999,99 Kč.")
+                                                  .arg(columns(line, 23, 11).trimmed()));
         item.kc = *kc;
         item.vs = columns(line, 38, 10).trimmed();
         item.specSymb = columns(line, 48, 10);

@@ -79,7 +79,8 @@ struct PostalItem {
 
 class PostalPaymentFile {
 public:
-    // Throws PaymentFileError for a date or an amount that cannot be read.
+    // Throws PaymentFileError for a date or an amount that cannot be read, or an amount
+    // beyond 99 999 999.99 either way.
     static QList<PostalItem> read(const QStringList &lines);
 
     // The file name mask of the school's postal file number (banka.soubor_sloze): the number

@@ -93,6 +93,8 @@ void Connection::disconnect()
         m_mysql = nullptr;
         if (m_transactionDepth > 0)
             m_transactionLost = true;
+        if (m_locksHeld > 0)
+            m_lockLost = true;
     }
     m_keys.clear();
 }
@@ -103,6 +105,11 @@ MYSQL *Connection::handle()
     if (!m_mysql && m_transactionLost)
         throw DbError(QStringLiteral("Spojení s databází se přerušilo uprostřed ukládání; nic z rozpracovaných změn "
                                      "nebylo uloženo. Zkuste akci zopakovat."));
+    // A new session would not hold the locks the work in progress relies on.
+    if (!m_mysql && m_lockLost)
+        throw DbError(QStringLiteral("Spojení s databází se přerušilo a s ním skončilo i vyhrazení sdílených dat pro tuto "
+                                     "stanici; mezitím s nimi mohla pracovat jiná stanice. Zavřete rozpracované okno "
+                                     "a akci začněte znovu."));
     connect();
     return m_mysql;
 }

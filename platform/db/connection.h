@@ -88,11 +88,14 @@ public:
 
 private:
     friend class Transaction;
+    friend class Zamek;
     ConnectionSettings m_settings;
     st_mysql *m_mysql = nullptr;
     int m_transactionDepth = 0;
     bool m_transactionLost = false;
     bool m_transactionDoomed = false;   // an inner guard rolled back
+    int m_locksHeld = 0;       // Zamek holds in this session
+    bool m_lockLost = false;   // the session ended under them: nothing runs until they let go
     QHash<QString, QStringList> m_keys;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/db/zamek.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
 
 #include <QCryptographicHash>
@@ -38,25 +39,36 @@ bool Zamek::ziskej()
     q.open();
     const QString nazev = jmeno(m_druh, q.field(0).asString(), m_pripona);
     const qint64 session = q.field(1).asInteger();
-    // A lock taken in a session that has ended since went with it.
-    if (m_drzi && nazev == m_jmeno && session == m_session)
-        return true;
-    m_drzi = false;
+    if (m_drzi) {
+        if (nazev == m_jmeno && session == m_session)
+            return true;
+        pust();   // it went with the session it was taken in
+    }
     m_jmeno = nazev;
     m_session = session;
     q.close();
     q.clearSql();
     q.addSql(QStringLiteral("select GET_LOCK(?, 0)"), m_jmeno);
     q.open();
-    m_drzi = q.field(0).asInteger() == 1;
+    if (q.field(0).asInteger() == 1) {
+        m_drzi = true;
+        ++m_conn.m_locksHeld;
+    }
     return m_drzi;
+}
+
+void Zamek::pust()
+{
+    m_drzi = false;
+    if (--m_conn.m_locksHeld == 0)
+        m_conn.m_lockLost = false;
 }
 
 void Zamek::uvolni()
 {
     if (!m_drzi)
         return;
-    m_drzi = false;
+    pust();
     if (m_conn.isConnected())
         m_conn.exec(QStringLiteral("do RELEASE_LOCK(?)"), m_jmeno);
 }

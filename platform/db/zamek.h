@@ -18,7 +18,8 @@ public:
     Zamek &operator=(const Zamek &) = delete;
 
     // Takes the lock without waiting, or makes sure this session still holds it; false when
-    // another session holds it.
+    // another session holds it. Once the session ends under a holder, the connection runs
+    // nothing (DbError) until every holder has let go.
     bool ziskej();
     void uvolni();
     bool drzi() const { return m_drzi; }
@@ -27,6 +28,8 @@ public:
     static QString jmeno(const QString &druh, const QString &databaze, const QString &pripona = {});
 
 private:
+    void pust();   // stops counting as a holder of the connection
+
     Connection &m_conn;
     QString m_druh;
     QString m_pripona;

@@ -40,7 +40,7 @@ TEST_F(ZamekTest, OneBillingRunPerSchoolAtATime)
     q.addSql(QStringLiteral("select GET_LOCK(?, 10)"), billing::ZamekVypoctu::jmeno(school.name()));
     q.open();
     EXPECT_EQ(q.field(0).asInteger(), 1);
-    EXPECT_FALSE(za.ziskej()) << "a's hold ended with its session";
+    EXPECT_THROW(za.ziskej(), db::DbError) << "a's hold ended with its session";
 
     // Long database names still give a valid and distinct lock name.
     const QString dlouhe = QString(64, 'x');

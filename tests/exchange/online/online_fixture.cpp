@@ -1,7 +1,9 @@
 #include "tests/exchange/online/online_fixture.h"
 
 #include "common/core/datamodel.h"
+#include "exchange/unattendedpass.h"
 #include "platform/db/query.h"
+#include "platform/db/script.h"
 
 #include <QDir>
 
@@ -70,6 +72,18 @@ void OnlineTest::smallSchool()
     conn.exec(QStringLiteral("UPDATE jidlo SET castka=110.50 WHERE srok=? AND id=1 AND jidlo=2 AND mesic=9"), kSrok);
     // This month's bill is not sent yet.
     conn.exec(QStringLiteral("UPDATE jidlo SET castka=99.00 WHERE srok=? AND id=1 AND jidlo=1 AND mesic=10"), kSrok);
+}
+
+QStringList OnlineTest::pruchodAutomatu()
+{
+    exchange::PruchodAutomatu p(conn, onlineConn, kSrok, kIco, QStringLiteral("c:\\regina\\"),
+                                [this](const QStringList &radky) {
+                                    db::ScriptRunner runner(onlineConn);
+                                    for (const QString &r : radky)
+                                        runner.addLine(r);
+                                    runner.execute(true);
+                                });
+    return p.probehni();
 }
 
 void OnlineTest::setCodes(int id, int kind, const QDate &day, const QString &den, const QString &jidlo)

@@ -32,6 +32,9 @@ protected:
     void setCodes(int id, int kind, const QDate &day, const QString &den, const QString &jidlo);
     // The order code (or with cancellation true the cancellation code) stored for a day.
     QString storedCode(int id, int kind, const QDate &day, bool cancellation = false);
+    // One pass of the unattended mode on this workstation, with the terminal folder "c:\regina\";
+    // its online scripts run on onlineConn.
+    QStringList pruchodAutomatu();
     // Rows of a query as "a|b|c".
     static QStringList rows(db::Connection &conn, const QString &sql);
     static qint64 number(db::Connection &conn, const QString &sql);

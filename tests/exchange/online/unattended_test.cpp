@@ -63,16 +63,7 @@ protected:
         terminal::zapisZnackuOkna(QDateTime(odeslano, QTime(7, 0)), pondeli);
     }
 
-    QStringList pruchod()
-    {
-        exchange::PruchodAutomatu p(conn, onlineConn, kSrok, kIco, QStringLiteral("c:\\regina\\"), [this](const QStringList &radky) {
-            db::ScriptRunner runner(onlineConn);
-            for (const QString &r : radky)
-                runner.addLine(r);
-            runner.execute(true);
-        });
-        return p.probehni();
-    }
+    QStringList pruchod() { return pruchodAutomatu(); }
 
     QString kody(int id, const QDate &den) { return kodyDne(conn, kSrok, id, den); }
     QStringList neprectene() { return rows(onlineConn, QStringLiteral("select ident from zmeny where precteno is null order by ident")); }

@@ -225,3 +225,77 @@ TEST_F(DveStaniceTest, TheExchangeWindowRefusesWhileAnotherWorkstationReceives)
 }
 
 }  // namespace
+
+namespace {
+
+// A box of the exchange window waits for the clerk as long as he leaves it: while it shows,
+// "Automat" and the clerks of the other workstations can receive and upload.
+TEST_F(DveStaniceTest, NoBoxOfTheExchangeWindowHoldsTheOnlineLock)
+{
+    const struct {
+        const char *tlacitko;
+        std::function<void()> priprav;
+        QStringList boxy;
+    } pripady[] = {
+        {"odeslání", [&] { zmenaNaWebu(online, 1, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0")); },
+         {QStringLiteral("Na serveru jsou změny, proveďte příjem dat.")}},
+        {"příjem", [] {}, {QStringLiteral("Změny zapsány.")}},
+        {"příjem", [] {}, {QStringLiteral("Na serveru nejsou změny.")}},
+        {"odeslání", [&] { conn.exec(QStringLiteral("DELETE FROM jidlo WHERE id=2 AND mesic=11")); },
+         {QStringLiteral("nenašel měsíc 11 , id 2")}},
+        {"odeslání", [&] { conn.exec(QStringLiteral("DELETE FROM zaci")); },
+         {QStringLiteral("Ve školním roce nejsou žádní strávníci, na internet se nic neodesílá.")}},
+    };
+    for (const auto &p : pripady) {
+        SCOPED_TRACE(p.tlacitko);
+        p.priprav();
+        QStringList texty;
+        QStringList drzene;
+        platform::ScriptedAnswers boxy([&](const QString &) {
+            texty << boxy.shown().last().text;
+            ZamekPrijmu jinde(connB, kIco);
+            if (!jinde.ziskej())
+                drzene << texty.last();
+        });
+        TFinternet form(ctx);
+        platform::ModalDriver driver([&](QDialog &) {
+            EXPECT_TRUE(platform::clickButton(form, QString::fromUtf8(p.tlacitko)));
+            form.reject();
+        });
+        platform::showModal(form);
+        EXPECT_EQ(texty, p.boxy);
+        EXPECT_EQ(drzene, QStringList()) << "the lock was held while these waited for the clerk";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The boxes that end a transfer wait for the clerk as long as he leaves them: the folder is
+// free for the other workstations' exchanges meanwhile.
+TEST_F(DveStaniceTest, TheBoxThatEndsATransferDoesNotHoldTheFolder)
+{
+    conn.exec(QStringLiteral("UPDATE zaci SET karta='0A1B2C3D', skupina='1' WHERE id=1"));
+    TerminalStandIn terminaly(path(QStringLiteral("c/regina")));
+    QStringList texty;
+    QStringList drzene;
+    const auto box = [&](const QString &text) {
+        texty << text;
+        terminal::ZamekVymeny jinde(connB);
+        if (!jinde.ziskej())
+            drzene << text;
+    };
+    terminal::PrenosyTerminalu prenosy(conn, kSrok, QStringLiteral("c:\\regina\\"), {box, box, {}});
+    EXPECT_TRUE(prenosy.Odeslani());
+    EXPECT_FALSE(prenosy.Odeslani()) << "the window's marker is there";
+    EXPECT_TRUE(prenosy.Prijem(terminal::DruhPrijmu::Uplny));
+    EXPECT_FALSE(prenosy.Prijem(terminal::DruhPrijmu::Uplny)) << "no marker";
+    ASSERT_EQ(texty.size(), 4) << texty.join(u'\n').toStdString();
+    EXPECT_TRUE(texty[0].startsWith(QStringLiteral("Přenos (odeslání) bez chyby."))) << texty[0].toStdString();
+    EXPECT_EQ(texty[1], QStringLiteral("Nebyl proveden příjem z terminalu"));
+    EXPECT_TRUE(texty[2].startsWith(QStringLiteral("Přenos (příjem) bez chyby."))) << texty[2].toStdString();
+    EXPECT_EQ(drzene, QStringList()) << "the folder was held while these waited for the clerk";
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// Numbers of the settings file that are no numbers: what the clerk is told at start.
+#include "app/settings.h"
+#include "app/tform1.h"
+#include "platform/dotaz.h"
+#include "platform/inifile.h"
+#include "tests/support/workingfolder.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SettingsEntry, APortThatIsNoNumberNamesTheFileSectionAndKey)
+{
+    const struct {
+        const char *sekce;
+        const char *hodnota;
+    } pripady[] = {{"LogON", "abc"}, {"LogON", "3306x"}, {"Online", "33 06"}, {"Online", "port"}};
+    for (const auto &p : pripady) {
+        SCOPED_TRACE(std::string(p.sekce) + " " + p.hodnota);
+        QTemporaryDir dir;
+        testsupport::WorkingFolder working(dir.path());
+        platform::IniFile ini(dir.filePath(QStringLiteral("obedars.ini")));
+        ini.writeString(QStringLiteral("TFrok"), QStringLiteral("suiComboBox1_ItemIndex"), QStringLiteral("19"));
+        ini.writeString(QString::fromLatin1(p.sekce), QStringLiteral("port"), QString::fromLatin1(p.hodnota));
+
+        const QString zprava = QStringLiteral("Soubor nastavení obedars.ini, sekce [%1], klíč port: hodnota „%2“ není číslo "
+                                              "portu.")
+                                   .arg(QString::fromLatin1(p.sekce), QString::fromLatin1(p.hodnota));
+        platform::ScriptedAnswers answers([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
+        answers.expectContains(zprava);
+        TForm1 f;
+        f.FormShow();
+        EXPECT_EQ(answers.pending(), 0);
+        EXPECT_FALSE(f.yearReady());
+    }
+
+    // A number with blanks around it or a sign still reads.
+    QTemporaryDir dir;
+    testsupport::WorkingFolder working(dir.path());
+    platform::IniFile ini(dir.filePath(QStringLiteral("obedars.ini")));
+    ini.writeString(QStringLiteral("LogON"), QStringLiteral("port"), QStringLiteral(" 3307"));
+    ini.writeString(QStringLiteral("Online"), QStringLiteral("port"), QStringLiteral("+3308"));
+    EXPECT_EQ(app::schoolConnectionSettings().port, 3307u);
+    EXPECT_EQ(app::onlineConnectionSettings().port, 3308u);
+}
+
+}  // namespace
