@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/inifile.h"
+#include "platform/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,7 +64,7 @@ bool jeNovejsi(const QString &serverova, const QString &mistni)
 char kontrolaVerze(const KontrolaVerze &k)
 {
     const QString cil = k.cil.isEmpty() ? QDir::currentPath() : k.cil;
-    const QString log = k.log.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/verze.log") : k.log;
+    const QString log = k.log.isEmpty() ? platform::programDir() + QStringLiteral("/verze.log") : k.log;
     const QString slozka = k.slozka.isEmpty() ? QString() : k.slozka + QLatin1Char('/');
     platform::FtpClient ftp(k.ftp);
     const QString verFile = cil + QLatin1Char('/') + k.souborVerze;

@@ -1,6 +1,7 @@
 #include "common/schoolschema.h"
 
 #include "platform/db/script.h"
+#include "platform/db/zamek.h"
 
 #include <QFile>
 #include <QHash>
@@ -114,16 +115,18 @@ Difference missingPart(const QString &table, const QString &what, const QString 
 
 QString textOf(const QStringList &cols) { return cols.join(QLatin1Char(',')); }
 
-QString schoolCharset(db::Connection &conn)
+// The character set and collation of the school's text (those of `zaci`), which a table the
+// upgrade adds takes too, so that its text compares with the other tables'.
+std::pair<QString, QString> schoolCharset(db::Connection &conn)
 {
     const auto rows = conn.selectTexts(QStringLiteral(
-        "select c.CHARACTER_SET_NAME from information_schema.TABLES t"
+        "select c.CHARACTER_SET_NAME, c.COLLATION_NAME from information_schema.TABLES t"
         " join information_schema.COLLATION_CHARACTER_SET_APPLICABILITY c on c.COLLATION_NAME=t.TABLE_COLLATION"
         " where t.TABLE_SCHEMA=DATABASE() and t.TABLE_NAME='zaci'"));
     if (!rows.isEmpty() && isKnownCharset(rows.first().value(0)))
-        return rows.first().value(0);
-    const QString db = conn.selectTexts(QStringLiteral("select @@character_set_database")).value(0).value(0);
-    return isKnownCharset(db) ? db : QStringLiteral("cp1250");
+        return {rows.first().value(0), rows.first().value(1)};
+    const QStringList db = conn.selectTexts(QStringLiteral("select @@character_set_database, @@collation_database")).value(0);
+    return isKnownCharset(db.value(0)) ? std::pair{db.value(0), db.value(1)} : std::pair{QStringLiteral("cp1250"), QString()};
 }
 
 }  // namespace
@@ -141,13 +144,13 @@ QList<Difference> check(db::Connection &conn)
 {
     if (conn.selectTexts(QStringLiteral("select DATABASE()")).value(0).value(0).isEmpty())
         throw db::DbError(QStringLiteral("Není vybrána databáze školy."));
-    QSet<QString> present;
-    for (const QStringList &r : conn.selectTexts(
-             QStringLiteral("select lower(TABLE_NAME) from information_schema.TABLES where TABLE_SCHEMA=DATABASE()")))
-        present.insert(r.value(0));
-    QHash<QString, QHash<QString, QStringList>> columns;   // table -> column -> type, precision, scale
+    QHash<QString, QString> present;   // table -> engine
     for (const QStringList &r : conn.selectTexts(QStringLiteral(
-             "select lower(TABLE_NAME), lower(COLUMN_NAME), DATA_TYPE, NUMERIC_PRECISION, NUMERIC_SCALE"
+             "select lower(TABLE_NAME), ENGINE from information_schema.TABLES where TABLE_SCHEMA=DATABASE()")))
+        present.insert(r.value(0), r.value(1));
+    QHash<QString, QHash<QString, QStringList>> columns;   // table -> column -> type, precision, scale, nullable
+    for (const QStringList &r : conn.selectTexts(QStringLiteral(
+             "select lower(TABLE_NAME), lower(COLUMN_NAME), DATA_TYPE, NUMERIC_PRECISION, NUMERIC_SCALE, IS_NULLABLE"
              " from information_schema.COLUMNS where TABLE_SCHEMA=DATABASE()")))
         columns[r.value(0)][r.value(1)] = r.mid(2);
     QHash<QString, QHash<QString, QStringList>> indexes;   // table -> index -> columns in order
@@ -156,15 +159,28 @@ QList<Difference> check(db::Connection &conn)
              " where TABLE_SCHEMA=DATABASE() order by TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")))
         indexes[r.value(0)][r.value(1)] << r.value(2);
 
-    const QList<Table> ours = tables(schoolScript(schoolCharset(conn)));
-    QList<Difference> missingTables, missingColumns, narrower, keys;
+    auto [charset, collation] = schoolCharset(conn);
+    static const QRegularExpression plainName(QStringLiteral("^[a-z0-9_]+$"));
+    if (!plainName.match(collation).hasMatch())
+        collation.clear();
+    const QList<Table> ours = tables(schoolScript(charset));
+    QList<Difference> missingTables, engines, missingColumns, narrower, keys;
     QStringList slowerNames, slower;
     for (const Table &t : ours) {
         if (!present.contains(t.name)) {
-            missingTables << missingPart(t.name, QStringLiteral("chybí tabulka %1").arg(t.name), t.create);
+            missingTables << missingPart(t.name, QStringLiteral("chybí tabulka %1").arg(t.name),
+                                         collation.isEmpty() ? t.create : t.create + QStringLiteral(" COLLATE=") + collation);
             continue;
         }
+        // The saves roll back only in a table with transactions.
+        if (present.value(t.name).compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) != 0)
+            engines << Difference{QStringLiteral("tabulka %1 neumí transakce (%2)").arg(t.name, present.value(t.name)),
+                                  QStringLiteral("nepovedený zápis v ní může zůstat zapsaný jen zčásti"),
+                                  {},
+                                  {QStringLiteral("ALTER TABLE %1 ENGINE=InnoDB").arg(t.name)}};
         const auto &cols = columns.value(t.name);
+        const auto &idx = indexes.value(t.name);
+        bool keyWithColumn = false;
         QString previous;   // a new column goes where ours has it
         QStringList narrowNames, narrowChanges;
         for (const Column &c : t.columns) {
@@ -172,16 +188,30 @@ QList<Difference> check(db::Connection &conn)
             const QString place = previous.isEmpty() ? QStringLiteral(" FIRST") : QStringLiteral(" AFTER ") + previous;
             previous = c.name;
             if (!cols.contains(name)) {
-                missingColumns << missingPart(t.name, QStringLiteral("v tabulce %1 chybí sloupec %2").arg(t.name, c.name),
-                                              QStringLiteral("ALTER TABLE %1 ADD COLUMN %2%3").arg(t.name, c.definition, place));
+                QString statement = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2%3").arg(t.name, c.definition, place);
+                // A numbering column comes with its key, as the server requires.
+                if (c.definition.contains(QLatin1String("AUTO_INCREMENT")) && t.primaryKey.columns == QStringList{name}
+                    && !idx.contains(QStringLiteral("PRIMARY"))) {
+                    statement += QStringLiteral(", ADD PRIMARY KEY (%1)").arg(c.name);
+                    keyWithColumn = true;
+                }
+                missingColumns << missingPart(t.name, QStringLiteral("v tabulce %1 chybí sloupec %2").arg(t.name, c.name), statement);
                 continue;
             }
             const QStringList &is = cols.value(name);
             const int precision = is.value(1).toInt(), scale = is.value(2).toInt();
             if (c.precision > 0 && is.value(0).compare(QLatin1String("decimal"), Qt::CaseInsensitive) == 0
                 && (scale < c.scale || precision - scale < c.precision - c.scale)) {
+                // Wider in both whole digits and decimals than either, so no value is cut or rounded;
+                // a column that may be empty stays so.
+                const int wholeDigits = qMax(c.precision - c.scale, precision - scale), decimals = qMax(c.scale, scale);
+                QString definition = c.definition;
+                definition.replace(QStringLiteral("DECIMAL(%1,%2)").arg(c.precision).arg(c.scale),
+                                   QStringLiteral("DECIMAL(%1,%2)").arg(wholeDigits + decimals).arg(decimals));
+                if (is.value(3) == QLatin1String("YES"))
+                    definition.replace(QStringLiteral("NOT NULL"), QStringLiteral("NULL"));
                 narrowNames << c.name;
-                narrowChanges << QStringLiteral("MODIFY COLUMN ") + c.definition;
+                narrowChanges << QStringLiteral("MODIFY COLUMN ") + definition;
             }
         }
         // A table's narrower amounts are widened together, in one statement.
@@ -192,8 +222,7 @@ QList<Difference> check(db::Connection &conn)
                                                    : QStringLiteral("částky se ukládají méně přesně"),
                 {},
                 {QStringLiteral("ALTER TABLE %1 ").arg(t.name) + narrowChanges.join(QStringLiteral(", "))}};
-        const auto &idx = indexes.value(t.name);
-        if (!t.primaryKey.columns.isEmpty() && !idx.contains(QStringLiteral("PRIMARY"))) {
+        if (!t.primaryKey.columns.isEmpty() && !idx.contains(QStringLiteral("PRIMARY")) && !keyWithColumn) {
             Difference d = missingPart(t.name, QStringLiteral("tabulka %1 nemá klíč (%2)").arg(t.name, textOf(t.primaryKey.columns)),
                                        QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)").arg(t.name, textOf(t.primaryKey.columns)));
             if (t.name == QLatin1String("jidlo") || t.name == QLatin1String("neprit"))
@@ -214,7 +243,7 @@ QList<Difference> check(db::Connection &conn)
     if (!slower.isEmpty())
         keys << Difference{QStringLiteral("chybí indexy %1").arg(slowerNames.join(QStringLiteral(", "))),
                            QStringLiteral("vyúčtování a tisky měsíce poběží pomaleji"), {}, slower};
-    return missingTables + missingColumns + narrower + keys;
+    return missingTables + engines + missingColumns + narrower + keys;
 }
 
 QStringList missingRights(db::Connection &conn, const QList<Difference> &differences)
@@ -238,6 +267,11 @@ QStringList missingRights(db::Connection &conn, const QList<Difference> &differe
 
 int upgrade(db::Connection &conn)
 {
+    // One workstation at a time; the next finds what the first did.
+    db::Zamek zamek(conn, QStringLiteral("uprava"));
+    if (!zamek.ziskej())
+        throw db::DbError(QStringLiteral("Databázi školy právě upravuje jiná stanice. Počkejte, až skončí, a spusťte program "
+                                         "(nebo úpravu) znovu. Nic nebylo změněno."));
     const QList<Difference> differences = check(conn);
     const QStringList rights = missingRights(conn, differences);
     if (!rights.isEmpty())
@@ -251,9 +285,13 @@ int upgrade(db::Connection &conn)
             try {
                 conn.exec(statement);
             } catch (const db::DbError &e) {
+                // A key over rows that repeat it: the rows must be put right first.
+                const QString why = e.code() == 1062 ? QStringLiteral("v tabulce jsou řádky se stejným klíčem; zdvojené řádky musí "
+                                                                      "správce databáze nejdřív sloučit nebo smazat.")
+                                                     : e.message();
                 throw db::DbError(QStringLiteral("Úprava databáze školy se zastavila (%1): %2 Hotové kroky (%3) zůstávají, "
                                                  "úpravu lze spustit znovu.")
-                                      .arg(d.what, e.message())
+                                      .arg(d.what, why)
                                       .arg(done),
                                   e.code(), e.detail());
             }

@@ -51,7 +51,8 @@ QStringList missingServerRights(db::Connection &admin)
         "select 1 from information_schema.USER_PRIVILEGES where GRANTEE=CONCAT('''', REPLACE(CURRENT_USER(), '@', '''@'''), '''')"
         " and IS_GRANTABLE='YES'")).isEmpty();
     QStringList missing;
-    for (const char *right : {"CREATE", "CREATE USER"}) {
+    // DROP: what a failing later step leaves is removed again.
+    for (const char *right : {"CREATE", "CREATE USER", "DROP"}) {
         if (!has.contains(QLatin1String(right)))
             missing << QLatin1String(right);
     }

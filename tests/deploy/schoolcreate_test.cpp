@@ -162,4 +162,18 @@ TEST_F(NovaSkolaTest, RefusalsChangeNothing)
     }
 }
 
+// An administrator who may create databases and users and grant, but not drop: a failing later
+// step could not be undone, so the command is refused before it changes anything.
+TEST_F(NovaSkolaTest, AnAdministratorWhoCouldNotUndoIsRefusedFirst)
+{
+    admin.exec(QStringLiteral("CREATE USER '%1'@'localhost' IDENTIFIED BY 'bez-drop'").arg(spravce));
+    admin.exec(QStringLiteral("GRANT CREATE, CREATE USER ON *.* TO '%1'@'localhost' WITH GRANT OPTION").arg(spravce));
+    const Vysledek r = obedarDb(QStringList{"create"} + server() + QStringList{"--admin", spravce, "--school", skola},
+                                {QStringLiteral("bez-drop"), kHesloSkoly});
+    EXPECT_EQ(r.kod, 2) << r.vystup.toStdString();
+    EXPECT_TRUE(r.vystup.contains(QStringLiteral("Nic nebylo změněno"))) << r.vystup.toStdString();
+    EXPECT_FALSE(databaze(skola)) << r.vystup.toStdString();
+    EXPECT_FALSE(uzivatel(skola));
+}
+
 }  // namespace

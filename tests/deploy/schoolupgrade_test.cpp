@@ -8,6 +8,10 @@
 #include "tests/deploy/schooldb_fixture.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <atomic>
+#include <thread>
 #include <QRegularExpression>
 
 using namespace deploytest;
@@ -168,6 +172,55 @@ TEST_F(StarsiSkolaTest, UpgradeWithoutRightsIsRefusedBeforeAnyChange)
     a.exec(QStringLiteral("DROP USER '%1'@'127.0.0.1'").arg(uzivatel));
 }
 
+// Two workstations that start the upgrade together: one brings the database up to date, the
+// other is refused with a word about it or finds nothing left to do; none ends in a server error.
+TEST_F(StarsiSkolaTest, TwoWorkstationsUpgradingAtOnce)
+{
+    // A third session reading the meal months holds the first change back until both have begun.
+    db::Connection ctenar(starsi.settings());
+    ctenar.exec(QStringLiteral("START TRANSACTION"));
+    ctenar.selectTexts(QStringLiteral("select count(*) from jidlo"));
+    const auto cekaNaTabulku = [&] {
+        db::Connection &a = starsi.admin();
+        return testsupport::firstValue(a, db::sql(a, QStringLiteral("select count(*) from information_schema.PROCESSLIST"
+                                                                    " where DB=? and STATE like 'Waiting for table metadata lock%'"),
+                                                  starsi.name()))
+            .toInt();
+    };
+    struct Stanice {
+        std::thread vlakno;
+        std::atomic<bool> hotovo{false};
+        QString chyba;
+    } stanice[2];
+    const auto spust = [&](Stanice &s) {
+        s.vlakno = std::thread([&s, nastaveni = starsi.settings()] {
+            try {
+                db::Connection conn(nastaveni);
+                schoolschema::upgrade(conn);
+            } catch (const std::exception &e) {
+                s.chyba = QString::fromUtf8(e.what());
+            }
+            s.hotovo = true;
+        });
+    };
+    spust(stanice[0]);
+    QDeadlineTimer limit(60000);
+    while (cekaNaTabulku() < 1 && !limit.hasExpired())
+        QThread::yieldCurrentThread();
+    spust(stanice[1]);
+    while (cekaNaTabulku() < 2 && !stanice[1].hotovo && !limit.hasExpired())
+        QThread::yieldCurrentThread();
+    ctenar.exec(QStringLiteral("COMMIT"));
+    for (Stanice &s : stanice)
+        s.vlakno.join();
+
+    EXPECT_EQ(stanice[0].chyba, QString());
+    EXPECT_TRUE(stanice[1].chyba.isEmpty() || stanice[1].chyba.contains(QStringLiteral("jiná stanice")))
+        << stanice[1].chyba.toStdString();
+    db::Connection conn(starsi.settings());
+    EXPECT_TRUE(schoolschema::check(conn).isEmpty());
+}
+
 // At start the clerk is told what differs; without the upgrade the card items stay off, with it
 // the database is brought up to date and everything works.
 TEST_F(StarsiSkolaTest, StartOffersTheUpgrade)
@@ -202,3 +255,99 @@ TEST_F(StarsiSkolaTest, StartOffersTheUpgrade)
 }
 
 }  // namespace
+
+// A column or table of an older database laid out otherwise than ours: the upgrade goes through,
+// keeps the row as it was and leaves nothing for a second run.
+TEST(StarsiSloupecTest, UpgradeKeepsTheRowWhateverTheOlderColumnHolds)
+{
+    struct Pripad {
+        const char *co;
+        const char *zmena;    // makes the older layout
+        const char *radek;    // a row in it
+        const char *hodnota;  // what the row holds before and after
+        const char *ocekavano;
+    };
+    const Pripad pripady[] = {
+        {"amount with more whole digits", "ALTER TABLE disketa MODIFY zakl9 DECIMAL(14,2) NOT NULL DEFAULT 0",
+         "INSERT INTO disketa (id, zakl9) VALUES (1, 123456789.12)", "select CAST(zakl9 AS DECIMAL(30,6)) from disketa",
+         "123456789.120000"},
+        {"amount with more decimals", "ALTER TABLE disketa MODIFY dan9 DECIMAL(10,6) NOT NULL DEFAULT 0",
+         "INSERT INTO disketa (id, dan9) VALUES (1, 1.234567)", "select CAST(dan9 AS DECIMAL(30,6)) from disketa", "1.234567"},
+        {"amount that may be empty", "ALTER TABLE disketa MODIFY zakl19 DECIMAL(10,2) NULL",
+         "INSERT INTO disketa (id, zakl19) VALUES (1, NULL), (2, 5.5)",
+         "select group_concat(ifnull(CAST(zakl19 AS DECIMAL(30,4)), 'NULL') order by id) from disketa", "NULL,5.5000"},
+        {"work table without its row key", "ALTER TABLE disketa DROP COLUMN ids", "INSERT INTO disketa (id) VALUES (1), (2)",
+         "select group_concat(id order by id) from disketa", "1,2"},
+        {"table without transactions", "ALTER TABLE jidlo ENGINE=MyISAM",
+         "INSERT INTO jidlo (id, srok, mesic, rok, jidlo, castka) VALUES (7, '20262027', 9, 2026, 1, 425.5)",
+         "select concat(id, ' ', castka, ' ', (select ENGINE from information_schema.TABLES where TABLE_SCHEMA=DATABASE()"
+         " and TABLE_NAME='jidlo')) from jidlo",
+         "7 425.50 "},
+    };
+    for (const Pripad &p : pripady) {
+        SCOPED_TRACE(p.co);
+        TestDatabase skola;
+        skola.run(QString::fromUtf8(p.zmena));
+        skola.run(QString::fromUtf8(p.radek));
+        db::Connection conn(skola.settings());
+        const QString pred = testsupport::firstValue(conn, QString::fromUtf8(p.hodnota));
+        EXPECT_TRUE(pred.startsWith(QString::fromUtf8(p.ocekavano))) << pred.toStdString();
+        EXPECT_FALSE(schoolschema::check(conn).isEmpty());
+        const auto uprav = [&conn] {
+            try {
+                return schoolschema::upgrade(conn);
+            } catch (const db::DbError &e) {
+                ADD_FAILURE() << e.message().toStdString();
+                return -1;
+            }
+        };
+        EXPECT_GT(uprav(), 0);
+        EXPECT_TRUE(schoolschema::check(conn).isEmpty());
+        const QString po = testsupport::firstValue(conn, QString::fromUtf8(p.hodnota));
+        EXPECT_TRUE(po.startsWith(QString::fromUtf8(p.ocekavano))) << po.toStdString();
+        EXPECT_EQ(uprav(), 0);
+    }
+}
+
+// A key cannot be added over rows that repeat it: the upgrade stops there, keeps every row and
+// says what must be done before it can go on.
+TEST(StarsiSloupecTest, RowsRepeatingAMissingKeyStopTheUpgradeWithWhatToDo)
+{
+    TestDatabase skola;
+    skola.run(QStringLiteral("ALTER TABLE svatky DROP PRIMARY KEY;"
+                             "INSERT INTO svatky (srok, mesic, den) VALUES ('20262027', 12, 24), ('20262027', 12, 24), ('20262027', 1, 1)"));
+    db::Connection conn(skola.settings());
+    try {
+        schoolschema::upgrade(conn);
+        ADD_FAILURE() << "a key over repeated rows went through";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("tabulka svatky nemá klíč"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("řádky se stejným klíčem"))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("Zadejte jinou hodnotu"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(testsupport::firstValue(conn, QStringLiteral("select count(*) from svatky")), "3");
+}
+
+// A school whose text sorts the Czech way (another collation than the character set's default):
+// the table the upgrade adds compares with the others, and the billing runs on it.
+TEST(StarsiSloupecTest, AnAddedTableComparesWithTheSchoolsCollation)
+{
+    TestDatabase skola;
+    skola.loadDemo();
+    const QString sada = testsupport::schoolCharset();
+    // (latin2_czech_cs is left out: the server refuses the billing's variable-symbol concat on it.)
+    const QString razeni = sada + (sada == QLatin1String("utf8mb4")  ? QStringLiteral("_czech_ci")
+                                   : sada == QLatin1String("latin2") ? QStringLiteral("_bin")
+                                                                     : QStringLiteral("_czech_cs"));
+    skola.run(QStringLiteral("DROP TABLE disketa"));
+    for (const QStringList &t : skola.admin().selectTexts(db::sql(
+             skola.admin(), QStringLiteral("select TABLE_NAME from information_schema.TABLES where TABLE_SCHEMA=?"), skola.name())))
+        skola.run(QStringLiteral("ALTER TABLE %1 CONVERT TO CHARACTER SET %2 COLLATE %3").arg(t[0], sada, razeni));
+    db::Connection conn(skola.settings());
+    try {
+        EXPECT_GT(schoolschema::upgrade(conn), 0);
+        EXPECT_FALSE(vyuctuj(conn, 6, 9, 2026).isEmpty());
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << e.what();
+    }
+}
