@@ -314,8 +314,10 @@ void Vypocet::DosadVS()
     QStringList prikazy;
     if (!podminka.isEmpty())
         prikazy << QStringLiteral("DELETE from disketa where not ") + podminka;
+    // The class's part is joined as Windows-1250 text: the server will not join the padded
+    // numbers with a column in some collations (latin2_czech_cs).
     prikazy << QStringLiteral("UPDATE disketa d, pomD c SET d.vs=Concat(%1Right(d.rok,2),Right(concat('0',d.mesic),2),"
-                              "c.vars,Right(concat('0',d.cislo_zaka),2)) where d.trida=c.trida")
+                              "CONVERT(c.vars USING cp1250),Right(concat('0',d.cislo_zaka),2)) where d.trida=c.trida")
                    .arg(m_p.jenJRZ == 1 ? QStringLiteral("'9',") : QString());
     skript(prikazy);
     m_prubeh.hlavni(10, 10);

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QRegularExpression>
 #include <QUuid>
 #include <unistd.h>
 
@@ -33,15 +32,49 @@ QString sourceFile(const QString &relative)
     return QString::fromUtf8(f.readAll());
 }
 
+namespace {
+
+// Collations a test school may take (OBEDAR_TEST_COLLATION), each with its character set.
+struct Razeni {
+    const char *collation;
+    const char *charset;
+};
+constexpr Razeni kCollations[] = {
+    {"cp1250_general_ci", "cp1250"}, {"cp1250_czech_cs", "cp1250"}, {"cp1250_bin", "cp1250"},
+    {"latin2_general_ci", "latin2"}, {"latin2_czech_cs", "latin2"}, {"latin2_bin", "latin2"},
+    {"utf8mb4_general_ci", "utf8mb4"}, {"utf8mb4_czech_ci", "utf8mb4"}, {"utf8mb4_bin", "utf8mb4"},
+};
+
+const Razeni *collationEntry()
+{
+    const QString c = qEnvironmentVariable("OBEDAR_TEST_COLLATION");
+    if (c.isEmpty())
+        return nullptr;
+    for (const Razeni &r : kCollations)
+        if (c == QLatin1String(r.collation))
+            return &r;
+    throw std::runtime_error("OBEDAR_TEST_COLLATION is none of the collations a test school may take");
+}
+
+}  // namespace
+
 QString schoolCharset()
 {
     const QString c = qEnvironmentVariable("OBEDAR_TEST_CHARSET");
+    const Razeni *r = collationEntry();
     if (c.isEmpty())
-        return QStringLiteral("cp1250");
-    static const QRegularExpression name(QStringLiteral("^[a-z0-9_]+$"));
-    if (!name.match(c).hasMatch())
-        throw std::runtime_error("OBEDAR_TEST_CHARSET is no character set name");
+        return r ? QString::fromLatin1(r->charset) : QStringLiteral("cp1250");
+    if (c != QLatin1String("cp1250") && c != QLatin1String("latin2") && c != QLatin1String("utf8mb4"))
+        throw std::runtime_error("OBEDAR_TEST_CHARSET is none of cp1250, latin2, utf8mb4");
+    if (r && c != QLatin1String(r->charset))
+        throw std::runtime_error("OBEDAR_TEST_COLLATION does not belong to OBEDAR_TEST_CHARSET");
     return c;
+}
+
+QString schoolCollation()
+{
+    const Razeni *r = collationEntry();
+    return r ? QString::fromLatin1(r->collation) : QString();
 }
 
 QString firstValue(db::Connection &conn, const QString &sql)
@@ -57,17 +90,20 @@ TestDatabase::TestDatabase(Schema schema, const QString &password) : m_password(
     m_name = QStringLiteral("t%1_%2").arg(::getpid()).arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
     m_admin = std::make_unique<db::Connection>(adminSettings());
     db::Connection &a = *m_admin;
-    // OBEDAR_TEST_CHARSET lays the school's text columns out in another character set
-    // (latin2, utf8mb4); the connection stays Windows-1250.
+    // OBEDAR_TEST_CHARSET / OBEDAR_TEST_COLLATION lay the school's text columns out in another
+    // character set (latin2, utf8mb4) or collation; the connection stays Windows-1250.
     const QString charset = schema == School ? schoolCharset() : QStringLiteral("cp1250");
-    a.exec(QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARACTER SET %2").arg(m_name, charset));
+    const QString collation = schema == School ? schoolCollation() : QString();
+    const QString table = collation.isEmpty() ? charset : charset + QStringLiteral(" COLLATE=") + collation;
+    a.exec(QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARACTER SET %2%3")
+               .arg(m_name, charset, collation.isEmpty() ? QString() : QStringLiteral(" COLLATE ") + collation));
     for (const char *host : {"127.0.0.1", "localhost"}) {
         a.exec(QStringLiteral("CREATE USER '%1'@'%2' IDENTIFIED BY %3").arg(m_name, QLatin1String(host), a.quote(password)));
         a.exec(QStringLiteral("GRANT ALL ON `%1`.* TO '%1'@'%2'").arg(m_name, QLatin1String(host)));
     }
     a.exec(QStringLiteral("USE `%1`").arg(m_name));
     QString script = sourceFile(schema == School ? QStringLiteral("sql/school.sql") : QStringLiteral("sql/online.sql"));
-    run(script.replace(QStringLiteral("CHARSET=cp1250"), QStringLiteral("CHARSET=") + charset));
+    run(script.replace(QStringLiteral("CHARSET=cp1250"), QStringLiteral("CHARSET=") + table));
 }
 
 TestDatabase::~TestDatabase()

@@ -14,8 +14,11 @@ db::ConnectionSettings adminSettings();
 // Text of a file under the source tree.
 QString sourceFile(const QString &relative);
 
-// Character set of the test schools' text columns: OBEDAR_TEST_CHARSET, else cp1250.
+// Character set of the test schools' text columns: OBEDAR_TEST_CHARSET, else that of
+// OBEDAR_TEST_COLLATION, else cp1250.
 QString schoolCharset();
+// Their collation: OBEDAR_TEST_COLLATION, else empty (the character set's default).
+QString schoolCollation();
 
 // First value of the first row a query gives, "<none>" without rows.
 QString firstValue(db::Connection &conn, const QString &sql);
