@@ -243,7 +243,11 @@ TEST_F(VypocetTest, ClassFilterKeepsExactlyTheListedClasses)
         {" 11 , 13", {"11", "13"}},
         {"1", {"1"}},
         {"'1'", {"1"}},
-        {"6b", {"6B"}},                         // the server's comparison, as for every class
+        // the server's comparison, as for every class: case counts only in a case-exact collation
+        {"6b", testsupport::schoolCollation().contains(QLatin1String("_ci"))
+                       || testsupport::schoolCollation().isEmpty()
+                   ? QStringList{"6B"}
+                   : QStringList{}},
         {"9Z", {}},
         {",", {}},
     };

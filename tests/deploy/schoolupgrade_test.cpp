@@ -335,10 +335,7 @@ TEST(StarsiSloupecTest, AnAddedTableComparesWithTheSchoolsCollation)
     TestDatabase skola;
     skola.loadDemo();
     const QString sada = testsupport::schoolCharset();
-    // (latin2_czech_cs is left out: the server refuses the billing's variable-symbol concat on it.)
-    const QString razeni = sada + (sada == QLatin1String("utf8mb4")  ? QStringLiteral("_czech_ci")
-                                   : sada == QLatin1String("latin2") ? QStringLiteral("_bin")
-                                                                     : QStringLiteral("_czech_cs"));
+    const QString razeni = sada + (sada == QLatin1String("utf8mb4") ? QStringLiteral("_czech_ci") : QStringLiteral("_czech_cs"));
     skola.run(QStringLiteral("DROP TABLE disketa"));
     for (const QStringList &t : skola.admin().selectTexts(db::sql(
              skola.admin(), QStringLiteral("select TABLE_NAME from information_schema.TABLES where TABLE_SCHEMA=?"), skola.name())))
