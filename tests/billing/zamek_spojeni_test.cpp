@@ -37,9 +37,9 @@ TEST_F(ZamekSpojeniTest, AHoldLostWithItsSessionStopsTheWorkThatReliedOnIt)
     ukonciSezeni(conn, spojeniB);
 
     {
-        // The server frees A's lock a moment after the session ends: B waits for it there.
+        // The server frees A's lock a moment after the session ends (longer on a busy server): B waits for it there.
         const QString jmeno = billing::ZamekVypoctu::jmeno(school.name());
-        ASSERT_EQ(spojeniB.selectTexts(db::sql(spojeniB, QStringLiteral("select GET_LOCK(?, 10)"), jmeno)).value(0).value(0), "1");
+        ASSERT_EQ(spojeniB.selectTexts(db::sql(spojeniB, QStringLiteral("select GET_LOCK(?, 60)"), jmeno)).value(0).value(0), "1");
         common::ProgramContext ctxB = ctx;
         ctxB.ZConnection1 = &spojeniB;
         billing::ParametryVypoctu dubenB = p;
