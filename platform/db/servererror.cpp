@@ -49,6 +49,17 @@ QString translateServerError(Connection &conn, unsigned code, const QString &ser
                 .arg(*width);
         return QStringLiteral("Text pro sloupec %1 je příliš dlouhý. Zkraťte jej.").arg(column);
     }
+    case ER_TRUNCATED_WRONG_VALUE_FOR_FIELD: {
+        // "Incorrect string value: '\x96' for column `db`.`zaci`.`jmeno` at row 1": a letter the
+        // column's character set lacks (a school database in latin2, say). Other values: as they are.
+        if (!serverText.startsWith(QLatin1String("Incorrect string value")))
+            return QString();
+        const QRegularExpressionMatch names = QRegularExpression(QStringLiteral("column (?:`[^`]*`\\.)*`([^`]+)`")).match(serverText);
+        const QString where = names.hasMatch() ? QStringLiteral(" pro sloupec ") + names.captured(1) : QString();
+        return QStringLiteral("Text%1 obsahuje znak, který databáze školy neumí uložit. Nahraďte ho obyčejným znakem "
+                              "(například pomlčku „–“ znakem „-“) a akci opakujte.")
+            .arg(where);
+    }
     case CR_CONNECTION_ERROR:
     case CR_CONN_HOST_ERROR:
     case CR_UNKNOWN_HOST:

@@ -27,11 +27,13 @@ protected:
 TEST_F(ServerErrorTest, ErrorsTheClerkCanActOnAreTranslated)
 {
     conn.exec(QStringLiteral("INSERT INTO ceny (srok, trida) VALUES ('20262027', '5A')"));
+    // A school database may keep its text in latin2, which lacks some Windows-1250 letters.
+    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE jinasada (jmeno varchar(10) CHARACTER SET latin2, pocet int)"));
     const struct {
         const char *sql;
         unsigned code;
         const char *message;
-        const char *detail;   // part of the server's text; empty: no translation, no detail
+        const char *detail;   // part of the server's text (the detail; without a message: the message itself)
     } cases[] = {
         {"INSERT INTO ceny (srok, trida) VALUES ('20262027', '5A')", 1062,
          "Takový záznam už existuje. Zadejte jinou hodnotu, nebo změnu zrušte.", "Duplicate entry"},
@@ -40,14 +42,19 @@ TEST_F(ServerErrorTest, ErrorsTheClerkCanActOnAreTranslated)
         // zaci.ucet and banka.ucet differ in width: the column is named, no width guessed.
         {"INSERT INTO zaci (id, srok, ucet) VALUES (1, '20262027', REPEAT('1', 31))", 1406,
          "Text pro sloupec ucet je příliš dlouhý. Zkraťte jej.", "Data too long"},
-        {"SELEC 1", 1064, nullptr, ""},
+        {"INSERT INTO jinasada (jmeno) VALUES ('a–b')", 1366,
+         "Text pro sloupec jmeno obsahuje znak, který databáze školy neumí uložit. Nahraďte ho obyčejným znakem "
+         "(například pomlčku „–“ znakem „-“) a akci opakujte.",
+         "Incorrect string value"},
+        {"INSERT INTO jinasada (pocet) VALUES ('abc')", 1366, nullptr, "Incorrect integer value"},
+        {"SELEC 1", 1064, nullptr, "SQL syntax"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sql);
-        const db::DbError e = errorOf(QLatin1String(c.sql));
+        const db::DbError e = errorOf(QString::fromUtf8(c.sql));
         EXPECT_EQ(e.code(), c.code);
         if (!c.message) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("SQL syntax"))) << "the server's text as it is";
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.detail))) << "the server's text as it is";
             EXPECT_EQ(e.detail(), QString());
             continue;
         }
