@@ -30,6 +30,18 @@ namespace {
 
 QString soubor(const QString &nazev) { return platform::WinPath(nazev); }
 
+// Sets a flag of the window for as long as it lives.
+class Priznak {
+public:
+    explicit Priznak(bool &priznak) : m_priznak(priznak) { m_priznak = true; }
+    ~Priznak() { m_priznak = false; }
+    Priznak(const Priznak &) = delete;
+    Priznak &operator=(const Priznak &) = delete;
+
+private:
+    bool &m_priznak;
+};
+
 }  // namespace
 
 // The four work buttons are off while an exchange runs, and on again however it ends.
@@ -138,9 +150,15 @@ void TFinternet::ZSQLProcessor1Error(const db::ScriptError &error, const QString
         // The clerk is told of the failure below in any case.
     }
     online.disconnect();
-    // An unattended pass shows no box and ends the mode instead of the window.
-    if (m_bezObsluhy)
+    // An unattended pass shows no box and ends the mode instead of the window; the buttons
+    // show it once their lock is let go.
+    if (m_bezObsluhy || m_chybaPoZamku)
         return;
+    chybaSql();
+}
+
+void TFinternet::chybaSql()
+{
     zprava(QStringLiteral("Nastala chyba SQL. Opakujte přenos."), platform::DotazIcon::Warning);
     if (isVisible())
         reject();
@@ -226,6 +244,7 @@ void TFinternet::suiButton1Click()
         suiButton1->setEnabled(true);
         return;
     }
+    const Priznak poZamku(m_chybaPoZamku);
     try {
         // The upload replaces the school's rows online: not while a receive or another upload runs.
         exchange::ZamekPrijmu zamek(common::hlavniSpojeni(m_ctx), m_ctx.ico);
@@ -269,11 +288,13 @@ void TFinternet::suiButton1Click()
         runner.setScript(s.script.join(QLatin1Char('\n')));
         spustSkript();
         runner.clear();
-        zalohujSkript(s.script, zapsano);
+        const bool zalozeno = zalohujSkript(s.script, zapsano);
         suiLabel1->hide();
 
         const exchange::OnlineUpload::Count kontrola = upload.checkCounts(s);
-        zamek.uvolni();   // not held while the box waits for the clerk
+        zamek.uvolni();   // not held while the boxes wait for the clerk
+        if (!zalozeno)
+            zprava(QStringLiteral("Nezaložen adresář ZalObdS."), platform::DotazIcon::Stop);
         switch (kontrola) {
         case exchange::OnlineUpload::Count::Objed:
             zprava(QStringLiteral("Přenos je chybný (obj).  Opakujte!"), platform::DotazIcon::Stop);
@@ -291,6 +312,9 @@ void TFinternet::suiButton1Click()
     } catch (const exchange::PrijemObsazen &e) {
         zprava(e.zprava(), platform::DotazIcon::Warning);
         suiButton1->setEnabled(true);
+    } catch (const db::ScriptError &e) {
+        chybaSql();
+        platform::showError(e, this);
     } catch (const std::exception &e) {
         platform::showError(e, this);
     }
@@ -305,6 +329,7 @@ void TFinternet::suiButton2Click()
         return;
     }
     TFinternetWork work(*this);
+    const Priznak poZamku(m_chybaPoZamku);
     try {
         bool zmeny = false;
         {
@@ -329,6 +354,9 @@ void TFinternet::suiButton2Click()
                    platform::DotazIcon::Warning);
     } catch (const exchange::PrijemObsazen &e) {
         zprava(e.zprava(), platform::DotazIcon::Warning);
+    } catch (const db::ScriptError &e) {
+        chybaSql();
+        platform::showError(e, this);
     } catch (const std::exception &e) {
         platform::showError(e, this);
     }
@@ -352,11 +380,7 @@ void TFinternet::suiButton4Click()
 
 QStringList TFinternet::pruchodAutomatu()
 {
-    m_bezObsluhy = true;
-    struct Konec {
-        bool &priznak;
-        ~Konec() { priznak = false; }
-    } konec{m_bezObsluhy};
+    const Priznak bezObsluhy(m_bezObsluhy);
     exchange::PruchodAutomatu pruchod(common::hlavniSpojeni(m_ctx), ZConnectionO(), m_ctx.srok, m_ctx.ico, m_cesta,
                                       [this](const QStringList &radky) { spustRadky(radky); });
     return pruchod.probehni();
@@ -371,11 +395,10 @@ void TFinternet::spustRadky(const QStringList &radky)
     runner.clear();
 }
 
-void TFinternet::zalohujSkript(const QStringList &skript, const QDateTime &zapsano)
+bool TFinternet::zalohujSkript(const QStringList &skript, const QDateTime &zapsano)
 {
     const QString slozka = soubor(QStringLiteral("c:\\zalobds\\"));
-    if (!QDir(slozka).exists() && !QDir().mkpath(slozka))
-        zprava(QStringLiteral("Nezaložen adresář ZalObdS."), platform::DotazIcon::Stop);
+    const bool zalozeno = QDir(slozka).exists() || QDir().mkpath(slozka);
     // The script as run, not "a.txt" again: another workstation in the same folder may have
     // written its own meanwhile.
     const QString kopie =
@@ -383,11 +406,12 @@ void TFinternet::zalohujSkript(const QStringList &skript, const QDateTime &zapsa
     try {
         platform::writeTextLines(kopie, skript);
     } catch (const platform::FileError &) {
-        return;   // only the copy fails; the upload goes on
+        return zalozeno;   // only the copy fails; the upload goes on
     }
     QFile zapsana(kopie);
     if (zapsana.open(QIODevice::ReadWrite))
         zapsana.setFileTime(zapsano, QFileDevice::FileModificationTime);
+    return zalozeno;
 }
 
 void TFinternet::suiButton5Click()

@@ -76,12 +76,14 @@ private:
     friend class TFinternetWork;
     db::Connection &ZConnectionO();
     void ZSQLProcessor1Error(const db::ScriptError &error, const QStringList &hesla);
+    void chybaSql();   // "Nastala chyba SQL.", then the window closes
     void zprava(const QString &text, platform::DotazIcon icon);
     bool icoPlatne();
     void zapniPrace(bool zapnout);
     void prubeh(int bar, int value, int maximum);
-    // Copies the upload script as written to "a.txt" at zapsano into "c:\zalobds\".
-    void zalohujSkript(const QStringList &skript, const QDateTime &zapsano);
+    // Copies the upload script as written to "a.txt" at zapsano into "c:\zalobds\"; false when
+    // that folder could not be made (the caller tells the clerk).
+    bool zalohujSkript(const QStringList &skript, const QDateTime &zapsano);
     // Clears the runner, runs the lines through spustSkript and clears it again.
     void spustRadky(const QStringList &radky);
     QStringList pruchodAutomatu();
@@ -94,4 +96,5 @@ private:
     int m_prubeh[2][2] = {};   // value and maximum of each bar
     std::unique_ptr<exchange::RezimAutomatu> m_automat;
     bool m_bezObsluhy = false;   // a pass runs: no box, the window stays
+    bool m_chybaPoZamku = false;   // a button holds the online lock: its catch shows the box
 };

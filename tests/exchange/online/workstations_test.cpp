@@ -241,6 +241,24 @@ TEST_F(DveStaniceTest, NoBoxOfTheExchangeWindowHoldsTheOnlineLock)
          {QStringLiteral("Na serveru jsou změny, proveďte příjem dat.")}},
         {"příjem", [] {}, {QStringLiteral("Změny zapsány.")}},
         {"příjem", [] {}, {QStringLiteral("Na serveru nejsou změny.")}},
+        {"odeslání", [&] { platform::writeTextLines(path(QStringLiteral("c/zalobds")), {QStringLiteral("ne složka")}); },
+         {QStringLiteral("Nezaložen adresář ZalObdS."), QStringLiteral("Přenos (odeslání) bez chyby. Odesláno 2")}},
+        {"odeslání",
+         [&] {
+             QFile::remove(path(QStringLiteral("c/zalobds")));
+             online.run(QStringLiteral("CREATE TRIGGER prehled_chyba BEFORE INSERT ON prehled FOR EACH ROW"
+                                       " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'prehled odmitnut'"));
+         },
+         {QStringLiteral("Nastala chyba SQL. Opakujte přenos."), QStringLiteral("Příkaz č. 8 skriptu selhal: prehled odmitnut")}},
+        {"příjem",   // the mark fails while the day's codes wait in the school's transaction
+         [&] {
+             online.run(QStringLiteral("DROP TRIGGER prehled_chyba"));
+             zmenaNaWebu(online, 2, QStringLiteral("2026-10-29"), QStringLiteral("0"), QStringLiteral("2"));
+             online.run(QStringLiteral("CREATE TRIGGER zmeny_chyba BEFORE UPDATE ON zmeny FOR EACH ROW"
+                                       " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'zmeny odmitnuty'"));
+         },
+         {QStringLiteral("Nastala chyba SQL. Opakujte přenos."), QStringLiteral("Příkaz č. 1 skriptu selhal: zmeny odmitnuty")}},
+        {"příjem", [&] { online.run(QStringLiteral("DROP TRIGGER zmeny_chyba")); }, {QStringLiteral("Změny zapsány.")}},
         {"odeslání", [&] { conn.exec(QStringLiteral("DELETE FROM jidlo WHERE id=2 AND mesic=11")); },
          {QStringLiteral("nenašel měsíc 11 , id 2")}},
         {"odeslání", [&] { conn.exec(QStringLiteral("DELETE FROM zaci")); },
