@@ -286,8 +286,9 @@ bool QueryModel::setData(const QModelIndex &index, const QVariant &value, int ro
     std::function<void(db::Field &)> store;
     switch (kind(index.column())) {
     case Kind::Number: {
-        const std::optional<platform::Money> number = platform::Money::parse(text);
-        if (!number) {
+        // Never rounded: more decimals than hellers, or any in a whole-number column, are refused.
+        const std::optional<platform::Money> number = platform::Money::parseExact(text);
+        if (!number || (m_query.field(fi).isInteger() && number->hellers() % 100 != 0)) {
             fail(QStringLiteral("„%1“ není číslo (sloupec %2).").arg(text, title));
             return false;
         }

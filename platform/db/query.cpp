@@ -30,6 +30,17 @@ bool Field::isNull() const { return !m_q->cell(m_index).has_value(); }
 
 bool Field::isNumeric() const { return m_q->m_cols[m_index].numeric; }
 
+bool Field::isInteger() const
+{
+    switch (m_q->m_cols[m_index].type) {
+    case MYSQL_TYPE_TINY: case MYSQL_TYPE_SHORT: case MYSQL_TYPE_LONG: case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_INT24: case MYSQL_TYPE_YEAR:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool Field::isDate() const
 {
     const int t = m_q->m_cols[m_index].type;

@@ -31,6 +31,7 @@ public:
     QDate asDate() const;                 // invalid for NULL or a zero date
     QDateTime asDateTime() const;
     bool isNumeric() const;
+    bool isInteger() const;    // a whole-number type
     bool isDate() const;       // DATE
     bool isDateTime() const;   // DATETIME, TIMESTAMP
     bool isBlob() const;

@@ -115,6 +115,9 @@ TEST_F(GridScreensTest, TypedValuesReachTheDatabase)
         {kCas, "17.03.27 7:05", "cas", "2027-03-17 07:05:00"},
         {kCastka, "12,5", "castka", "12.50"},
         {kPocet, "8", "pocet", "8"},
+        {kCastka, "-12,50", "castka", "-12.50"},
+        {kCastka, "12,340", "castka", "12.34"},
+        {kPocet, "9,00", "pocet", "9"},
         {kZapis, "2026-12-16 9:00:00", "zapis", "2026-12-16 9:00:00"},
         {kText, "večeře", "popis", "večeře"},
     };
@@ -140,6 +143,9 @@ TEST_F(GridScreensTest, ImpossibleValuesAreRefusedInCzech)
          "„15.3.2027 25:00“ není datum (sloupec Čas). Zapište ho jako den.měsíc.rok hodiny:minuty, například "
          "15.3.2027 8:30."},
         {kCastka, "12,5x", "„12,5x“ není číslo (sloupec Částka)."},
+        {kCastka, "12,345", "„12,345“ není číslo (sloupec Částka)."},   // not rounded to 12,35
+        {kCastka, "1 234,50", "„1 234,50“ není číslo (sloupec Částka)."},
+        {kPocet, "7,5", "„7,5“ není číslo (sloupec Počet)."},
     };
     for (const auto &c : cases) {
         errors.clear();
@@ -149,6 +155,8 @@ TEST_F(GridScreensTest, ImpossibleValuesAreRefusedInCzech)
     }
     EXPECT_EQ(stored(QStringLiteral("den"), 1), "2026-12-05");
     EXPECT_EQ(stored(QStringLiteral("cas"), 1), "2026-12-05 08:05:09");
+    EXPECT_EQ(stored(QStringLiteral("castka"), 1), "1234.50");
+    EXPECT_EQ(stored(QStringLiteral("pocet"), 1), "7");
 }
 
 // Neither a title nor a usual value is cut: the width the program gives is only the least.

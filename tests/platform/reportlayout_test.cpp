@@ -1,6 +1,7 @@
 // The table layout of a print: widths by the font, the page's width, page breaks that keep the
 // sums with their rows, headings broken between words only.
 #include "platform/reportlayout.h"
+#include "platform/money.h"
 #include "platform/reporttemplate.h"
 #include "test_app.h"
 
@@ -124,3 +125,63 @@ TEST(ReportLayoutTest, HeadingsBreakBetweenWordsAndValuesNeverBreak)
 }
 
 }  // namespace
+
+// A long settlement: every row printed once, in order, and each group's sum and the total
+// equal to the sum of the amounts printed above them.
+TEST(ReportLayoutTest, ALongPrintLosesNoRowAndItsSumsAddUp)
+{
+    const char *tmpl = "title: Vyúčtování\ngroup: TRIDA | Třída {TRIDA}\ncolumn: JMENO | Jméno | 30\n"
+                       "column: KC | Částka | 12 | right | money\ncolumn: VS | VS | 10\nsum: KC\ntotal: Celkem";
+    ReportData data = diners(3000, 23);
+    data.rows[5][1] = QStringLiteral("Strávník Číslo 5 ") + QString(QStringLiteral("Dlouhé Příjmení ")).repeated(12).trimmed();
+    data.rows[7][2] = QStringLiteral("-1234.56");
+    const PrintLayout l = layout(tmpl, data);
+    const auto amount = [](QString text) {
+        text.remove(QChar(0xA0)).remove(u' ');
+        return platform::Money::parseExact(text);
+    };
+    int next = 0;
+    qint64 group = 0, all = 0;
+    int sums = 0;
+    QString lastGroup;
+    for (int p = 0; p < l.pages.size(); ++p) {
+        const QStringList texts = body(l.pages[p]);
+        const std::string where = QStringLiteral("page %1").arg(p + 1).toStdString();
+        for (int i = 0; i < texts.size(); ++i) {
+            if (texts[i].startsWith(QStringLiteral("Třída "))) {
+                if (texts[i] != lastGroup)
+                    EXPECT_EQ(group, 0) << where << " group " << texts[i].toStdString() << " began before a sum";
+                lastGroup = texts[i];
+            } else if (texts[i].startsWith(QStringLiteral("Strávník Číslo "))) {
+                const QString expected = QStringLiteral("Strávník Číslo %1").arg(next);
+                ASSERT_TRUE(texts[i].simplified().startsWith(expected)) << where << ": " << texts[i].toStdString()
+                                                                        << " where " << expected.toStdString() << " belongs";
+                int j = i + 1;   // a long name takes more lines
+                while (j < texts.size() && j < i + 10 && !amount(texts[j]))
+                    ++j;
+                ASSERT_LT(j, texts.size());
+                const auto kc = amount(texts[j]);
+                ASSERT_TRUE(kc) << where << ": " << texts[j].toStdString();
+                EXPECT_EQ(kc->hellers(), platform::Money::parse(data.rows[next][2])->hellers()) << where;
+                group += kc->hellers();
+                all += kc->hellers();
+                ++next;
+            } else if (texts[i] == u"Součet") {
+                ASSERT_LT(i + 1, texts.size());
+                const auto sum = amount(texts[i + 1]);
+                ASSERT_TRUE(sum) << where << ": " << texts[i + 1].toStdString();
+                EXPECT_EQ(sum->hellers(), group) << where << " " << lastGroup.toStdString();
+                group = 0;
+                ++sums;
+            } else if (texts[i] == u"Celkem") {
+                ASSERT_LT(i + 1, texts.size());
+                const auto total = amount(texts[i + 1]);
+                ASSERT_TRUE(total) << where << ": " << texts[i + 1].toStdString();
+                EXPECT_EQ(total->hellers(), all) << where;
+            }
+        }
+    }
+    EXPECT_EQ(next, 3000) << "rows printed";
+    EXPECT_EQ(sums, (3000 + 22) / 23);
+    EXPECT_GT(l.pages.size(), 40);
+}
