@@ -196,6 +196,7 @@ ReportTemplate ReportTemplate::parse(const QString &text)
                 bad(n + 1, QStringLiteral("pole potřebuje jméno, x a y v milimetrech."));
             Field f;
             f.source = p[0];
+            f.line = n + 1;
             f.x = numberOf(p[1], n + 1, QStringLiteral("x"));
             f.y = numberOf(p[2], n + 1, QStringLiteral("y"));
             if (p.size() > 3 && !p[3].isEmpty())
@@ -215,6 +216,13 @@ ReportTemplate ReportTemplate::parse(const QString &text)
         } else {
             bad(n + 1, QStringLiteral("neznámý klíč \"%1\".").arg(key));
         }
+    }
+    // A field on no page, or off it, would print nothing.
+    for (const Field &f : std::as_const(t.fields)) {
+        if (!t.positioned())
+            bad(f.line, QStringLiteral("pole se umisťuje na stránku: doplňte řádek \"page: šířka x výška\" (210 x 99)."));
+        if (!(f.x >= 0 && f.x < t.pageMm.width() && f.y >= 0 && f.y < t.pageMm.height()))
+            bad(f.line, QStringLiteral("pole leží mimo stránku %1 x %2 mm.").arg(t.pageMm.width()).arg(t.pageMm.height()));
     }
     return t;
 }

@@ -65,6 +65,7 @@ struct ReportTemplate {
         double width = 0;   // millimetres; 0: no limit
         Align align = Align::Left;
         Format format = Format::Text;
+        int line = 0;   // of the template
     };
 
     QStringList titles;

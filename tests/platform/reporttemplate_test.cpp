@@ -136,6 +136,11 @@ TEST(ReportTemplateTest, ABrokenTemplateNamesItsLine)
         {"field: KC | 1O | 20", "x musí být číslo"},
         {"field: KC | 10 | 20 | 200", "4 až 72 bodů"},
         {"offset: 1", "posun potřebuje"},
+        // fields placed on no page, or off the page, would print nothing
+        {"title: x\nfield: KC | 10 | 20", "řádek 2: pole se umisťuje na stránku"},
+        {"page: 210 x 99\nfield: KC | 10 | 20\nfield: VS | 215 | 20", "řádek 3: pole leží mimo stránku"},
+        {"field: VS | 10 | 99\npage: 210 x 99", "řádek 1: pole leží mimo stránku"},
+        {"page: 210 x 99\nfield: VS | -2 | 20", "řádek 2: pole leží mimo stránku"},
     };
     for (const auto &c : cases) {
         try {
