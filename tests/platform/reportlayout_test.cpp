@@ -5,7 +5,12 @@
 #include "platform/reporttemplate.h"
 #include "test_app.h"
 
+#include "platform/report.h"
+
+#include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 
 namespace {
@@ -184,4 +189,35 @@ TEST(ReportLayoutTest, ALongPrintLosesNoRowAndItsSumsAddUp)
     EXPECT_EQ(next, 3000) << "rows printed";
     EXPECT_EQ(sums, (3000 + 22) / 23);
     EXPECT_GT(l.pages.size(), 40);
+}
+
+// The same print as a PDF read back: every row once, every page numbered of the right count.
+TEST(ReportLayoutTest, ALongPrintsPdfHoldsEveryRowOnce)
+{
+    testApp();
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("dlouha.pts")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("title: Vyúčtování\ngroup: TRIDA | Třída {TRIDA}\ncolumn: JMENO | Jméno | 30\n"
+            "column: KC | Částka | 12 | right | money\ncolumn: VS | VS | 10\nsum: KC\ntotal: Celkem\n");
+    f.close();
+    TSestava sestava;
+    sestava.setTemplateName(f.fileName());
+    sestava.setData(diners(3000, 23));
+    const int pages = int(sestava.layout().pages.size());
+    const QString pdf = dir.filePath(QStringLiteral("dlouha.pdf"));
+    ASSERT_TRUE(sestava.renderPdf(pdf));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QList<int> seen(3000);
+    static const QRegularExpression row(QStringLiteral("Strávník Číslo (\\d+)"));
+    for (auto it = row.globalMatch(text); it.hasNext();)
+        ++seen[it.next().captured(1).toInt()];
+    EXPECT_EQ(seen.count(1), 3000) << "rows not printed exactly once: " << 3000 - seen.count(1);
+    EXPECT_GT(pages, 40);
+    EXPECT_EQ(text.count(QChar(u'\f')), pages);
+    for (int p = 1; p <= pages; ++p)
+        EXPECT_TRUE(text.contains(QStringLiteral("Strana %1/%2").arg(p).arg(pages))) << p;
 }
