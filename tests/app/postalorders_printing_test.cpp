@@ -6,6 +6,10 @@
 #include "platform/reporttemplate.h"
 #include "tests/app/pdfwords.h"
 
+#include "platform/reportlayout.h"
+
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLineF>
 #include <QTemporaryDir>
 
@@ -101,6 +105,37 @@ TEST(PostalOrdersPrintingTest, EachLayoutPutsEveryFieldAtItsPlaceOneFormPerOrder
         }
     }
     platform::setProgramDir({});
+}
+
+// The longest values the columns hold (30 letters) print on each form without running into
+// another field or off the paper.
+TEST(PostalOrdersPrintingTest, LongestNamesAndAddressesOverlapNoOtherField)
+{
+    platform::ReportData data = orders();
+    data.rows = {{"7", "Šťastná-Procházková Maximilián", "Nábřeží Kapitána Jaroše 1234/5", "Brandýs nad Labem-Stará Bolesl",
+                  "25001", "261210507", "5A", "12", "2026", "99999.99", "devadesátdevěttisícdevětsetdevadesátdevět"}};
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(platform::PrintLayout::kDpi / 0.0254));
+    device.setDotsPerMeterY(qRound(platform::PrintLayout::kDpi / 0.0254));
+    for (const char *name : {"tisl.pts", "tisl2.pts", "tisl3.pts"}) {
+        SCOPED_TRACE(name);
+        const ReportTemplate t = ReportTemplate::parse(*platform::reportTemplateText(QString::fromLatin1(name), QString()));
+        const platform::PrintLayout l = platform::layoutReport(t, data, kSchool, QDate(2026, 12, 12));
+        ASSERT_EQ(l.pages.size(), 1);
+        const QRectF paper(0, 0, platform::mmToDots(210), platform::mmToDots(99));
+        QList<std::pair<QString, QRectF>> inked;
+        for (const auto &text : l.pages[0].texts) {
+            const QFontMetricsF fm(text.font, &device);
+            const double w = fm.horizontalAdvance(text.text);
+            QRectF box(text.rect.left(), text.rect.top(), w, fm.ascent() + fm.descent());
+            if (text.align & Qt::AlignRight)
+                box.moveRight(text.rect.right());
+            EXPECT_TRUE(paper.contains(box)) << text.text.toStdString();
+            for (const auto &[other, at] : inked)
+                EXPECT_FALSE(box.intersects(at)) << "\"" << text.text.toStdString() << "\" runs into \"" << other.toStdString() << "\"";
+            inked.append({text.text, box});
+        }
+    }
 }
 
 }  // namespace
