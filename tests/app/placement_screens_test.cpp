@@ -137,6 +137,18 @@ TEST_F(PlacementTest, SearchFromADialogAndOversizedDialogsStayOnTheScreen)
     }
     EXPECT_EQ(nahore.frameGeometry().top(), 0);
     EXPECT_EQ(velky.frameGeometry().size(), QSize(1280, 800));
+    // One whose minimum is taller than the screen keeps its minimum, its top in reach.
+    QDialog vysoky(&f);
+    vysoky.setMinimumSize(400, 1000);
+    bool vysokyShown = false;
+    {
+        platform::ModalDriver one([&](QDialog &) { vysokyShown = true; });
+        platform::showModal(vysoky);
+    }
+    EXPECT_TRUE(vysokyShown);
+    EXPECT_EQ(vysoky.frameGeometry().top(), 0);
+    EXPECT_GE(vysoky.frameGeometry().left(), 0);
+    EXPECT_EQ(vysoky.height(), 1000) << "never below its minimum";
 }
 
 }  // namespace
