@@ -434,12 +434,14 @@ bool TFkarta::eventFilter(QObject *watched, QEvent *event)
             QWidget *dalsi = QApplication::focusWidget();
             if (dalsi != suiButton2 && dalsi != m_volneCislo)
                 cisloZakaExit();
-        } else if (watched == m_kodBanky) {
-            kodBankyExit();
-        } else if (watched == m_ucet || watched == m_karta) {
+        } else if (watched == m_ucet || watched == m_karta || watched == m_kodBanky) {
             // Towards "Zpět" or "Smazat" what is typed will not be saved.
             QWidget *dalsi = QApplication::focusWidget();
-            if (dalsi != suiButton2 && dalsi != suiButton6)
+            if (dalsi == suiButton2 || dalsi == suiButton6)
+                return QDialog::eventFilter(watched, event);
+            if (watched == m_kodBanky)
+                kodBankyExit();
+            else
                 watched == m_ucet ? ucetExit() : kartaExit();
         }
     }

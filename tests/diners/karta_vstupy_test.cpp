@@ -190,6 +190,43 @@ TEST_F(KartaVstupyTest, LeavingAFieldChecksItAndAFailedWeightedCheckIsTheClerksC
     EXPECT_EQ(radekZaka(), "2|AB12CD34|H|") << "nothing written without Zapsat";
 }
 
+// Older data the card now refuses: changing only the street is refused with the field named,
+// and "Zpět" then leaves the card without a further message and without writing.
+TEST_F(KartaVstupyTest, AStoredBadAccountIsNamedAndZpetLeavesWithoutWriting)
+{
+    struct Pripad {
+        const char *ucet, *kod;
+        const char *pole;    // focused after Zapsat
+        const char *zprava;
+    };
+    const Pripad pripady[] = {
+        {"2000145399", "", "kod_banky", "Chybný kod banky! K číslu účtu 2000145399"},
+        {"123 4567890", "0100", "ucet", "Účet „123 4567890“ nemá správný tvar"},
+    };
+    for (const Pripad &p : pripady) {
+        SCOPED_TRACE(p.ucet);
+        conn.exec(db::sql(conn, QStringLiteral("UPDATE zaci SET ucet=?, kod_banky=?, ulice='Stará 1' WHERE id=1"),
+                          QString::fromUtf8(p.ucet), QString::fromUtf8(p.kod)));
+        const QString predtim = radekZaka();
+        platform::ScriptedAnswers answers;
+        answers.expectContains(QString::fromUtf8(p.zprava));
+        karta([&](TFkarta &k) {
+            napis(k, "ulice", QStringLiteral("Nová 2"));
+            k.suiButton1->click();
+            QCoreApplication::processEvents();
+            QLineEdit &pole = edit(k, p.pole);
+            EXPECT_EQ(k.focusWidget(), &pole);
+            presun(pole, *k.suiButton2);
+            k.suiButton2->click();
+            EXPECT_FALSE(k.isVisible());
+        });
+        EXPECT_EQ(answers.pending(), 0);
+        EXPECT_EQ(answers.shown().size(), 1);
+        EXPECT_EQ(radekZaka(), predtim);
+        EXPECT_EQ(hodnota(QStringLiteral("select ulice from zaci where id=1")), "Stará 1");
+    }
+}
+
 TEST_F(KartaVstupyTest, MonthsOfALaterMealKindWithoutPricesAreCreatedCancelled)
 {
     karta([&](TFkarta &k) {
