@@ -439,10 +439,12 @@ bool TFkarta::eventFilter(QObject *watched, QEvent *event)
             QWidget *dalsi = QApplication::focusWidget();
             if (dalsi == suiButton2 || dalsi == suiButton6)
                 return QDialog::eventFilter(watched, event);
-            if (watched == m_kodBanky)
+            if (watched == m_ucet)
+                ucetExit();
+            else if (watched == m_karta)
+                kartaExit();
+            else if (dalsi != m_ucet) // towards the account the clerk may change it instead
                 kodBankyExit();
-            else
-                watched == m_ucet ? ucetExit() : kartaExit();
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -227,6 +227,30 @@ TEST_F(KartaVstupyTest, AStoredBadAccountIsNamedAndZpetLeavesWithoutWriting)
     }
 }
 
+// An account number stored without its bank code: after "Zapsat" names the code, the clerk may
+// go to the account and make the diner pay cash instead.
+TEST_F(KartaVstupyTest, AfterTheBankCodeIsNamedTheAccountCanBeChangedInstead)
+{
+    conn.exec(QStringLiteral("UPDATE zaci SET ucet='2000145399', kod_banky='' WHERE id=1"));
+    platform::ScriptedAnswers answers;
+    answers.expectContains(QStringLiteral("Chybný kod banky! K číslu účtu 2000145399"));
+    karta([&](TFkarta &k) {
+        k.suiButton1->click();
+        QCoreApplication::processEvents();
+        QLineEdit &kod = edit(k, "kod_banky");
+        QLineEdit &ucet = edit(k, "ucet");
+        EXPECT_EQ(k.focusWidget(), &kod);
+        presun(kod, ucet);
+        EXPECT_EQ(k.focusWidget(), &ucet);
+        napis(k, "ucet", QStringLiteral("H"));
+        k.suiButton1->click();
+        EXPECT_FALSE(k.isVisible());
+    });
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(answers.shown().size(), 1);
+    EXPECT_EQ(radekZaka(), "2|AB12CD34|H|");
+}
+
 TEST_F(KartaVstupyTest, MonthsOfALaterMealKindWithoutPricesAreCreatedCancelled)
 {
     karta([&](TFkarta &k) {
