@@ -2,6 +2,7 @@
 // codes the meal terminals or the bank files cannot carry; and the months of a meal kind
 // added after the diner.
 #include "billing/porce.h"
+#include "diners/tfctecka.h"
 #include "diners/tfkarta.h"
 #include "platform/dotaz.h"
 #include "platform/modal.h"
@@ -249,6 +250,32 @@ TEST_F(KartaVstupyTest, AfterTheBankCodeIsNamedTheAccountCanBeChangedInstead)
     EXPECT_EQ(answers.pending(), 0);
     EXPECT_EQ(answers.shown().size(), 1);
     EXPECT_EQ(radekZaka(), "2|AB12CD34|H|");
+}
+
+// A stored chip the terminals cannot take: from the chip field the clerk goes to the reader
+// button "Č", as its message says, and the chip read replaces it.
+TEST_F(KartaVstupyTest, FromABadChipTheReaderButtonReadsANewOne)
+{
+    conn.exec(QStringLiteral("UPDATE zaci SET karta='SHORT1' WHERE id=1"));
+    platform::ModalDriver driver([&](QDialog &d) {
+        if (auto *ctecka = qobject_cast<TFctecka *>(&d)) {
+            ctecka->suiEdit1->setText(QStringLiteral("000+ěščřžý9"));
+            ctecka->suiEdit1Exit();
+            return;
+        }
+        auto &k = static_cast<TFkarta &>(d);
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        auto &cist = platform::child<QPushButton>(d, "suiButton7");
+        presun(edit(k, "karta"), cist);
+        cist.click();
+        EXPECT_EQ(edit(k, "karta").text(), "12345679");
+        k.suiButton1->click();
+        EXPECT_FALSE(k.isVisible());
+    });
+    TFkarta::otevri(ctx, 1);
+    EXPECT_EQ(driver.shown(), QStringList({"Karta strávníka", "Čtečka"}));
+    EXPECT_EQ(radekZaka(), "2|12345679|H|");
 }
 
 TEST_F(KartaVstupyTest, MonthsOfALaterMealKindWithoutPricesAreCreatedCancelled)
