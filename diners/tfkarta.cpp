@@ -138,7 +138,7 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
     auto *vyberTridy = tlacitko(platba, QStringLiteral("suiButton3"), QStringLiteral("?"), 28);
     auto *vyberSkupiny = tlacitko(platba, QStringLiteral("suiButton4"), QStringLiteral("?"), 28);
     m_volneCislo = tlacitko(platba, QStringLiteral("suiButton5"), QStringLiteral("?"), 28);
-    auto *cip = tlacitko(platba, QStringLiteral("suiButton7"), QStringLiteral("Č"), 28);
+    auto *cip = m_cist = tlacitko(platba, QStringLiteral("suiButton7"), QStringLiteral("Č"), 28);
     m_cisloZaka = edit(platba, "cislo_zaka", I, 2, 40);
     m_kodBanky = edit(platba, "kod_banky", T, 4, 50);
     gp->addWidget(popis(platba, QStringLiteral("Třída")), 0, 0);
@@ -434,13 +434,19 @@ bool TFkarta::eventFilter(QObject *watched, QEvent *event)
             QWidget *dalsi = QApplication::focusWidget();
             if (dalsi != suiButton2 && dalsi != m_volneCislo)
                 cisloZakaExit();
-        } else if (watched == m_kodBanky) {
-            kodBankyExit();
-        } else if (watched == m_ucet || watched == m_karta) {
+        } else if (watched == m_ucet || watched == m_karta || watched == m_kodBanky) {
             // Towards "Zpět" or "Smazat" what is typed will not be saved.
             QWidget *dalsi = QApplication::focusWidget();
-            if (dalsi != suiButton2 && dalsi != suiButton6)
-                watched == m_ucet ? ucetExit() : kartaExit();
+            if (dalsi == suiButton2 || dalsi == suiButton6)
+                return QDialog::eventFilter(watched, event);
+            // Towards the reader a new chip replaces the typed one; towards the account the
+            // clerk may change the account instead of its bank code.
+            if (watched == m_ucet)
+                ucetExit();
+            else if (watched == m_karta && dalsi != m_cist)
+                kartaExit();
+            else if (watched == m_kodBanky && dalsi != m_ucet)
+                kodBankyExit();
         }
     }
     return QDialog::eventFilter(watched, event);

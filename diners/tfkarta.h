@@ -133,4 +133,5 @@ private:
     QLineEdit *m_ucet;
     QLineEdit *m_karta;
     QPushButton *m_volneCislo;
+    QPushButton *m_cist;
 };

@@ -2,6 +2,7 @@
 // codes the meal terminals or the bank files cannot carry; and the months of a meal kind
 // added after the diner.
 #include "billing/porce.h"
+#include "diners/tfctecka.h"
 #include "diners/tfkarta.h"
 #include "platform/dotaz.h"
 #include "platform/modal.h"
@@ -188,6 +189,93 @@ TEST_F(KartaVstupyTest, LeavingAFieldChecksItAndAFailedWeightedCheckIsTheClerksC
     EXPECT_EQ(answers.pending(), 0);
     EXPECT_EQ(answers.shown().value(2).buttons, QStringList({"Ponechat", "Opravit"}));
     EXPECT_EQ(radekZaka(), "2|AB12CD34|H|") << "nothing written without Zapsat";
+}
+
+// Older data the card now refuses: changing only the street is refused with the field named,
+// and "Zpět" then leaves the card without a further message and without writing.
+TEST_F(KartaVstupyTest, AStoredBadAccountIsNamedAndZpetLeavesWithoutWriting)
+{
+    struct Pripad {
+        const char *ucet, *kod;
+        const char *pole;    // focused after Zapsat
+        const char *zprava;
+    };
+    const Pripad pripady[] = {
+        {"2000145399", "", "kod_banky", "Chybný kod banky! K číslu účtu 2000145399"},
+        {"123 4567890", "0100", "ucet", "Účet „123 4567890“ nemá správný tvar"},
+    };
+    for (const Pripad &p : pripady) {
+        SCOPED_TRACE(p.ucet);
+        conn.exec(db::sql(conn, QStringLiteral("UPDATE zaci SET ucet=?, kod_banky=?, ulice='Stará 1' WHERE id=1"),
+                          QString::fromUtf8(p.ucet), QString::fromUtf8(p.kod)));
+        const QString predtim = radekZaka();
+        platform::ScriptedAnswers answers;
+        answers.expectContains(QString::fromUtf8(p.zprava));
+        karta([&](TFkarta &k) {
+            napis(k, "ulice", QStringLiteral("Nová 2"));
+            k.suiButton1->click();
+            QCoreApplication::processEvents();
+            QLineEdit &pole = edit(k, p.pole);
+            EXPECT_EQ(k.focusWidget(), &pole);
+            presun(pole, *k.suiButton2);
+            k.suiButton2->click();
+            EXPECT_FALSE(k.isVisible());
+        });
+        EXPECT_EQ(answers.pending(), 0);
+        EXPECT_EQ(answers.shown().size(), 1);
+        EXPECT_EQ(radekZaka(), predtim);
+        EXPECT_EQ(hodnota(QStringLiteral("select ulice from zaci where id=1")), "Stará 1");
+    }
+}
+
+// An account number stored without its bank code: after "Zapsat" names the code, the clerk may
+// go to the account and make the diner pay cash instead.
+TEST_F(KartaVstupyTest, AfterTheBankCodeIsNamedTheAccountCanBeChangedInstead)
+{
+    conn.exec(QStringLiteral("UPDATE zaci SET ucet='2000145399', kod_banky='' WHERE id=1"));
+    platform::ScriptedAnswers answers;
+    answers.expectContains(QStringLiteral("Chybný kod banky! K číslu účtu 2000145399"));
+    karta([&](TFkarta &k) {
+        k.suiButton1->click();
+        QCoreApplication::processEvents();
+        QLineEdit &kod = edit(k, "kod_banky");
+        QLineEdit &ucet = edit(k, "ucet");
+        EXPECT_EQ(k.focusWidget(), &kod);
+        presun(kod, ucet);
+        EXPECT_EQ(k.focusWidget(), &ucet);
+        napis(k, "ucet", QStringLiteral("H"));
+        k.suiButton1->click();
+        EXPECT_FALSE(k.isVisible());
+    });
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(answers.shown().size(), 1);
+    EXPECT_EQ(radekZaka(), "2|AB12CD34|H|");
+}
+
+// A stored chip the terminals cannot take: from the chip field the clerk goes to the reader
+// button "Č", as its message says, and the chip read replaces it.
+TEST_F(KartaVstupyTest, FromABadChipTheReaderButtonReadsANewOne)
+{
+    conn.exec(QStringLiteral("UPDATE zaci SET karta='SHORT1' WHERE id=1"));
+    platform::ModalDriver driver([&](QDialog &d) {
+        if (auto *ctecka = qobject_cast<TFctecka *>(&d)) {
+            ctecka->suiEdit1->setText(QStringLiteral("000+ěščřžý9"));
+            ctecka->suiEdit1Exit();
+            return;
+        }
+        auto &k = static_cast<TFkarta &>(d);
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        auto &cist = platform::child<QPushButton>(d, "suiButton7");
+        presun(edit(k, "karta"), cist);
+        cist.click();
+        EXPECT_EQ(edit(k, "karta").text(), "12345679");
+        k.suiButton1->click();
+        EXPECT_FALSE(k.isVisible());
+    });
+    TFkarta::otevri(ctx, 1);
+    EXPECT_EQ(driver.shown(), QStringList({"Karta strávníka", "Čtečka"}));
+    EXPECT_EQ(radekZaka(), "2|12345679|H|");
 }
 
 TEST_F(KartaVstupyTest, MonthsOfALaterMealKindWithoutPricesAreCreatedCancelled)
