@@ -37,9 +37,9 @@ TFrok::~TFrok() = default;
 
 void TFrok::FormShow()
 {
-    int index = 1;
+    int index = core::indexSkolnihoRokuDne(platform::Clock::today());
     try {
-        index = platform::IniFile(kIni).readInteger(kSekce, kIndex, 1);
+        index = platform::IniFile(kIni).readInteger(kSekce, kIndex, index);
     } catch (const platform::ConversionError &) {
         // A value that is no number is what this dialog mends: the list offers the default.
     }

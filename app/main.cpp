@@ -4,6 +4,7 @@
 #include "app/openitem.h"
 #include "app/wiring.h"
 #include "platform/czech.h"
+#include "platform/dotaz.h"
 #include "platform/paths.h"
 #include "platform/placement.h"
 #include "platform/singleinstance.h"
@@ -24,6 +25,12 @@ int main(int argc, char **argv)
         platform::setProgramDir(QDir::currentPath());
     platform::useCzech(app);
     platform::keepDialogsOnScreen(app);
+    // obedar-start (run from the desktop, without a terminal) could not prepare the workstation's
+    // folder: the clerk reads why in a window.
+    if (const QString startError = qEnvironmentVariable("OBEDAR_START_ERROR"); !startError.isEmpty()) {
+        platform::showError(startError);
+        return 1;
+    }
     platform::SingleInstance guard;
     if (!guard.isFirst())
         return 0;

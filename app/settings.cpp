@@ -1,5 +1,7 @@
 #include "app/settings.h"
 
+#include "common/core/schoolyear.h"
+#include "platform/clock.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 
@@ -34,7 +36,8 @@ unsigned port(const QString &section)
 
 int schoolYearIndex()
 {
-    return settingsNumber(QStringLiteral("TFrok"), QStringLiteral("suiComboBox1_ItemIndex"), 1,
+    return settingsNumber(QStringLiteral("TFrok"), QStringLiteral("suiComboBox1_ItemIndex"),
+                          core::indexSkolnihoRokuDne(platform::Clock::today()),
                           QStringLiteral("číslo školního roku"),
                           QStringLiteral("Zvolte školní rok znovu (Servis → Školní rok), nebo hodnotu v souboru opravte."));
 }

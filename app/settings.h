@@ -9,7 +9,8 @@ namespace app {
 // The settings file ".\obedars.ini" in the current folder, opened afresh for each value.
 QString settingsPath();
 
-// [TFrok] suiComboBox1_ItemIndex: position of the chosen school year in the year list (default 1).
+// [TFrok] suiComboBox1_ItemIndex: position of the chosen school year in the year list (without the
+// key: the current school year's).
 // A value that is no whole number throws platform::ConversionError naming the file, section and key.
 int schoolYearIndex();
 

@@ -300,7 +300,11 @@ void TForm1::kontrolaDatabaze()
                 platform::showMessage(QStringLiteral("Databáze školy je upravena."), QString(), this);
         } catch (const db::DbError &e) {
             platform::showError(e, this);
-            rozdily = schoolschema::check(ZConnection1);
+            try {
+                rozdily = schoolschema::check(ZConnection1);
+            } catch (const db::DbError &) {
+                // Still held elsewhere: what was found before the upgrade stands.
+            }
         }
     }
     QStringList nazvy;

@@ -128,6 +128,14 @@ int zalozStravnika(db::Connection &conn, const std::function<void(int id)> &zapi
 
 platform::Money pravidelnaPlatbaMesice(platform::Money pzal) { return platform::Money::crowns(pzal.hellers() / 100); }
 
+void overKalendarRoku(db::Connection &conn, const QString &srok, int skolniRokOd, int skolniRokDo)
+{
+    if (conn.selectTexts(db::sql(conn, QStringLiteral("select 1 from dni where srok=?"), srok)).isEmpty())
+        throw db::DbError(QStringLiteral("Školní rok %1 nemá v databázi školy kalendář, strávníka do něj nelze založit. "
+                                         "Zvolte školní rok v nabídce Servis → Školní rok (chybějící rok tam lze založit).")
+                              .arg(core::textSkolnihoRoku(skolniRokOd, skolniRokDo)));
+}
+
 void zalozRadkyStravnika(db::Connection &conn, const QString &srok, int skolniRokOd, int skolniRokDo,
                          int pocetjidel, const RadkyStravnika &radky)
 {

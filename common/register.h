@@ -44,6 +44,10 @@ int zalozStravnika(db::Connection &conn, const std::function<void(int id)> &zapi
 // The regular payment as the months take it: whole crowns, the hellers dropped.
 platform::Money pravidelnaPlatbaMesice(platform::Money pzal);
 
+// Refuses (DbError) founding a diner in a school year whose calendar row (`dni`) the school
+// database lacks: the diner would get no meal months.
+void overKalendarRoku(db::Connection &conn, const QString &srok, int skolniRokOd, int skolniRokDo);
+
 // Appends the twelve month rows per meal kind (September to August, each with its calendar
 // year) and one pattern row per meal kind of a new diner.
 void zalozRadkyStravnika(db::Connection &conn, const QString &srok, int skolniRokOd, int skolniRokDo,

@@ -1,5 +1,6 @@
 #include "common/schoolschema.h"
 
+#include "common/core/grants.h"
 #include "platform/db/script.h"
 #include "platform/db/zamek.h"
 
@@ -7,6 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <mysqld_error.h>
 
 namespace schoolschema {
 
@@ -129,6 +131,37 @@ std::pair<QString, QString> schoolCharset(db::Connection &conn)
     return isKnownCharset(db.value(0)) ? std::pair{db.value(0), db.value(1)} : std::pair{QStringLiteral("cp1250"), QString()};
 }
 
+// Bounds the session's waits for a table or rows another session holds, as long as it lives;
+// the server's own limit (a day, as it comes) would leave the clerk before a blank window.
+class BoundedWaits {
+public:
+    BoundedWaits(db::Connection &conn, int seconds) : m_conn(conn)
+    {
+        m_was = conn.selectTexts(QStringLiteral("select @@session.lock_wait_timeout, @@session.innodb_lock_wait_timeout")).value(0);
+        conn.exec(db::sql(conn, QStringLiteral("SET SESSION lock_wait_timeout=?, innodb_lock_wait_timeout=?"), seconds, seconds));
+    }
+    ~BoundedWaits()
+    {
+        try {
+            m_conn.exec(db::sql(m_conn, QStringLiteral("SET SESSION lock_wait_timeout=?, innodb_lock_wait_timeout=?"),
+                                m_was.value(0).toLongLong(), m_was.value(1).toLongLong()));
+        } catch (const db::DbError &) {
+            // A lost session starts again with the server's values.
+        }
+    }
+    BoundedWaits(const BoundedWaits &) = delete;
+    BoundedWaits &operator=(const BoundedWaits &) = delete;
+
+private:
+    db::Connection &m_conn;
+    QStringList m_was;
+};
+
+bool waitedTooLong(const db::DbError &e) { return e.code() == ER_LOCK_WAIT_TIMEOUT; }
+
+const QString kCloseElsewhere = QStringLiteral("Zavřete program na ostatních stanicích (a jiné programy, které s databází "
+                                               "školy pracují) a zkuste to znovu.");
+
 }  // namespace
 
 bool isKnownCharset(const QString &charset)
@@ -140,10 +173,32 @@ QString schoolScript(const QString &charset) { return resource(QStringLiteral("s
 
 QString onlineScript(const QString &charset) { return resource(QStringLiteral("online.sql"), charset); }
 
-QList<Difference> check(db::Connection &conn)
+namespace {
+
+QList<Difference> compare(db::Connection &conn);
+
+}  // namespace
+
+QList<Difference> check(db::Connection &conn, int waitSeconds)
 {
     if (conn.selectTexts(QStringLiteral("select DATABASE()")).value(0).value(0).isEmpty())
         throw db::DbError(QStringLiteral("Není vybrána databáze školy."));
+    const BoundedWaits waits(conn, waitSeconds);
+    try {
+        return compare(conn);
+    } catch (const db::DbError &e) {
+        if (!waitedTooLong(e))
+            throw;
+        throw db::DbError(QStringLiteral("Databázi školy teď nelze zkontrolovat: s její tabulkou právě pracuje jiná stanice. ")
+                              + kCloseElsewhere,
+                          e.code(), e.detail().isEmpty() ? e.message() : e.detail());
+    }
+}
+
+namespace {
+
+QList<Difference> compare(db::Connection &conn)
+{
     QHash<QString, QString> present;   // table -> engine
     for (const QStringList &r : conn.selectTexts(QStringLiteral(
              "select lower(TABLE_NAME), ENGINE from information_schema.TABLES where TABLE_SCHEMA=DATABASE()")))
@@ -182,7 +237,7 @@ QList<Difference> check(db::Connection &conn)
         const auto &idx = indexes.value(t.name);
         bool keyWithColumn = false;
         QString previous;   // a new column goes where ours has it
-        QStringList narrowNames, narrowChanges;
+        QStringList fewerDecimals, fewerWhole, floating, narrowChanges;
         for (const Column &c : t.columns) {
             const QString name = c.name.toLower();
             const QString place = previous.isEmpty() ? QStringLiteral(" FIRST") : QStringLiteral(" AFTER ") + previous;
@@ -199,29 +254,50 @@ QList<Difference> check(db::Connection &conn)
                 continue;
             }
             const QStringList &is = cols.value(name);
+            const QString type = is.value(0).toLower();
             const int precision = is.value(1).toInt(), scale = is.value(2).toInt();
-            if (c.precision > 0 && is.value(0).compare(QLatin1String("decimal"), Qt::CaseInsensitive) == 0
-                && (scale < c.scale || precision - scale < c.precision - c.scale)) {
-                // Wider in both whole digits and decimals than either, so no value is cut or rounded;
-                // a column that may be empty stays so.
+            QString definition = c.definition;
+            if (c.precision > 0 && (type == QLatin1String("double") || type == QLatin1String("float") || type == QLatin1String("real"))) {
+                // Kept as exact amounts; the server rounds each value to our decimals.
+                floating << c.name;
+            } else if (c.precision > 0 && type == QLatin1String("decimal")
+                       && (scale < c.scale || precision - scale < c.precision - c.scale)) {
+                // Wider in both whole digits and decimals than either, so no value is cut or rounded.
                 const int wholeDigits = qMax(c.precision - c.scale, precision - scale), decimals = qMax(c.scale, scale);
-                QString definition = c.definition;
                 definition.replace(QStringLiteral("DECIMAL(%1,%2)").arg(c.precision).arg(c.scale),
                                    QStringLiteral("DECIMAL(%1,%2)").arg(wholeDigits + decimals).arg(decimals));
-                if (is.value(3) == QLatin1String("YES"))
-                    definition.replace(QStringLiteral("NOT NULL"), QStringLiteral("NULL"));
-                narrowNames << c.name;
-                narrowChanges << QStringLiteral("MODIFY COLUMN ") + definition;
+                if (scale < c.scale)
+                    fewerDecimals << c.name;
+                if (precision - scale < c.precision - c.scale)
+                    fewerWhole << c.name;
+            } else {
+                continue;
             }
+            // A column that may be empty stays so.
+            if (is.value(3) == QLatin1String("YES"))
+                definition.replace(QStringLiteral("NOT NULL"), QStringLiteral("NULL"));
+            narrowChanges << QStringLiteral("MODIFY COLUMN ") + definition;
         }
-        // A table's narrower amounts are widened together, in one statement.
-        if (!narrowNames.isEmpty())
-            narrower << Difference{
-                QStringLiteral("v tabulce %1 mají částky %2 méně desetinných míst").arg(t.name, narrowNames.join(QStringLiteral(", "))),
-                t.name == QLatin1String("disketa") ? QStringLiteral("základ a daň DPH se mohou od ceny lišit o haléř")
-                                                   : QStringLiteral("částky se ukládají méně přesně"),
-                {},
-                {QStringLiteral("ALTER TABLE %1 ").arg(t.name) + narrowChanges.join(QStringLiteral(", "))}};
+        // A table's amounts are mended together, in one statement.
+        if (!narrowChanges.isEmpty()) {
+            const QString names = QStringLiteral(", ");
+            QStringList what, effect;
+            if (!fewerDecimals.isEmpty()) {
+                what << QStringLiteral("v tabulce %1 mají částky %2 méně desetinných míst").arg(t.name, fewerDecimals.join(names));
+                effect << (t.name == QLatin1String("disketa") ? QStringLiteral("základ a daň DPH se mohou od ceny lišit o haléř")
+                                                              : QStringLiteral("částky se ukládají méně přesně"));
+            }
+            if (!fewerWhole.isEmpty()) {
+                what << QStringLiteral("v tabulce %1 mají částky %2 méně míst před desetinnou čárkou").arg(t.name, fewerWhole.join(names));
+                effect << QStringLiteral("větší částky se do nich nevejdou a jejich zápis skončí chybou");
+            }
+            if (!floating.isEmpty()) {
+                what << QStringLiteral("v tabulce %1 jsou částky %2 uloženy jako přibližná čísla s plovoucí čárkou").arg(t.name, floating.join(names));
+                effect << QStringLiteral("částky se mohou od správných lišit o zlomky haléřů a součty nemusí souhlasit");
+            }
+            narrower << Difference{what.join(QStringLiteral("; ")), effect.join(QStringLiteral("; ")), {},
+                                   {QStringLiteral("ALTER TABLE %1 ").arg(t.name) + narrowChanges.join(QStringLiteral(", "))}};
+        }
         if (!t.primaryKey.columns.isEmpty() && !idx.contains(QStringLiteral("PRIMARY")) && !keyWithColumn) {
             Difference d = missingPart(t.name, QStringLiteral("tabulka %1 nemá klíč (%2)").arg(t.name, textOf(t.primaryKey.columns)),
                                        QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)").arg(t.name, textOf(t.primaryKey.columns)));
@@ -234,8 +310,15 @@ QList<Difference> check(db::Connection &conn)
             for (const QStringList &has : idx)
                 covered = covered || has.mid(0, i.columns.size()) == i.columns;
             if (!covered) {
+                // A school's own index may bear our name on other columns: ours takes a free name.
+                QSet<QString> taken;
+                for (auto it = idx.cbegin(); it != idx.cend(); ++it)
+                    taken.insert(it.key().toLower());
+                QString name = i.name;
+                for (int n = 2; taken.contains(name.toLower()); ++n)
+                    name = QStringLiteral("%1_%2").arg(i.name).arg(n);
                 slowerNames << QStringLiteral("%1(%2)").arg(t.name, textOf(i.columns));
-                slower << QStringLiteral("ALTER TABLE %1 ADD KEY %2 (%3)").arg(t.name, i.name, textOf(i.columns));
+                slower << QStringLiteral("ALTER TABLE %1 ADD KEY %2 (%3)").arg(t.name, name, textOf(i.columns));
             }
         }
     }
@@ -246,17 +329,32 @@ QList<Difference> check(db::Connection &conn)
     return missingTables + engines + missingColumns + narrower + keys;
 }
 
+}  // namespace
+
+QStringList grantLines(db::Connection &conn)
+{
+    QStringList lines;
+    // MariaDB lists the grants of the enabled roles with the account's; MySQL 8 only when asked.
+    QString statement = QStringLiteral("SHOW GRANTS");
+    try {
+        const QStringList r = conn.selectTexts(QStringLiteral("select CURRENT_ROLE(), VERSION() like '%MariaDB%'")).value(0);
+        static const QRegularExpression roleList(QStringLiteral("^`[^`]+`@`[^`]*`(,`[^`]+`@`[^`]*`)*$"));
+        if (r.value(1) == QLatin1String("0") && roleList.match(r.value(0)).hasMatch())
+            statement = QStringLiteral("SHOW GRANTS FOR CURRENT_USER() USING ") + r.value(0);
+    } catch (const db::DbError &) {
+        // A server without roles.
+    }
+    for (const QStringList &r : conn.selectTexts(statement))
+        lines << r.value(0);
+    return lines;
+}
+
 QStringList missingRights(db::Connection &conn, const QList<Difference> &differences)
 {
     if (differences.isEmpty())
         return {};
-    QSet<QString> has;
-    for (const QStringList &r : conn.selectTexts(QStringLiteral(
-             "select PRIVILEGE_TYPE from information_schema.USER_PRIVILEGES"
-             " where GRANTEE=CONCAT('''', REPLACE(CURRENT_USER(), '@', '''@'''), '''')"
-             " union select PRIVILEGE_TYPE from information_schema.SCHEMA_PRIVILEGES"
-             " where GRANTEE=CONCAT('''', REPLACE(CURRENT_USER(), '@', '''@'''), '''') and DATABASE() like TABLE_SCHEMA")))
-        has.insert(r.value(0).toUpper());
+    const QString database = conn.selectTexts(QStringLiteral("select DATABASE()")).value(0).value(0);
+    const QSet<QString> has = core::grantedRights(grantLines(conn), database);
     QStringList missing;
     for (const char *right : {"CREATE", "ALTER", "INSERT", "INDEX"}) {
         if (!has.contains(QLatin1String(right)))
@@ -265,35 +363,48 @@ QStringList missingRights(db::Connection &conn, const QList<Difference> &differe
     return missing;
 }
 
-int upgrade(db::Connection &conn)
+int upgrade(db::Connection &conn, int waitSeconds)
 {
     // One workstation at a time; the next finds what the first did.
     db::Zamek zamek(conn, QStringLiteral("uprava"));
     if (!zamek.ziskej())
         throw db::DbError(QStringLiteral("Databázi školy právě upravuje jiná stanice. Počkejte, až skončí, a spusťte program "
                                          "(nebo úpravu) znovu. Nic nebylo změněno."));
-    const QList<Difference> differences = check(conn);
+    const QList<Difference> differences = check(conn, waitSeconds);
     const QStringList rights = missingRights(conn, differences);
     if (!rights.isEmpty())
         throw db::DbError(QStringLiteral("Databázi školy nelze upravit: uživatel %1 nemá na ní práva %2. "
                                          "Úpravu musí spustit správce serveru. Nic nebylo změněno.")
                               .arg(conn.settings().user, rights.join(QStringLiteral(", "))),
                           1142);
+    const BoundedWaits waits(conn, waitSeconds);
     int done = 0;
     for (const Difference &d : differences) {
         for (const QString &statement : d.statements) {
             try {
                 conn.exec(statement);
             } catch (const db::DbError &e) {
-                // A key over rows that repeat it: the rows must be put right first.
-                const QString why = e.code() == 1062 ? QStringLiteral("v tabulce jsou řádky se stejným klíčem; zdvojené řádky musí "
-                                                                      "správce databáze nejdřív sloučit nebo smazat.")
-                                                     : e.message();
-                throw db::DbError(QStringLiteral("Úprava databáze školy se zastavila (%1): %2 Hotové kroky (%3) zůstávají, "
-                                                 "úpravu lze spustit znovu.")
-                                      .arg(d.what, why)
-                                      .arg(done),
-                                  e.code(), e.detail());
+                const QString doneText = done == 0 ? QStringLiteral("Nic nebylo změněno.")
+                                                   : QStringLiteral("Hotové kroky (%1) zůstávají, úpravu lze spustit znovu.").arg(done);
+                const QString serverText = e.detail().isEmpty() ? e.message() : e.detail();
+                static const QRegularExpression tableRe(QStringLiteral("^\\w+ TABLE (\\w+)"));
+                const QString table = tableRe.match(statement).captured(1);
+                QString why;
+                if (waitedTooLong(e))
+                    why = QStringLiteral("s tabulkou %1 právě pracuje jiná stanice. %2").arg(table, kCloseElsewhere);
+                else if (e.code() == ER_DUP_ENTRY)   // a key over rows that repeat it: the rows must be put right first
+                    why = QStringLiteral("v tabulce jsou řádky se stejným klíčem; zdvojené řádky musí správce databáze nejdřív "
+                                         "sloučit nebo smazat.");
+                else if (e.code() == ER_TABLEACCESS_DENIED_ERROR || e.code() == ER_DBACCESS_DENIED_ERROR
+                         || e.code() == ER_SPECIFIC_ACCESS_DENIED_ERROR)
+                    why = QStringLiteral("uživatel %1 na to nemá právo. Úpravu musí spustit správce serveru.").arg(conn.settings().user);
+                else if (e.code() == ER_WARN_DATA_OUT_OF_RANGE)
+                    why = QStringLiteral("některá částka v tabulce %1 se do nového sloupce nevejde; opravte ji a úpravu spusťte znovu.")
+                              .arg(table);
+                else
+                    why = QStringLiteral("server změnu tabulky %1 odmítl.").arg(table);
+                throw db::DbError(QStringLiteral("Úprava databáze školy se zastavila (%1): %2 %3").arg(d.what, why, doneText), e.code(),
+                                  serverText);
             }
             ++done;
         }

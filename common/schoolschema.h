@@ -26,15 +26,23 @@ struct Difference {
     QStringList statements;  // the changes that bring it up to date
 };
 
+// How long the check and the upgrade wait for a table another session holds (seconds); then
+// they stop with a Czech DbError saying that another workstation works with it.
+inline constexpr int kWaitSeconds = 5;
+
 // Differences of the database the connection works in; empty when it is up to date.
-QList<Difference> check(db::Connection &conn);
+QList<Difference> check(db::Connection &conn, int waitSeconds = kWaitSeconds);
+
+// The lines of SHOW GRANTS of the connected account, with those of its enabled roles.
+QStringList grantLines(db::Connection &conn);
 
 // The rights the upgrade needs and the user lacks (empty: none lacking).
 QStringList missingRights(db::Connection &conn, const QList<Difference> &differences);
 
 // Brings the database up to date and gives the number of statements run (0 when it was).
-// Refused with a DbError before any change when the user lacks the rights.
-int upgrade(db::Connection &conn);
+// Refused with a DbError before any change when the user lacks the rights; a step the server
+// refuses or that waits too long for a table stops it with a message naming the steps done.
+int upgrade(db::Connection &conn, int waitSeconds = kWaitSeconds);
 
 // The clerk's text: what differs and what it means.
 QString report(const QList<Difference> &differences);

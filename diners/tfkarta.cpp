@@ -292,7 +292,11 @@ QCheckBox *TFkarta::zrusenBox(int m, int k) const { return findChild<QCheckBox *
 
 QCheckBox *TFkarta::trvaleBox(int n, int k) const { return findChild<QCheckBox *>(nazevTrvale(n, k)); }
 
-void TFkarta::zalozeni(common::ProgramContext &ctx) { otevri(ctx, 0); }
+void TFkarta::zalozeni(common::ProgramContext &ctx)
+{
+    common::overKalendarRoku(common::hlavniSpojeni(ctx), ctx.srok, ctx.skolniRokOd, ctx.skolniRokDo);
+    otevri(ctx, 0);
+}
 
 void TFkarta::oprava(common::ProgramContext &ctx)
 {

@@ -4,6 +4,7 @@
 
 #include "app/settings.h"
 #include "app/tool/schoolcreate.h"
+#include "common/core/schoolyear.h"
 #include "common/schoolschema.h"
 
 #include <QCommandLineParser>
@@ -58,6 +59,12 @@ QString newPassword(const QString &whose)
     return first;
 }
 
+bool isLocal(const QString &host)
+{
+    return host.isEmpty() || host == QLatin1String("localhost") || host.startsWith(QLatin1String("127."))
+           || host == QLatin1String("::1");
+}
+
 db::ConnectionSettings serverSettings(const QCommandLineParser &p)
 {
     db::ConnectionSettings s;
@@ -84,19 +91,28 @@ int create(const QCommandLineParser &p)
     n.schoolPassword = newPassword(QStringLiteral("databáze školy ") + n.school);
     if (!n.online.isEmpty())
         n.onlinePassword = newPassword(QStringLiteral("uživatele ") + n.onlineUser);
-    tool::createSchool(n);
+    const core::SkolniRok rok = tool::createSchool(n);
     out() << QStringLiteral("Databáze školy %1 je založena (uživatel %1, znaková sada %2).\n").arg(n.school, n.charset);
     if (!n.online.isEmpty())
         out() << QStringLiteral("Online databáze %1 je založena (uživatel %2).\n").arg(n.online, n.onlineUser);
+    // The workstations reach the server by its name in the network, which a local address is not.
+    const QString host = n.server.unixSocket.isEmpty() && !isLocal(n.server.host) ? n.server.host
+                                                                                   : QStringLiteral("<název serveru v síti>");
     out() << QStringLiteral("Do obedars.ini každé stanice zapište:\n[LogON]\ndatabase=%1\nhost=%2\nport=%3\n"
                             "password=<heslo databáze školy>\n")
-                 .arg(n.school, n.server.host.isEmpty() ? QStringLiteral("<server>") : n.server.host)
+                 .arg(n.school, host)
                  .arg(n.server.port);
     if (!n.online.isEmpty())
         out() << QStringLiteral("[Online]\nhost=%1\nport=%2\ndatabase=%3\nuser=%4\npassword=<heslo online uživatele>\n")
-                     .arg(n.server.host.isEmpty() ? QStringLiteral("<server>") : n.server.host)
+                     .arg(host)
                      .arg(n.server.port)
                      .arg(n.online, n.onlineUser);
+    // The school year the calendar row was made for, which the program opens.
+    out() << QStringLiteral("[TFrok]\nsuiComboBox1_ItemIndex=%1\nSkolniRok=%2\n")
+                 .arg(core::indexSkolnihoRokuDne(QDate(rok.skolniRokOd, 9, 1)))
+                 .arg(core::textSkolnihoRoku(rok.skolniRokOd, rok.skolniRokDo));
+    if (host != n.server.host)
+        out() << QStringLiteral("Místo <název serveru v síti> zapište název nebo adresu tohoto serveru, jak ji vidí stanice.\n");
     return 0;
 }
 
@@ -116,6 +132,19 @@ db::ConnectionSettings schoolSettings(const QCommandLineParser &p)
 int checkOrUpgrade(const QCommandLineParser &p, bool upgrade)
 {
     db::Connection conn(schoolSettings(p));
+    try {
+        conn.connect();
+    } catch (const db::DbError &e) {
+        if (!p.isSet(QStringLiteral("database")) || e.code() == 0)
+            throw;   // the server of obedars.ini, as its message says, or no server's word at all
+        const db::ConnectionSettings &s = conn.settings();
+        throw db::DbError(QStringLiteral("K databázi %1 na serveru %2 se nelze připojit jako uživatel %3: server není dostupný, "
+                                         "nebo odmítl přihlášení. Zkontrolujte --host, --port (nebo --socket), --user a heslo.")
+                              .arg(s.database,
+                                   s.unixSocket.isEmpty() ? QStringLiteral("%1:%2").arg(s.host).arg(s.port) : s.unixSocket,
+                                   s.user),
+                          e.code(), e.detail().isEmpty() ? e.message() : e.detail());
+    }
     const QList<schoolschema::Difference> d = schoolschema::check(conn);
     if (d.isEmpty()) {
         out() << QStringLiteral("Databáze školy %1 je aktuální.\n").arg(conn.settings().database);

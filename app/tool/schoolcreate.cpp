@@ -1,8 +1,10 @@
 #include "app/tool/schoolcreate.h"
 
+#include "common/core/grants.h"
 #include "common/core/schoolyear.h"
 #include "common/schoolschema.h"
 #include "platform/clock.h"
+#include "platform/cp1250.h"
 #include "platform/db/script.h"
 
 #include <QRegularExpression>
@@ -40,32 +42,36 @@ bool userExists(db::Connection &admin, const QString &user, const QString &host)
     }
 }
 
-QStringList missingServerRights(db::Connection &admin)
+// The rights the administrator lacks to make the databases and their users: judged from the
+// grants the server lists (roles and database patterns such as `zs\_%` included).
+QStringList missingServerRights(db::Connection &admin, const QStringList &databases)
 {
-    QSet<QString> has;
-    for (const QStringList &r : admin.selectTexts(QStringLiteral(
-             "select PRIVILEGE_TYPE from information_schema.USER_PRIVILEGES"
-             " where GRANTEE=CONCAT('''', REPLACE(CURRENT_USER(), '@', '''@'''), '''')")))
-        has.insert(r.value(0).toUpper());
-    const bool grantable = !admin.selectTexts(QStringLiteral(
-        "select 1 from information_schema.USER_PRIVILEGES where GRANTEE=CONCAT('''', REPLACE(CURRENT_USER(), '@', '''@'''), '''')"
-        " and IS_GRANTABLE='YES'")).isEmpty();
+    const QStringList lines = schoolschema::grantLines(admin);
     QStringList missing;
-    // DROP: what a failing later step leaves is removed again.
-    for (const char *right : {"CREATE", "CREATE USER", "DROP"}) {
-        if (!has.contains(QLatin1String(right)))
-            missing << QLatin1String(right);
+    if (!core::grantedRights(lines, QString()).contains(QStringLiteral("CREATE USER")))
+        missing << QStringLiteral("CREATE USER");
+    for (const QString &database : databases) {
+        const QSet<QString> has = core::grantedRights(lines, database);
+        // DROP: what a failing later step leaves is removed again.
+        for (const char *right : {"CREATE", "DROP", "GRANT OPTION"}) {
+            if (!has.contains(QLatin1String(right)) && !missing.contains(QLatin1String(right)))
+                missing << QLatin1String(right);
+        }
     }
-    if (!grantable)
-        missing << QStringLiteral("GRANT OPTION");
     return missing;
+}
+
+QString passwordRefusal(const QString &whose)
+{
+    return QStringLiteral("Heslo %1 obsahuje znak, který nelze zapsat v kódování Windows-1250 (například emoji). Zvolte "
+                          "heslo jen z písmen, číslic a běžných znaků.").arg(whose);
 }
 
 void refuse(const QString &text) { throw db::DbError(text + QStringLiteral(" Nic nebylo změněno.")); }
 
 }  // namespace
 
-void createSchool(NewSchool n)
+core::SkolniRok createSchool(NewSchool n)
 {
     if (!validName(n.school))
         refuse(QStringLiteral("Název databáze školy smí mít 1 až 32 písmen bez diakritiky, číslic a „_“."));
@@ -76,6 +82,14 @@ void createSchool(NewSchool n)
         refuse(QStringLiteral("Znaková sada %1 není podporována (jen cp1250, latin2, utf8mb4).").arg(n.charset));
     if (n.clientHost.isEmpty() || n.clientHost.contains(QLatin1Char('\'')))
         refuse(QStringLiteral("Neplatné místo připojení uživatelů."));
+    // The server takes passwords in the program's encoding; what they hold is never quoted.
+    const QList<std::pair<QString, QString>> passwords{{n.server.password, QStringLiteral("správce serveru")},
+                                                       {n.schoolPassword, QStringLiteral("databáze školy")},
+                                                       {n.onlinePassword, QStringLiteral("online uživatele")}};
+    for (const auto &[password, whose] : passwords) {
+        if (!platform::toCp1250(password))
+            refuse(passwordRefusal(whose));
+    }
 
     n.server.database.clear();
     db::Connection admin(n.server);
@@ -88,7 +102,7 @@ void createSchool(NewSchool n)
                                    n.server.user),
                           e.code(), e.detail().isEmpty() ? e.message() : e.detail());
     }
-    const QStringList rights = missingServerRights(admin);
+    const QStringList rights = missingServerRights(admin, n.online.isEmpty() ? QStringList{n.school} : QStringList{n.school, n.online});
     if (!rights.isEmpty())
         refuse(QStringLiteral("Správce %1 nemá na serveru práva %2.").arg(n.server.user, rights.join(QStringLiteral(", "))));
     struct Target {
@@ -127,15 +141,25 @@ void createSchool(NewSchool n)
         admin.exec(QStringLiteral("USE `%1`").arg(n.school));
         const core::SkolniRok rok = core::skolniRokDne(platform::Clock::today());
         admin.exec(QStringLiteral("INSERT INTO dni (srok) VALUES (?)"), core::srok(rok.skolniRokOd, rok.skolniRokDo));
+        return rok;
     } catch (const db::DbError &e) {
+        bool undone = true;
         for (auto it = undo.crbegin(); it != undo.crend(); ++it) {
             try {
                 (*it)();
             } catch (const db::DbError &) {
+                undone = false;
             }
         }
-        throw db::DbError(QStringLiteral("Založení se nepodařilo: %1 Co bylo založeno, je zase odstraněno.").arg(e.message()),
-                          e.code(), e.detail());
+        // Czech first; the server's own text goes with it as the detail.
+        const QString step = e.detail().isEmpty() ? QString() : QStringLiteral(": ") + e.message();
+        throw db::DbError(undone ? QStringLiteral("Založení se nepodařilo, server krok odmítl%1. Co bylo založeno, je zase "
+                                                  "odstraněno; nic nebylo změněno.").arg(step)
+                                 : QStringLiteral("Založení se nepodařilo, server krok odmítl%1. Co bylo založeno, se nepodařilo "
+                                                  "celé odstranit: odstraňte databáze %2 a uživatele %3 ručně.")
+                                       .arg(step, n.online.isEmpty() ? n.school : n.school + QStringLiteral(", ") + n.online,
+                                            n.online.isEmpty() ? n.school : n.school + QStringLiteral(", ") + n.onlineUser),
+                          e.code(), e.detail().isEmpty() ? e.message() : e.detail());
     }
 }
 

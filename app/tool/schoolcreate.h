@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/schoolyear.h"
 #include "platform/db/connection.h"
 
 #include <QString>
@@ -20,8 +21,9 @@ struct NewSchool {
 };
 
 // Creates the databases from the program's scripts, the users with rights on their database only,
-// and the calendar row of the current school year. Everything is checked first; a failure half
-// way drops what this call created, so a refusal (DbError, Czech) leaves the server as it was.
-void createSchool(NewSchool n);
+// and the calendar row of the current school year, which it gives. Everything is checked first; a
+// failure half way drops what this call created, so a refusal (DbError, Czech) leaves the server
+// as it was.
+core::SkolniRok createSchool(NewSchool n);
 
 }  // namespace tool

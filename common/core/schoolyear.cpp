@@ -81,7 +81,9 @@ SkolniRok skolniRokZeSeznamu(int index, const QDate& dnes)
 
 bool jeAktualniSkolniRok(int index, const QDate& dnes)
 {
-    return index >= 0 && index == indexRoku(skolniRokDne(dnes).skolniRokOd);
+    return index >= 0 && index == indexSkolnihoRokuDne(dnes);
 }
+
+int indexSkolnihoRokuDne(const QDate& dnes) { return indexRoku(skolniRokDne(dnes).skolniRokOd); }
 
 } // namespace core

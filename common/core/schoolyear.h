@@ -59,4 +59,7 @@ SkolniRok skolniRokZeSeznamu(int index, const QDate& dnes);
 // the terminal and online exchange enabled.
 bool jeAktualniSkolniRok(int index, const QDate& dnes);
 
+// The list position of the school year containing `dnes`: the year chosen while none was.
+int indexSkolnihoRokuDne(const QDate& dnes);
+
 } // namespace core

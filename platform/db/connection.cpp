@@ -66,12 +66,19 @@ void Connection::connect()
     mysql_options(my, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     const QByteArray host = m_settings.host.toUtf8();
     const QByteArray user = encode(m_settings.user);
-    const QByteArray pass = encode(m_settings.password);
+    // A password's characters never reach a message.
+    const std::optional<QByteArray> pass = platform::toCp1250(m_settings.password);
+    if (!pass) {
+        mysql_close(my);
+        throw DbError(QStringLiteral("Heslo uživatele %1 obsahuje znak, který nelze zapsat v kódování Windows-1250. "
+                                     "Zadejte heslo jen z písmen, číslic a běžných znaků.")
+                          .arg(m_settings.user));
+    }
     const QByteArray dbname = encode(m_settings.database);
     const QByteArray sock = m_settings.unixSocket.toUtf8();
     const unsigned long flags = CLIENT_FOUND_ROWS | CLIENT_MULTI_RESULTS;
     if (!mysql_real_connect(my, sock.isEmpty() ? host.constData() : nullptr, user.constData(),
-                            pass.constData(), dbname.isEmpty() ? nullptr : dbname.constData(),
+                            pass->constData(), dbname.isEmpty() ? nullptr : dbname.constData(),
                             m_settings.port, sock.isEmpty() ? nullptr : sock.constData(), flags)) {
         const QString msg = QString::fromUtf8(mysql_error(my));
         const unsigned code = mysql_errno(my);

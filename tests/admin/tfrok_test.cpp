@@ -204,9 +204,9 @@ TEST_F(RokTest, TheListShowsTheStoredPosition)
         const char *stored;   // nullptr: no key
         const char *shown;
     } cases[] = {
-        {nullptr, "2008-2009"},
+        {nullptr, "2026-2027"},   // none chosen yet: the year of today
         {"11", "2018-2019"},
-        {"x1", "2008-2009"},   // the dialog that mends a bad value still opens
+        {"x1", "2026-2027"},   // the dialog that mends a bad value still opens
         {"40", ""},
     };
     for (const auto &c : cases) {

@@ -64,21 +64,23 @@ protected:
 TEST_F(FormShowTest, YearIndexChoosesTheYearAndTheExchangeOnlyForTheCurrentYear)
 {
     const struct {
-        const char *index;
+        const char *index;   // nullptr: obedars.ini without the key
         int od, do_;
         const char *srok;
         const char *status;
         bool exchange;
         int pocetjidel;
     } cases[] = {
+        {nullptr, 2026, 2027, "20262027", "Školní rok 2026-2027", true, 2},
         {"0", 2007, 2008, "20072008", "Školní rok 2007-2008", false, 1},
         {"11", 2018, 2019, "20182019", "Školní rok 2018-2019", false, 3},
         {"19", 2026, 2027, "20262027", "Školní rok 2026-2027", true, 2},
         {"20", 2027, 2028, "20272028", "Školní rok 2027-2028", false, 0},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.index);
-        setYear(QLatin1String(c.index));
+        SCOPED_TRACE(c.index ? c.index : "no key");
+        if (c.index)
+            setYear(QLatin1String(c.index));
         TForm1 f;
         pretendBuilt(f);
         show(f);

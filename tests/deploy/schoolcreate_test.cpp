@@ -95,21 +95,7 @@ TEST_F(NovaSkolaTest, CreatedSchoolTakesACardAndABillingRunWithOnlyTheSettingsCh
     f.FormShow();
     ASSERT_TRUE(f.yearReady());
 
-    platform::ModalDriver zalozeni([&](QDialog &d) {
-        if (d.windowTitle() == QStringLiteral("Seznam tříd")) {
-            auto &seznam = static_cast<TFtridy &>(d);
-            seznam.DBGrid1()->setCurrentIndex(seznam.DBGrid1()->model()->index(0, 0));
-            EXPECT_TRUE(platform::clickButton(d, "OK"));
-            return;
-        }
-        platform::child<QPushButton>(d, "suiButton3").click();
-        platform::setLineEdit(d, "suiDBEditjmeno", "Nová Eva");
-        platform::setLineEdit(d, "suiDBEditcislo_zaka", "3");
-        platform::setLineEdit(d, "suiDBEditucet", "*");
-        EXPECT_TRUE(platform::clickButton(d, "Zapsat"));
-    });
-    f.menuItem(QStringLiteral("Zaloen1"))->trigger();
-    EXPECT_EQ(zalozeni.shown(), QStringList({"Karta strávníka", "Seznam tříd"}));
+    EXPECT_EQ(zalozEvu(f), QStringList({"Karta strávníka", "Seznam tříd"}));
     EXPECT_EQ(testsupport::firstValue(skolni, "select count(*) from jidlo where id=1 and srok='20262027'"), "12");
 
     // December billed: 15 serving days at 30.00, nothing cancelled.

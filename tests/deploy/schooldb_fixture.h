@@ -3,17 +3,23 @@
 // What the school-database tests share: obedar-db run as a school's administrator runs it, a
 // billing run over a connection, and the main window opened from a settings file.
 
+#include "app/tform1.h"
 #include "billing/vypocet.h"
 #include "billing/zamek.h"
 #include "common/context.h"
+#include "common/dbgrid.h"
+#include "common/tridy.h"
 #include "common/core/schoolyear.h"
 #include "platform/clock.h"
 #include "platform/inifile.h"
+#include "platform/modal.h"
 #include "platform/paths.h"
 #include "tests/support/testdb.h"
 #include "tests/support/workingfolder.h"
 
+#include <QAction>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace deploytest {
@@ -60,6 +66,27 @@ inline QList<QStringList> vyuctuj(db::Connection &conn, int rezim, int mesic, in
         "select id, jidlo, mesic, typplatby, celkem, odhlasek, pocet, kccelkem, kcpocet, pzal, jr_zaloha, kc, dni9, dni19,"
         " zakl0, zakl9, dan9, zakl19, dan19, vs"
         " from disketa order by id, jidlo, mesic"));
+}
+
+// "Založení" from the main window: the diner "Nová Eva" in the first class of the list, as a clerk
+// founds one. Gives the dialogs shown.
+inline QStringList zalozEvu(TForm1 &f)
+{
+    platform::ModalDriver zalozeni([&](QDialog &d) {
+        if (d.windowTitle() == QStringLiteral("Seznam tříd")) {
+            auto &seznam = static_cast<TFtridy &>(d);
+            seznam.DBGrid1()->setCurrentIndex(seznam.DBGrid1()->model()->index(0, 0));
+            EXPECT_TRUE(platform::clickButton(d, "OK"));
+            return;
+        }
+        platform::child<QPushButton>(d, "suiButton3").click();
+        platform::setLineEdit(d, "suiDBEditjmeno", "Nová Eva");
+        platform::setLineEdit(d, "suiDBEditcislo_zaka", "3");
+        platform::setLineEdit(d, "suiDBEditucet", "*");
+        EXPECT_TRUE(platform::clickButton(d, "Zapsat"));
+    });
+    f.menuItem(QStringLiteral("Zaloen1"))->trigger();
+    return zalozeni.shown();
 }
 
 // A program folder of its own (also the working folder) with obedars.ini, on 12 December 2026.
