@@ -47,6 +47,11 @@ db::ConnectionSettings schoolConnectionSettings()
     const platform::IniFile ini(settingsPath());
     db::ConnectionSettings s;
     s.database = ini.readString(QStringLiteral("LogON"), QStringLiteral("database"), QStringLiteral("obedar_test"));
+    // As obedar-start leaves a new workstation's file until the school's keys are written in.
+    if (s.database.trimmed().isEmpty())
+        throw platform::ConversionError(QStringLiteral("Soubor nastavení obedars.ini, sekce [LogON]: není vyplněna databáze "
+                                                       "školy (klíč database). Zapište do souboru klíče [LogON], které vypsal "
+                                                       "příkaz obedar-db create na serveru školy, a spusťte program znovu."));
     s.user = s.database;
     s.host = ini.readString(QStringLiteral("LogON"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
     s.port = port(QStringLiteral("LogON"));

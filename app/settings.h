@@ -15,8 +15,8 @@ QString settingsPath();
 int schoolYearIndex();
 
 // [LogON]: database (also the user name), host, port and password of the school's database.
-// A port that is no whole number throws platform::ConversionError naming the file, section and key
-// (likewise for [Online]).
+// A port that is no whole number, or an empty database, throws platform::ConversionError naming the
+// file, section and key (likewise a port of [Online]).
 db::ConnectionSettings schoolConnectionSettings();
 
 // [Online]: host, port, database, user and password of the online ordering database.

@@ -2,12 +2,10 @@
 
 #include "platform/cp1250.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
-#include <QUrl>
 
 namespace platform {
 
@@ -98,14 +96,6 @@ int runProgramAndWait(const QString &program, const QStringList &arguments, cons
     if (!process.waitForStarted(-1) || !process.waitForFinished(-1))
         return -1;
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-bool openDocument(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }
 
 }  // namespace platform

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QWidget>
 
 #include <limits>
 #include <optional>
@@ -206,10 +205,6 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value)
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-namespace {
-constexpr int kMissing = std::numeric_limits<int>::min();
-}
-
 FormStorage::FormStorage(QString formName) : section_(std::move(formName)) {}
 
 QString FormStorage::fileName()
@@ -218,35 +213,6 @@ QString FormStorage::fileName()
     if (name.isEmpty())
         name = QStringLiteral("obedar");
     return programDir() + u'/' + name + QStringLiteral(".ini");
-}
-
-void FormStorage::savePosition(const QWidget &window, bool withState)
-{
-    writeInteger(QStringLiteral("Left"), window.pos().x());
-    writeInteger(QStringLiteral("Top"), window.pos().y());
-    if (withState) {
-        const Qt::WindowStates state = window.windowState();
-        writeInteger(QStringLiteral("WindowState"),
-                     state & Qt::WindowMaximized ? 2 : state & Qt::WindowMinimized ? 1 : 0);
-    }
-}
-
-bool FormStorage::restorePosition(QWidget &window, bool withState) const
-{
-    // A damaged entry is ignored: the window keeps its design position.
-    try {
-        const int left = readInteger(QStringLiteral("Left"), kMissing);
-        const int top = readInteger(QStringLiteral("Top"), kMissing);
-        if (left == kMissing || top == kMissing)
-            return false;
-        const int state = withState ? readInteger(QStringLiteral("WindowState"), 0) : 0;
-        window.move(left, top);
-        if (withState)
-            window.setWindowState(state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
-        return true;
-    } catch (const ConversionError &) {
-        return false;
-    }
 }
 
 QString FormStorage::readString(const QString &key, const QString &defaultValue) const

@@ -117,16 +117,38 @@ int create(const QCommandLineParser &p)
 }
 
 // The school database: from the options, else from obedars.ini of the current folder as the
-// program reads it.
+// program reads it, with the server or user the options name instead of its own.
 db::ConnectionSettings schoolSettings(const QCommandLineParser &p)
 {
-    if (!p.isSet(QStringLiteral("database")))
-        return app::schoolConnectionSettings();
-    db::ConnectionSettings s = serverSettings(p);
-    s.database = p.value(QStringLiteral("database"));
-    s.user = p.isSet(QStringLiteral("user")) ? p.value(QStringLiteral("user")) : s.database;
-    s.password = readPassword(QStringLiteral("Heslo uživatele %1: ").arg(s.user));
+    const bool fromIni = !p.isSet(QStringLiteral("database"));
+    db::ConnectionSettings s = fromIni ? app::schoolConnectionSettings() : serverSettings(p);
+    if (fromIni) {
+        if (p.isSet(QStringLiteral("host")))
+            s.host = p.value(QStringLiteral("host"));
+        if (p.isSet(QStringLiteral("port")))
+            s.port = p.value(QStringLiteral("port")).toUInt();
+        if (p.isSet(QStringLiteral("socket")))
+            s.unixSocket = p.value(QStringLiteral("socket"));
+    } else {
+        s.database = p.value(QStringLiteral("database"));
+        s.user = s.database;
+    }
+    if (!fromIni || p.isSet(QStringLiteral("user"))) {
+        if (p.isSet(QStringLiteral("user")))
+            s.user = p.value(QStringLiteral("user"));
+        s.password = readPassword(QStringLiteral("Heslo uživatele %1: ").arg(s.user));
+    }
     return s;
+}
+
+// Whether the server was named on the command line rather than in obedars.ini.
+bool serverFromOptions(const QCommandLineParser &p)
+{
+    for (const char *option : {"database", "host", "port", "socket"}) {
+        if (p.isSet(QLatin1String(option)))
+            return true;
+    }
+    return false;
 }
 
 int checkOrUpgrade(const QCommandLineParser &p, bool upgrade)
@@ -135,7 +157,7 @@ int checkOrUpgrade(const QCommandLineParser &p, bool upgrade)
     try {
         conn.connect();
     } catch (const db::DbError &e) {
-        if (!p.isSet(QStringLiteral("database")) || e.code() == 0)
+        if (!serverFromOptions(p) || e.code() == 0)
             throw;   // the server of obedars.ini, as its message says, or no server's word at all
         const db::ConnectionSettings &s = conn.settings();
         throw db::DbError(QStringLiteral("K databázi %1 na serveru %2 se nelze připojit jako uživatel %3: server není dostupný, "
@@ -184,7 +206,8 @@ int main(int argc, char **argv)
         {QStringLiteral("online"), QStringLiteral("create: založí i online databázi tohoto názvu"), QStringLiteral("název")},
         {QStringLiteral("online-user"), QStringLiteral("create: uživatel online databáze"), QStringLiteral("uživatel"),
          QStringLiteral("obedarPRG")},
-        {QStringLiteral("database"), QStringLiteral("check/upgrade: databáze školy (bez ní podle ./obedars.ini)"),
+        {QStringLiteral("database"), QStringLiteral("check/upgrade: databáze školy (bez ní podle ./obedars.ini, kde server "
+                                                    "a uživatele mění --host, --port, --socket a --user)"),
          QStringLiteral("název")},
         {QStringLiteral("user"), QStringLiteral("check/upgrade: uživatel (výchozí: název databáze)"), QStringLiteral("uživatel")},
     });

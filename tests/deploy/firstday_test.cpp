@@ -8,7 +8,10 @@
 #include "tests/deploy/schooldb_fixture.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QUuid>
@@ -112,6 +115,37 @@ TEST_F(PrvniDenTest, AWorkstationWithWhatTheToolPrintedFoundsADinerInTheCurrentY
     }
 }
 
+// The folder obedar-start makes on first start: the program opening it says which keys to write
+// in, and which school year it holds.
+TEST_F(PrvniDenTest, AFolderAsObedarStartMadeItSaysWhatToFillIn)
+{
+    const QString stanice = slozka.filePath(QStringLiteral("stanice"));
+    QProcess start;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("OBEDAR_HOME"), stanice);
+    start.setProcessEnvironment(env);
+    start.start(QStringLiteral("/bin/sh"), {QStringLiteral(OBEDAR_SOURCE_DIR "/packaging/obedar-start")});
+    ASSERT_TRUE(start.waitForFinished(30000));   // without the program beside it, it ends at its start
+    for (const char *podslozka : {"kb", "slo", "gpc", "pslo"})
+        EXPECT_TRUE(QFileInfo(QDir(stanice).filePath(QLatin1String(podslozka))).isDir()) << podslozka;
+    EXPECT_EQ(QFile(QDir(stanice).filePath(QStringLiteral("obedars.ini"))).permissions()
+                  & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+
+    testsupport::WorkingFolder pracovni(stanice);
+    platform::setProgramDir(stanice);
+    const auto zpet = qScopeGuard([] { platform::setProgramDir(QString()); });
+    platform::ScriptedAnswers odpovedi;
+    odpovedi.expectContains(QStringLiteral("není vyplněna databáze školy (klíč database). Zapište do souboru klíče [LogON], "
+                                           "které vypsal příkaz obedar-db create"));
+    TForm1 f;
+    f.FormShow();
+    EXPECT_EQ(odpovedi.pending(), 0);
+    EXPECT_FALSE(f.yearReady());
+    const core::SkolniRok rok = core::skolniRokDne(QDate::currentDate());
+    EXPECT_EQ(f.context().skolniRokOd, rok.skolniRokOd);
+}
+
 // A school year without its calendar row takes no diner: the clerk is sent to "Školní rok" and
 // nothing is stored.
 TEST_F(PrvniDenTest, FoundingInAYearWithoutItsCalendarIsRefused)
@@ -152,6 +186,8 @@ TEST_F(PrvniDenTest, MessagesQuoteNoPasswordAndNameWhereTheServerCameFrom)
         {"check as a user", {"check", "--database", skola, "--host", "127.0.0.1", "--port", QString::number(admin.settings().port)},
          {zvlastni}, "obsahuje znak, který nelze zapsat"},
         {"unreachable server", {"check", "--host", "127.0.0.1", "--port", "1", "--database", skola}, {kHesloSkoly},
+         "Zkontrolujte --host, --port"},
+        {"unreachable server instead of that of obedars.ini", {"check", "--host", "127.0.0.1", "--port", "1"}, {},
          "Zkontrolujte --host, --port"},
     };
     for (const auto &c : pripady) {
