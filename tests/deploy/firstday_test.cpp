@@ -170,6 +170,23 @@ TEST_F(PrvniDenTest, FoundingInAYearWithoutItsCalendarIsRefused)
     EXPECT_EQ(testsupport::firstValue(skolni.admin(), QStringLiteral("select count(*) from zaci")), "0");
 }
 
+// A step the server refuses half way (here the users' place, longer than a host name may be):
+// the clerk reads Czech, the server's own words come after as its detail, and what was made is
+// gone again.
+TEST_F(PrvniDenTest, ACreationRefusedHalfWaySaysSoInCzechAndLeavesNothing)
+{
+    const Vysledek r = obedarDb(QStringList{"create"} + server()
+                                    + QStringList{"--school", skola, "--client-host", QString(300, QLatin1Char('h'))},
+                                {QString(), kHesloSkoly});
+    EXPECT_EQ(r.kod, 2) << r.vystup.toStdString();
+    EXPECT_TRUE(r.vystup.startsWith(QStringLiteral("Založení se nepodařilo, server krok odmítl. Co bylo založeno, je zase "
+                                                   "odstraněno; nic nebylo změněno.\n(server: ")))
+        << r.vystup.toStdString();
+    EXPECT_FALSE(testsupport::firstValue(admin, db::sql(admin, "select count(*) from information_schema.SCHEMATA where SCHEMA_NAME=?",
+                                                          skola))
+                     .toInt());
+}
+
 // A password is never quoted, whichever one holds a character the server cannot take, and a
 // server named on the command line is not looked for in obedars.ini.
 TEST_F(PrvniDenTest, MessagesQuoteNoPasswordAndNameWhereTheServerCameFrom)
