@@ -26,6 +26,8 @@ namespace platform {
 
 namespace {
 
+constexpr double kZoomStep = 1.25;
+
 QListWidget *list(QWidget *parent, const QString &name, const QStringList &items)
 {
     auto *l = new QListWidget(parent);
@@ -72,7 +74,7 @@ ReportDesigner::ReportDesigner(const TSestava &report, QWidget *parent) : QDialo
     mono.setStyleHint(QFont::Monospace);
     m_editor->setFont(mono);
     m_editor->setPlainText(reportTemplateText(report.templateName(), report.templatePath()).value_or(QString()));
-    leftLayout->addWidget(m_editor, 3);
+    leftLayout->addWidget(m_editor, 1);
     m_problem = new QLabel(left);
     m_problem->setObjectName(QStringLiteral("chyba"));
     m_problem->setWordWrap(true);
@@ -88,8 +90,8 @@ ReportDesigner::ReportDesigner(const TSestava &report, QWidget *parent) : QDialo
     for (int i = 0; i < report.Parametry.size(); ++i)
         parameters << QLatin1Char('%') + QString::number(i + 1) + QStringLiteral(": ") + report.Parametry[i];
     tabs->addTab(list(tabs, QStringLiteral("parametry"), parameters), QStringLiteral("Parametry"));
-    tabs->setMinimumHeight(190);
-    leftLayout->addWidget(tabs, 2);
+    tabs->setMinimumHeight(280);
+    leftLayout->addWidget(tabs, 1);
 
     auto *right = new QWidget(splitter);
     auto *rightLayout = new QVBoxLayout(right);
@@ -103,8 +105,8 @@ ReportDesigner::ReportDesigner(const TSestava &report, QWidget *parent) : QDialo
         QKeySequence key;
         std::function<void()> act;
     } zooms[] = {
-        {"Oddálit", "Zmenší náhled (Ctrl+-)", QKeySequence::ZoomOut, [this] { m_preview->zoomOut(); }},
-        {"Přiblížit", "Zvětší náhled (Ctrl++)", QKeySequence::ZoomIn, [this] { m_preview->zoomIn(); }},
+        {"Oddálit", "Zmenší náhled (Ctrl+-)", QKeySequence::ZoomOut, [this] { m_preview->zoomOut(kZoomStep); }},
+        {"Přiblížit", "Zvětší náhled (Ctrl++)", QKeySequence::ZoomIn, [this] { m_preview->zoomIn(kZoomStep); }},
         {"Na šířku", "Stránka na celou šířku náhledu", QKeySequence(), [this] { m_preview->fitToWidth(); }},
         {"Celá strana", "Celá stránka v náhledu", QKeySequence(), [this] { m_preview->fitInView(); }},
     };
@@ -131,7 +133,7 @@ ReportDesigner::ReportDesigner(const TSestava &report, QWidget *parent) : QDialo
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportDesigner::showZoom);
     splitter->addWidget(left);
     splitter->addWidget(right);
-    splitter->setSizes({480, 620});
+    splitter->setSizes({440, 660});
     layout->addWidget(splitter, 1);
 
     auto *buttons = new QHBoxLayout;
