@@ -273,32 +273,45 @@ std::optional<QString> reportTemplateText(const QString &name, const QString &pr
 
 ReportTemplateChoice chooseReportTemplate(const QString &name, const QString &programFolderPath)
 {
-    const QString shipped = QStringLiteral(":/reports/") + QFileInfo(name).fileName().toLower();
-    ReportTemplateChoice out;
-    for (const QString &path : {programFolderPath, shipped}) {
+    auto read = [](const QString &path) -> std::optional<QString> {
         QFile f(path);
         if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(f.readAll());
+            return std::nullopt;
+        return QString::fromUtf8(f.readAll());
+    };
+    auto unreadable = [](const QString &path, const std::invalid_argument &e) {
+        return QStringLiteral("Šablonu %1 nelze přečíst: %2").arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what()));
+    };
+    ReportTemplateChoice out;
+    const std::optional<QString> own = read(programFolderPath);
+    if (own) {
         try {
-            out.parsed = ReportTemplate::parse(text);
-            out.problem.clear();
+            out.parsed = ReportTemplate::parse(*own);
             return out;
         } catch (const std::invalid_argument &e) {
-            if (!out.problem.isEmpty()) {
-                out.warning.clear();   // the school's copy's reason heads the print
-                return out;
-            }
-            out.problem = QStringLiteral("Šablonu %1 nelze přečíst: %2").arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what()));
-            if (path == programFolderPath)
-                out.warning = QStringLiteral("Šablonu školy %1 nelze přečíst:\n%2\n\nTiskne se šablona dodaná s programem. "
-                                             "Šablonu školy opravte v návrhu sestavy (program spuštěný s /ES).")
-                                  .arg(QDir::toNativeSeparators(path), ReportTemplate::problems(text).join(QLatin1Char('\n')));
+            out.problem = unreadable(programFolderPath, e);
         }
     }
-    if (out.problem.isEmpty())
-        out.problem = QStringLiteral("Šablona %1 nebyla nalezena.").arg(QDir::toNativeSeparators(programFolderPath));
-    out.warning.clear();   // nothing shipped to fall back on: the problem heads the print
+    const QString shippedPath = QStringLiteral(":/reports/") + QFileInfo(name).fileName().toLower();
+    const std::optional<QString> shipped = read(shippedPath);
+    if (!shipped) {
+        if (!own)
+            out.problem = QStringLiteral("Šablona %1 nebyla nalezena.").arg(QDir::toNativeSeparators(programFolderPath));
+        return out;   // the reason heads the rows printed as they are
+    }
+    try {
+        out.parsed = ReportTemplate::parse(*shipped);
+    } catch (const std::invalid_argument &e) {
+        if (!own)
+            out.problem = unreadable(shippedPath, e);
+        return out;
+    }
+    if (own) {
+        out.problem.clear();
+        out.warning = QStringLiteral("Šablonu školy %1 nelze přečíst:\n%2\n\nTiskne se šablona dodaná s programem. "
+                                     "Šablonu školy opravte v návrhu sestavy (program spuštěný s /ES).")
+                          .arg(QDir::toNativeSeparators(programFolderPath), ReportTemplate::problems(*own).join(QLatin1Char('\n')));
+    }
     return out;
 }
 
