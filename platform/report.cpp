@@ -1,6 +1,7 @@
 #include "platform/report.h"
 
 #include "platform/clock.h"
+#include "platform/dotaz.h"
 #include "platform/modal.h"
 #include "platform/paths.h"
 #include "platform/reportdesigner.h"
@@ -59,17 +60,26 @@ QString TSestava::templatePath() const
 
 PrintLayout TSestava::layout(const std::optional<QString> &templateText) const
 {
-    QString problem;
-    if (const auto text = templateText ? templateText : reportTemplateText(templateName_, templatePath())) {
+    // No print shows a password, whatever its template asks.
+    const ReportData data = withoutPasswords(data_);
+    ReportTemplateChoice choice;
+    if (templateText) {
         try {
-            return layoutReport(ReportTemplate::parse(*text), data_, Parametry, Clock::today());
+            choice.parsed = ReportTemplate::parse(*templateText);
         } catch (const std::invalid_argument &e) {
-            problem = QStringLiteral("Šablonu %1 nelze přečíst: %2").arg(templatePath(), QString::fromUtf8(e.what()));
+            choice.problem = QStringLiteral("Šablonu %1 nelze přečíst: %2").arg(templatePath(), QString::fromUtf8(e.what()));
         }
     } else {
-        problem = QStringLiteral("Šablona %1 nebyla nalezena.").arg(templatePath());
+        choice = chooseReportTemplate(templateName_, templatePath());
     }
-    return layoutReport(plainTemplate(templateName_, problem, Parametry, data_), data_, {}, Clock::today());
+    if (choice.parsed)
+        return layoutReport(*choice.parsed, data, Parametry, Clock::today());
+    return layoutReport(plainTemplate(templateName_, choice.problem, Parametry, data), data, {}, Clock::today());
+}
+
+QString TSestava::templateWarning() const
+{
+    return chooseReportTemplate(templateName_, templatePath()).warning;
 }
 
 bool TSestava::landscape() const
@@ -79,13 +89,9 @@ bool TSestava::landscape() const
 
 QString TSestava::title() const
 {
-    try {
-        if (const auto text = reportTemplateText(templateName_, templatePath())) {
-            const QString t = reportTitle(ReportTemplate::parse(*text), Parametry);
-            if (!t.isEmpty())
-                return t;
-        }
-    } catch (const std::invalid_argument &) {
+    if (const auto t = chooseReportTemplate(templateName_, templatePath()).parsed) {
+        if (const QString title = reportTitle(*t, Parametry); !title.isEmpty())
+            return title;
     }
     return QFileInfo(templateName_).fileName();
 }
@@ -104,6 +110,11 @@ void TSestava::Preview(QWidget *parent)
 {
     if (logged(*this, ReportMode::Preview))
         return;
+    if (const QString warning = templateWarning(); !warning.isEmpty()) {
+        Dotaz box(QStringLiteral("Šablona sestavy"), {QStringLiteral("OK")}, DotazIcon::Warning);
+        box.text = warning;
+        box.execute(parent);
+    }
     const PrintLayout pages = layout();
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);

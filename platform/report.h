@@ -53,8 +53,12 @@ public:
 
     // The print laid out by the template (see reporttemplate.h), and written as a PDF file
     // (false on failure); without a usable template the rows are printed as they are, under
-    // the reason. templateText replaces the template's file (the designer's text).
+    // the reason. templateText replaces the template's file (the designer's text). Fields that
+    // hold a password are never printed.
     PrintLayout layout(const std::optional<QString> &templateText = std::nullopt) const;
+    // Why the school's own copy of the template is set aside for the shipped one; empty when
+    // it is not.
+    QString templateWarning() const;
     bool landscape() const;
     bool renderPdf(const QString &path) const;
     // The print's own title (its template's first title line), else the template's name.

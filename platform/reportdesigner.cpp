@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -15,20 +16,43 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace platform {
 
 namespace {
 
-QListWidget *list(QVBoxLayout *layout, QWidget *parent, const QString &title, const QStringList &items)
+constexpr double kZoomStep = 1.25;
+
+QListWidget *list(QWidget *parent, const QString &name, const QStringList &items)
 {
-    layout->addWidget(new QLabel(title, parent));
     auto *l = new QListWidget(parent);
+    l->setObjectName(name);
     l->addItems(items);
-    l->setMaximumHeight(110);
-    layout->addWidget(l);
     return l;
+}
+
+// What each template line takes, in the clerk's words.
+QString help()
+{
+    return QStringLiteral(
+        "<p>Řádek šablony je <b>klíč: hodnota</b>, části hodnoty dělí <b>|</b>, řádek s <b>#</b> je poznámka.</p>"
+        "<p><b>title:</b> nadpis sestavy (i více řádků); %1, %2… jsou parametry tisku.<br>"
+        "<b>orientation:</b> landscape – stránka na šířku.<br>"
+        "<b>group:</b> POLE | nadpis {POLE} – skupiny se součty, kdykoli se pole změní.<br>"
+        "<b>column:</b> POLE | záhlaví | šířka ve znacích | left, right, center | text, money, int, date, "
+        "datetime, mono – sloupec tabulky. Pole <b>-</b> je sloupec záměrně prázdný (podpis).<br>"
+        "<b>sum:</b> POLE, POLE – sčítané sloupce, za skupinu a celkem.<br>"
+        "<b>total:</b> popisek řádku celkem. <b>footer:</b> text pod tabulkou.<br>"
+        "<b>form:</b> POLE | popisek – místo tabulky blok „popisek: hodnota“ za každý řádek.<br>"
+        "<b>page:</b> šířka x výška v mm – předtištěný formulář, jedna strana na řádek.<br>"
+        "<b>field:</b> POLE nebo %n | x | y v mm | písmo v bodech | šířka v mm (0 bez omezení) | "
+        "zarovnání | formát – pole na stránce formuláře.<br>"
+        "<b>offset:</b> x | y v mm – posun všech polí, aby tiskárna trefila formulář.</p>");
 }
 
 }  // namespace
@@ -50,24 +74,66 @@ ReportDesigner::ReportDesigner(const TSestava &report, QWidget *parent) : QDialo
     mono.setStyleHint(QFont::Monospace);
     m_editor->setFont(mono);
     m_editor->setPlainText(reportTemplateText(report.templateName(), report.templatePath()).value_or(QString()));
-    leftLayout->addWidget(m_editor, 3);
+    leftLayout->addWidget(m_editor, 1);
     m_problem = new QLabel(left);
     m_problem->setObjectName(QStringLiteral("chyba"));
     m_problem->setWordWrap(true);
     m_problem->setStyleSheet(QStringLiteral("color: #b00000"));
     leftLayout->addWidget(m_problem);
-    list(leftLayout, left, QStringLiteral("Pole:"), report.data().fieldNames);
+    auto *tabs = new QTabWidget(left);
+    tabs->setObjectName(QStringLiteral("napoveda"));
+    auto *helpText = new QTextBrowser(tabs);
+    helpText->setHtml(help());
+    tabs->addTab(helpText, QStringLiteral("Nápověda"));
+    tabs->addTab(list(tabs, QStringLiteral("pole"), withoutPasswords(report.data()).fieldNames), QStringLiteral("Pole"));
     QStringList parameters;
     for (int i = 0; i < report.Parametry.size(); ++i)
         parameters << QLatin1Char('%') + QString::number(i + 1) + QStringLiteral(": ") + report.Parametry[i];
-    list(leftLayout, left, QStringLiteral("Parametry:"), parameters);
+    tabs->addTab(list(tabs, QStringLiteral("parametry"), parameters), QStringLiteral("Parametry"));
+    tabs->setMinimumHeight(280);
+    leftLayout->addWidget(tabs, 1);
 
-    m_preview = new QPrintPreviewWidget(&m_printer, splitter);
+    auto *right = new QWidget(splitter);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    auto *zoomBar = new QHBoxLayout;
+    m_preview = new QPrintPreviewWidget(&m_printer, right);
     m_preview->setObjectName(QStringLiteral("nahled"));
+    const struct {
+        const char *caption;
+        const char *tip;
+        QKeySequence key;
+        std::function<void()> act;
+    } zooms[] = {
+        {"Oddálit", "Zmenší náhled (Ctrl+-)", QKeySequence::ZoomOut, [this] { m_preview->zoomOut(kZoomStep); }},
+        {"Přiblížit", "Zvětší náhled (Ctrl++)", QKeySequence::ZoomIn, [this] { m_preview->zoomIn(kZoomStep); }},
+        {"Na šířku", "Stránka na celou šířku náhledu", QKeySequence(), [this] { m_preview->fitToWidth(); }},
+        {"Celá strana", "Celá stránka v náhledu", QKeySequence(), [this] { m_preview->fitInView(); }},
+    };
+    for (const auto &z : zooms) {
+        auto *b = new QPushButton(QString::fromUtf8(z.caption), right);
+        b->setToolTip(QString::fromUtf8(z.tip));
+        b->setAutoDefault(false);
+        if (!z.key.isEmpty())
+            b->setShortcut(z.key);
+        connect(b, &QPushButton::clicked, this, [this, act = z.act] {
+            act();
+            showZoom();
+        });
+        zoomBar->addWidget(b);
+    }
+    m_zoom = new QLabel(right);
+    m_zoom->setObjectName(QStringLiteral("zvetseni"));
+    zoomBar->addWidget(m_zoom);
+    zoomBar->addStretch();
+    rightLayout->addLayout(zoomBar);
+    rightLayout->addWidget(m_preview, 1);
+    m_preview->fitToWidth();
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *p) { paintLayout(m_layout, *p); });
+    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportDesigner::showZoom);
     splitter->addWidget(left);
-    splitter->addWidget(m_preview);
-    splitter->setSizes({480, 620});
+    splitter->addWidget(right);
+    splitter->setSizes({440, 660});
     layout->addWidget(splitter, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -82,25 +148,43 @@ ReportDesigner::ReportDesigner(const TSestava &report, QWidget *parent) : QDialo
     layout->addLayout(buttons);
     connect(save, &QPushButton::clicked, this, [this] { this->save(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_editor, &QPlainTextEdit::textChanged, this, &ReportDesigner::refresh);
+
+    // Each keystroke is checked at once; the print is laid out again once typing pauses.
+    m_pause = new Casovac(this);
+    m_pause->setInterval(kPauseMs);
+    connect(m_pause, &Casovac::timeout, this, [this] {
+        m_pause->setEnabled(false);
+        relayout();
+    });
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
+        check();
+        m_pause->setEnabled(true);
+    });
     resize(1100, 700);
-    refresh();
+    check();
+    relayout();
 }
 
-void ReportDesigner::refresh()
+void ReportDesigner::check()
 {
     const QString text = m_editor->toPlainText();
-    try {
-        const ReportTemplate t = ReportTemplate::parse(text);
-        // Fields the rows lack print empty: named, not refused (a template may serve several prints).
-        m_problem->setText(m_report.data().fieldNames.isEmpty()
-                               ? QString()
-                               : reportUnknownFields(t, m_report.data()).join(QLatin1Char('\n')));
-    } catch (const std::invalid_argument &e) {
-        m_problem->setText(QString::fromUtf8(e.what()));
-        if (!m_layout.pages.isEmpty())
-            return;   // the last good page stays
+    const QStringList bad = ReportTemplate::problems(text);
+    if (!bad.isEmpty()) {
+        m_problem->setText(bad.join(QLatin1Char('\n')));
+        return;
     }
+    // Fields the rows lack print empty: named, not refused (a template may serve several prints).
+    const ReportData &data = m_report.data();
+    m_problem->setText(data.fieldNames.isEmpty()
+                           ? QString()
+                           : reportUnknownFields(ReportTemplate::parse(text), withoutPasswords(data)).join(QLatin1Char('\n')));
+}
+
+void ReportDesigner::relayout()
+{
+    const QString text = m_editor->toPlainText();
+    if (!m_layout.pages.isEmpty() && !ReportTemplate::problems(text).isEmpty())
+        return;   // the last good page stays
     m_layout = m_report.layout(text);
     m_printer.setFullPage(true);
     m_printer.setPageSize(m_layout.page.pageSize());
@@ -108,8 +192,21 @@ void ReportDesigner::refresh()
     m_preview->updatePreview();
 }
 
+void ReportDesigner::showZoom()
+{
+    m_zoom->setText(QStringLiteral("%1 %").arg(qRound(m_preview->zoomFactor() * 100)));
+}
+
 bool ReportDesigner::save()
 {
+    const QString path = QDir::toNativeSeparators(m_report.templatePath());
+    if (const QStringList bad = ReportTemplate::problems(m_editor->toPlainText()); !bad.isEmpty()) {
+        showError(QStringLiteral("Šablonu nelze uložit, tyto řádky nejdou přečíst:\n%1\n\nOpravte je a uložte znovu; "
+                                 "soubor %2 zůstal beze změny.")
+                      .arg(bad.join(QLatin1Char('\n')), path),
+                  this);
+        return false;
+    }
     QSaveFile file(m_report.templatePath());
     if (file.open(QIODevice::WriteOnly)) {
         file.write(m_editor->toPlainText().toUtf8());
@@ -117,7 +214,7 @@ bool ReportDesigner::save()
             return true;
     }
     showError(QStringLiteral("Šablonu se nepodařilo uložit do %1 (%2). Zkontrolujte, že do složky programu lze zapisovat.")
-                  .arg(QDir::toNativeSeparators(m_report.templatePath()), file.errorString()),
+                  .arg(path, file.errorString()),
               this);
     return false;
 }

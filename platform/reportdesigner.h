@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/casovac.h"
 #include "platform/reportlayout.h"
 
 #include <QDialog>
@@ -14,12 +15,16 @@ namespace platform {
 class TSestava;
 
 // "/ES": the template's text in an editor beside a preview of the print's rows that follows
-// every edit; a template that cannot be read is named with its line and the preview keeps the
-// last good page. "Uložit" writes the school's own copy into the program folder, which every
-// print then takes; the template that comes with the program never changes.
+// the edits once typing pauses, with a short help of the template's lines; a template that
+// cannot be read is named with every bad line and the preview keeps the last good page.
+// "Uložit" writes the school's own copy into the program folder, which every print then takes,
+// and refuses a text that does not read; the template that comes with the program never changes.
 class ReportDesigner : public QDialog {
     Q_OBJECT
 public:
+    // The pause in typing after which the preview is laid out again.
+    static constexpr int kPauseMs = 400;
+
     ReportDesigner(const TSestava &report, QWidget *parent = nullptr);
 
     QPlainTextEdit *editor() const { return m_editor; }
@@ -28,16 +33,21 @@ public:
     // What the preview shows.
     const PrintLayout &shown() const { return m_layout; }
 
-    // Writes the editor's text as the school's template; false (the clerk told) on failure.
+    // Writes the editor's text as the school's template; false (the clerk told) when it does
+    // not read or cannot be written.
     bool save();
 
 private:
-    void refresh();
+    void check();
+    void relayout();
+    void showZoom();
 
     const TSestava &m_report;
     QPlainTextEdit *m_editor;
     QLabel *m_problem;
+    QLabel *m_zoom;
     QPrintPreviewWidget *m_preview;
+    Casovac *m_pause;
     QPrinter m_printer{QPrinter::HighResolution};
     PrintLayout m_layout;
 };

@@ -3,6 +3,7 @@
 #include "platform/money.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -170,7 +171,8 @@ ReportTemplate ReportTemplate::parse(const QString &text)
             c.align = alignOf(p.value(3));
             c.format = formatOf(p.value(4), n + 1);
             t.columns << c;
-            t.fieldsRead.append({n + 1, c.field});
+            if (c.field != QLatin1String("-"))   // left empty on purpose
+                t.fieldsRead.append({n + 1, c.field});
         } else if (key == QLatin1String("sum")) {
             for (const QString &f : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 t.sums << f.trimmed();
@@ -227,11 +229,33 @@ ReportTemplate ReportTemplate::parse(const QString &text)
     return t;
 }
 
+QStringList ReportTemplate::problems(const QString &text)
+{
+    // Each refusal names its line: that line is read as a comment and the rest read again.
+    static const QRegularExpression lineOf(QStringLiteral("^Šablona sestavy, řádek (\\d+):"));
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    QStringList out;
+    for (;;) {
+        try {
+            parse(lines.join(QLatin1Char('\n')));
+            return out;
+        } catch (const std::invalid_argument &e) {
+            out << QString::fromUtf8(e.what());
+            const int n = lineOf.match(out.last()).captured(1).toInt();
+            if (n < 1 || n > lines.size() || lines[n - 1].startsWith(QLatin1Char('#')))
+                return out;
+            lines[n - 1] = QStringLiteral("#");
+        }
+    }
+}
+
 QStringList reportUnknownFields(const ReportTemplate &t, const ReportData &data)
 {
     QStringList out;
     for (const auto &[line, field] : t.fieldsRead) {
-        if (reportFieldIndex(data, field) < 0)
+        if (isPasswordField(field))
+            out << QStringLiteral("Řádek %1: pole „%2“ drží heslo, tisk ho nikdy neukáže.").arg(line).arg(field);
+        else if (reportFieldIndex(data, field) < 0)
             out << QStringLiteral("Řádek %1: pole „%2“ tato sestava nemá, zůstane prázdné.").arg(line).arg(field);
     }
     return out;
@@ -245,6 +269,78 @@ std::optional<QString> reportTemplateText(const QString &name, const QString &pr
             return QString::fromUtf8(f.readAll());
     }
     return std::nullopt;
+}
+
+ReportTemplateChoice chooseReportTemplate(const QString &name, const QString &programFolderPath)
+{
+    auto read = [](const QString &path) -> std::optional<QString> {
+        QFile f(path);
+        if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return QString::fromUtf8(f.readAll());
+    };
+    auto unreadable = [](const QString &path, const std::invalid_argument &e) {
+        return QStringLiteral("Šablonu %1 nelze přečíst: %2").arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what()));
+    };
+    ReportTemplateChoice out;
+    const std::optional<QString> own = read(programFolderPath);
+    if (own) {
+        try {
+            out.parsed = ReportTemplate::parse(*own);
+            return out;
+        } catch (const std::invalid_argument &e) {
+            out.problem = unreadable(programFolderPath, e);
+        }
+    }
+    const QString shippedPath = QStringLiteral(":/reports/") + QFileInfo(name).fileName().toLower();
+    const std::optional<QString> shipped = read(shippedPath);
+    if (!shipped) {
+        if (!own)
+            out.problem = QStringLiteral("Šablona %1 nebyla nalezena.").arg(QDir::toNativeSeparators(programFolderPath));
+        return out;   // the reason heads the rows printed as they are
+    }
+    try {
+        out.parsed = ReportTemplate::parse(*shipped);
+    } catch (const std::invalid_argument &e) {
+        if (!own)
+            out.problem = unreadable(shippedPath, e);
+        return out;
+    }
+    if (own) {
+        out.problem.clear();
+        out.warning = QStringLiteral("Šablonu školy %1 nelze přečíst:\n%2\n\nTiskne se šablona dodaná s programem. "
+                                     "Šablonu školy opravte v návrhu sestavy (program spuštěný s /ES).")
+                          .arg(QDir::toNativeSeparators(programFolderPath), ReportTemplate::problems(*own).join(QLatin1Char('\n')));
+    }
+    return out;
+}
+
+bool isPasswordField(const QString &field)
+{
+    static const QRegularExpression password(QStringLiteral("hesl|passw|pwd"), QRegularExpression::CaseInsensitiveOption);
+    return field.contains(password);
+}
+
+ReportData withoutPasswords(const ReportData &data)
+{
+    QList<int> kept;
+    for (int k = 0; k < data.fieldNames.size(); ++k) {
+        if (!isPasswordField(data.fieldNames[k]))
+            kept << k;
+    }
+    if (kept.size() == data.fieldNames.size())
+        return data;
+    ReportData out;
+    for (int k : std::as_const(kept))
+        out.fieldNames << data.fieldNames[k];
+    out.rows.reserve(data.rows.size());
+    for (const QStringList &row : data.rows) {
+        QStringList r;
+        for (int k : std::as_const(kept))
+            r << row.value(k);
+        out.rows << r;
+    }
+    return out;
 }
 
 }  // namespace platform

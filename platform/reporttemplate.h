@@ -23,6 +23,8 @@ namespace platform {
 //                                            d.M.yyyy whether stored so or as yyyy-MM-dd;
 //                                            mono: text whose characters line up with the
 //                                            heading's, such as one character per day)
+//   column: - | Podpis | 14                  (field "-": a column left empty on purpose, such as
+//                                            one to sign in; no field is read for it)
 //   sum: KC                                  (columns summed per group and in total)
 //   total: Celkem                            (caption of the total line)
 //   footer: %4                               (repeatable, after the table)
@@ -87,6 +89,9 @@ struct ReportTemplate {
 
     // Throws std::invalid_argument naming the line that cannot be read.
     static ReportTemplate parse(const QString &text);
+    // Every line that cannot be read, a message each ("Šablona sestavy, řádek 4: ..."); empty
+    // when the template reads.
+    static QStringList problems(const QString &text);
 };
 
 // A value as the print shows it: money with a decimal comma, integers whole, dates d.M.yyyy.
@@ -110,5 +115,20 @@ QString reportTitle(const ReportTemplate &t, const QStringList &parameters);
 // The template of that name: the program folder's file when there is one, else the one
 // that comes with the program; nullopt when neither exists.
 std::optional<QString> reportTemplateText(const QString &name, const QString &programFolderPath);
+
+// The template a print goes by. A school's own copy in the program folder comes first; one that
+// cannot be read gives way to the template that comes with the program, with a warning naming
+// the copy and its lines. Without a template that reads, parsed is empty and problem says why.
+struct ReportTemplateChoice {
+    std::optional<ReportTemplate> parsed;
+    QString problem;
+    QString warning;
+};
+ReportTemplateChoice chooseReportTemplate(const QString &name, const QString &programFolderPath);
+
+// A field that holds a password ("heslo", "password"): no print shows it.
+bool isPasswordField(const QString &field);
+// The rows without their password fields.
+ReportData withoutPasswords(const ReportData &data);
 
 }  // namespace platform

@@ -83,6 +83,7 @@ TEST_F(DesignerPrintingTest, AHeadingChangedInTheDesignerIsPreviewedSavedAndPrin
             QString unknown = shipped;
             unknown.replace(QStringLiteral("column: DATCAS |"), QStringLiteral("column: DATCAS2 |"));
             designer.editor()->setPlainText(unknown);
+            platform::Waits::wait(platform::ReportDesigner::kPauseMs);   // the preview follows once typing pauses
             EXPECT_TRUE(designer.problem()->text().contains(QStringLiteral("Řádek 8: pole „DATCAS2“")))
                 << designer.problem()->text().toStdString();
             EXPECT_FALSE(designer.shown().text().contains(QStringLiteral("4.12.2026 7:15:02")));
@@ -90,6 +91,7 @@ TEST_F(DesignerPrintingTest, AHeadingChangedInTheDesignerIsPreviewedSavedAndPrin
             QString text = shipped;
             text.replace(QStringLiteral("column: DATCAS | Provedeno | 20"), QStringLiteral("column: DATCAS | Kdy provedeno | 20"));
             designer.editor()->setPlainText(text);
+            platform::Waits::wait(platform::ReportDesigner::kPauseMs);
             EXPECT_TRUE(designer.problem()->text().isEmpty());
             EXPECT_TRUE(designer.shown().text().contains(QStringLiteral("Kdy provedeno"))) << "the preview follows the edit";
             ASSERT_TRUE(platform::clickButton(d, QStringLiteral("Uložit")));

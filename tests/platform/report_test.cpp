@@ -80,12 +80,13 @@ TEST_F(ReportFilesTest, PreviewAndDesignerGoThroughModalShow)
     platform::ModalDriver driver([&](QDialog &d) {
         if (qobject_cast<QPrintPreviewDialog *>(&d))
             return;
-        const auto lists = d.findChildren<QListWidget *>();
-        ASSERT_EQ(lists.size(), 2);
-        for (int i = 0; i < lists[0]->count(); ++i)
-            fields << lists[0]->item(i)->text();
-        for (int i = 0; i < lists[1]->count(); ++i)
-            parameters << lists[1]->item(i)->text();
+        const auto *pole = d.findChild<QListWidget *>("pole");
+        const auto *parametry = d.findChild<QListWidget *>("parametry");
+        ASSERT_TRUE(pole && parametry);
+        for (int i = 0; i < pole->count(); ++i)
+            fields << pole->item(i)->text();
+        for (int i = 0; i < parametry->count(); ++i)
+            parameters << parametry->item(i)->text();
         platform::clickButton(d, "Zavřít");
     });
     report.Preview();
