@@ -4,6 +4,7 @@
 #include "app/openitem.h"
 #include "app/wiring.h"
 #include "platform/czech.h"
+#include "platform/keyboard.h"
 #include "platform/paths.h"
 #include "platform/placement.h"
 #include "platform/singleinstance.h"
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
         platform::setProgramDir(QDir::currentPath());
     platform::useCzech(app);
     platform::keepDialogsOnScreen(app);
+    platform::enterPressesFocusedButton(app);
     platform::SingleInstance guard;
     if (!guard.isFirst())
         return 0;
