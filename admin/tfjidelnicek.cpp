@@ -218,6 +218,7 @@ void TFjidelnicek::suiButton1Click()
     platform::Dotaz d = dotaz;
     d.text = QStringLiteral("Opravdu založit nový týden?\nTato akce je nevratná!");
     d.icon = platform::DotazIcon::Warning;
+    d.defaultAnswer = 2;
     if (d.execute(this) != 1)
         return;
     for (common::DbGrid *g : DBGrid)

@@ -177,6 +177,7 @@ void TFnceny::suiButton1Click()
     dotaz.text = (nove.trida.isEmpty() ? QStringLiteral("Změnit ceny u skupiny ") + nove.skupina
                                        : QStringLiteral("Změnit ceny u třídy ") + nove.trida)
                  + QStringLiteral(" ?\nOd měsíce ") + QString::number(nove.mesic) + QStringLiteral(" ?");
+    dotaz.defaultAnswer = 2;
     if (dotaz.execute(this) != 1)
         return;
 

@@ -5,6 +5,7 @@
 #include "app/wiring.h"
 #include "platform/czech.h"
 #include "platform/dotaz.h"
+#include "platform/keyboard.h"
 #include "platform/paths.h"
 #include "platform/placement.h"
 #include "platform/singleinstance.h"
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
         platform::showError(startError);
         return 1;
     }
+    platform::enterPressesFocusedButton(app);
     platform::SingleInstance guard;
     if (!guard.isFirst())
         return 0;

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 
 #include <stdexcept>
@@ -30,48 +31,49 @@ struct MenuEntry {
 };
 
 // The menu bar in order; items that do not depend on an opened school year are marked false.
+// "&" marks the letter that opens a menu with Alt and picks an item in its open menu.
 const MenuEntry kMenu[] = {
-    {"Karta", "Založení", "Zaloen1", true},
-    {"Karta", "Oprava", "Oprava1", true},
-    {"Karta", "Tisk karty", "Tisk2", true},
-    {"Karta", nullptr, "N4", true},
-    {"Karta", "Tisk seznamu", "iskseznamu1", true},
-    {"Karta", "Hledat čip", "Hledatip1", true},
-    {"Odhláška", "Strávníka", "Strvnka1", true},
-    {"Odhláška", "Třídy - celé", "dy2", true},
-    {"Odhláška", "Třídy - strávníka", "Odhlaskatridystravnika1", true},
-    {"Odhláška", "Trvalé odhlášky", "rvalodhlky1", true},
-    {"Odhláška", nullptr, "N1", true},
-    {"Odhláška", "Terminál", "Terminl1", true},
-    {"Odhláška", "Internet", "Internet1", true},
-    {"Tisk", "Počet porcí", "Poetporc1", true},
-    {"Tisk", "Přehled třídy", "Pehledtdy1", true},
-    {"Tisk", nullptr, "N3", true},
-    {"Tisk", "Vyúčtování", "Vytovn1", true},
-    {"Tisk", nullptr, "N2", true},
-    {"Tisk", "Výkaz DPH", "VkazDPH1", true},
-    {"Tisk", "Ostatní ceny", "Ostatnceny1", true},
-    {"Úhrada", "Výpis neplatičů", "Vpisneplati1", true},
-    {"Úhrada", "Zápis úhrady", "Zpishrady1", true},
-    {"Úhrada", "Úhrada z banky", "Uhradazbanky1", true},
-    {"Úhrada", "Úhrada faktur", "Uhradafaktur1", true},
-    {"Úhrada", "Úhrada sporožiro", "Uhradasporoiro1", true},
-    {"Úhrada", "Úhrada složenky", "Uhradaslozenky1", true},
-    {"Servis", "Jídelníček", "Jidelnicek1", true},
-    {"Servis", nullptr, "N7", true},
-    {"Servis", "Zálohování", "Zlohovn1", false},
-    {"Servis", nullptr, "N5", true},
-    {"Servis", "Škola", "Skola1", false},
-    {"Servis", "Svátky", "Svtky1", true},
-    {"Servis", "Deník", "Denk1", true},
-    {"Servis", "Třídy", "dy1", true},
-    {"Servis", "Nové ceny", "Novceny1", true},
-    {"Servis", "Skupiny", "Skupiny1", true},
-    {"Servis", nullptr, "N6", true},
-    {"Servis", "Školní rok", "kolnrok1", false},
-    {"Pomoc", "Popis programu", "Popisprogramu1", false},
-    {"Pomoc", "Kontrola nové verze", "Kontrolanovverze1", false},
-    {"Konec", "Opravdu", "Opravdu1", false},
+    {"&Karta", "&Založení", "Zaloen1", true},
+    {"&Karta", "&Oprava", "Oprava1", true},
+    {"&Karta", "&Tisk karty", "Tisk2", true},
+    {"&Karta", nullptr, "N4", true},
+    {"&Karta", "Tisk &seznamu", "iskseznamu1", true},
+    {"&Karta", "&Hledat čip", "Hledatip1", true},
+    {"&Odhláška", "&Strávníka", "Strvnka1", true},
+    {"&Odhláška", "Třídy - &celé", "dy2", true},
+    {"&Odhláška", "&Třídy - strávníka", "Odhlaskatridystravnika1", true},
+    {"&Odhláška", "T&rvalé odhlášky", "rvalodhlky1", true},
+    {"&Odhláška", nullptr, "N1", true},
+    {"&Odhláška", "T&erminál", "Terminl1", true},
+    {"&Odhláška", "&Internet", "Internet1", true},
+    {"&Tisk", "&Počet porcí", "Poetporc1", true},
+    {"&Tisk", "Pře&hled třídy", "Pehledtdy1", true},
+    {"&Tisk", nullptr, "N3", true},
+    {"&Tisk", "&Vyúčtování", "Vytovn1", true},
+    {"&Tisk", nullptr, "N2", true},
+    {"&Tisk", "Výkaz &DPH", "VkazDPH1", true},
+    {"&Tisk", "&Ostatní ceny", "Ostatnceny1", true},
+    {"Ú&hrada", "Výpis &neplatičů", "Vpisneplati1", true},
+    {"Ú&hrada", "&Zápis úhrady", "Zpishrady1", true},
+    {"Ú&hrada", "Úhrada z &banky", "Uhradazbanky1", true},
+    {"Ú&hrada", "Úhrada &faktur", "Uhradafaktur1", true},
+    {"Ú&hrada", "Úhrada s&porožiro", "Uhradasporoiro1", true},
+    {"Ú&hrada", "Úhrada &složenky", "Uhradaslozenky1", true},
+    {"&Servis", "&Jídelníček", "Jidelnicek1", true},
+    {"&Servis", nullptr, "N7", true},
+    {"&Servis", "&Zálohování", "Zlohovn1", false},
+    {"&Servis", nullptr, "N5", true},
+    {"&Servis", "Š&kola", "Skola1", false},
+    {"&Servis", "S&vátky", "Svtky1", true},
+    {"&Servis", "&Deník", "Denk1", true},
+    {"&Servis", "&Třídy", "dy1", true},
+    {"&Servis", "&Nové ceny", "Novceny1", true},
+    {"&Servis", "Sk&upiny", "Skupiny1", true},
+    {"&Servis", nullptr, "N6", true},
+    {"&Servis", "Školní &rok", "kolnrok1", false},
+    {"&Pomoc", "&Popis programu", "Popisprogramu1", false},
+    {"&Pomoc", "&Kontrola nové verze", "Kontrolanovverze1", false},
+    {"Ko&nec", "&Opravdu", "Opravdu1", false},
 };
 
 const QString kLogOn = QStringLiteral("LogON");
@@ -104,6 +106,14 @@ TForm1::TForm1(QWidget *parent)
     statusBar()->addWidget(m_status);
     statusBar()->setSizeGripEnabled(false);
     setFixedSize(520, menuBar()->sizeHint().height() + statusBar()->sizeHint().height() + 40);
+
+    // F10 opens the first menu, as in Windows programs; the arrows go on from there.
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setObjectName(QStringLiteral("F10"));
+    connect(f10, &QShortcut::activated, this, [this] {
+        if (!menuBar()->actions().isEmpty())
+            menuBar()->setActiveAction(menuBar()->actions().constFirst());
+    });
 
     setHandler(QStringLiteral("Popisprogramu1"), [this] { Popisprogramu1Click(); });
     setHandler(QStringLiteral("Opravdu1"), [this] { close(); });

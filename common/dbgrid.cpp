@@ -37,10 +37,7 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    // A double click belongs to the dialog (it picks); typing or F2 edits.
-    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
-                    | QAbstractItemView::SelectedClicked);
-    setTabKeyNavigation(true);
+    setPickMode(false);
     setItemDelegate(new CellDelegate(this));
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(14);
@@ -168,6 +165,29 @@ QList<int> DbGrid::selectedRowNumbers() const
     return rows;
 }
 
+void DbGrid::setPickMode(bool on)
+{
+    m_pick = on;
+    // A double click belongs to the dialog (it picks); out of a pick typing or F2 edits.
+    setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                       : QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                             | QAbstractItemView::SelectedClicked);
+    setTabKeyNavigation(!on);
+}
+
+void DbGrid::keyboardSearch(const QString &search)
+{
+    // A pick finds by the first shown column (the class), whichever cell is current.
+    int first = 0;
+    while (m_pick && model() && first < model()->columnCount() - 1 && isColumnHidden(first))
+        ++first;
+    const QModelIndex current = currentIndex();
+    if (m_pick && current.isValid() && current.column() != first)
+        selectionModel()->setCurrentIndex(model()->index(current.row(), first),
+                                          multiSelect() ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect);
+    QTableView::keyboardSearch(search);
+}
+
 void DbGrid::finishEditing()
 {
     if (state() != QAbstractItemView::EditingState)
@@ -249,6 +269,7 @@ void DbNavigator::deleteClick()
     platform::Dotaz confirm(QStringLiteral("Potvrzení"), {QStringLiteral("Smazat"), QStringLiteral("Zpět")},
                             platform::DotazIcon::Question);
     confirm.text = QStringLiteral("Smazat záznam?");
+    confirm.defaultAnswer = 2;
     if (confirm.execute(window()) == 1)
         m_grid->queryModel()->deleteRecord();
 }

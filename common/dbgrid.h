@@ -34,6 +34,13 @@ public:
     // Hands a cell being typed into to the model (before post and the like).
     void finishEditing();
 
+    // A picker's grid: typing finds a row by its first column and edits nothing, Tab leaves the
+    // grid. Off: typing or F2 edits the cell and Tab moves between cells.
+    void setPickMode(bool on);
+    bool pickMode() const { return m_pick; }
+
+    void keyboardSearch(const QString &search) override;
+
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
@@ -44,6 +51,7 @@ private:
 
     QueryModel *m_model = nullptr;
     bool m_syncing = false;
+    bool m_pick = false;
 };
 
 // The navigator below a grid: insert, delete, edit, post and cancel.

@@ -61,6 +61,7 @@ ObdobiMesice::ObdobiMesice(const ProgramContext &ctx, QWidget *parent) : QObject
     suiNumberEdit2 = new QLineEdit(parent);
     suiNumberEdit2->setObjectName(QStringLiteral("suiNumberEdit2"));
     suiNumberEdit2->setReadOnly(true);
+    suiNumberEdit2->setFocusPolicy(Qt::NoFocus);   // follows the month; Tab passes it
     suiNumberEdit2->setMaxLength(4);
     suiNumberEdit2->setAlignment(Qt::AlignRight);
     suiNumberEdit2->setFixedWidth(60);

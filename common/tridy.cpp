@@ -37,14 +37,11 @@ QList<common::GridColumn> sloupce()
 
 }  // namespace
 
-// Restores the class query after a pick, also when reading the row fails.
+// A pick reads the class list and never changes it; the class query is restored after the
+// pick, also when reading the row fails.
 class TFtridyPick {
 public:
-    TFtridyPick(TFtridy &form, db::Query &q, bool readOnly) : m_form(form), m_q(q)
-    {
-        if (readOnly)
-            m_q.setReadOnly(true);
-    }
+    TFtridyPick(TFtridy &form, db::Query &q) : m_form(form), m_q(q) { m_q.setReadOnly(true); }
     ~TFtridyPick()
     {
         m_form.Tag = TFtridy::Idle;
@@ -71,12 +68,12 @@ TFtridy::TFtridy(common::ProgramContext &ctx, QWidget *parent) : QDialog(parent)
     m_navigator->setObjectName(QStringLiteral("DBNavigator1"));
     bottom->addWidget(m_navigator);
     bottom->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("suiButton1"));
-    ok->setAutoDefault(false);
-    bottom->addWidget(ok);
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("suiButton1"));
+    m_ok->setAutoDefault(false);
+    bottom->addWidget(m_ok);
     layout->addLayout(bottom);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
     resize(734 + 50, 380);
 }
@@ -108,6 +105,12 @@ void TFtridy::ZQueryTrBeforePost(db::Query &q)
 
 void TFtridy::showEvent(QShowEvent *event)
 {
+    if (!event->spontaneous()) {
+        // A pick only picks: Enter takes the current row, typing finds a class, Tab leaves the grid.
+        const bool pick = Tag == JednaTrida || Tag == ViceTrid;
+        m_grid->setPickMode(pick);
+        m_ok->setDefault(pick);
+    }
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
@@ -178,7 +181,7 @@ void TFtridy::otevriZMenu()
 QString TFtridy::vyberTridu(const std::function<void(db::Query &)> &read)
 {
     db::Query &q = ZQueryTr();
-    TFtridyPick pick(*this, q, true);
+    TFtridyPick pick(*this, q);
     Tag = JednaTrida;
     platform::showModal(*this);
     Tag = Idle;
@@ -192,7 +195,7 @@ QString TFtridy::vyberTridu(const std::function<void(db::Query &)> &read)
 std::optional<QString> TFtridy::zvolTridu()
 {
     db::Query &q = ZQueryTr();
-    TFtridyPick pick(*this, q, true);
+    TFtridyPick pick(*this, q);
     Tag = JednaTrida;
     const int result = platform::showModal(*this);
     Tag = Idle;
@@ -206,7 +209,7 @@ common::VybraneTridy TFtridy::vyberTridy()
     db::Query &q = ZQueryTr();
     common::VybraneTridy v;
     {
-        TFtridyPick pick(*this, q, true);
+        TFtridyPick pick(*this, q);
         Tag = ViceTrid;
         m_grid->setMultiSelect(true);
         v.potvrzeno = platform::showModal(*this) == QDialog::Accepted;
@@ -228,7 +231,7 @@ common::VybraneTridy TFtridy::vyberTridy()
 bool TFtridy::vyberProKartu(const std::function<void(db::Query &)> &read)
 {
     db::Query &q = ZQueryTr();
-    TFtridyPick pick(*this, q, false);
+    TFtridyPick pick(*this, q);
     Tag = JednaTrida;
     const int result = platform::showModal(*this);
     Tag = Idle;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+class QPushButton;
+
 namespace db {
 class Connection;
 class Query;
@@ -59,8 +61,8 @@ public:
     std::optional<QString> zvolTridu();
     // Several classes: the selected rows in the list's order.
     common::VybraneTridy vyberTridy();
-    // The diner card's pick: the list stays editable; read gets the current row only when
-    // the picker closes with "OK". Gives whether it did.
+    // The diner card's pick: read gets the current row only when the picker closes with "OK".
+    // Gives whether it did.
     bool vyberProKartu(const std::function<void(db::Query &)> &read);
 
 protected:
@@ -82,4 +84,5 @@ private:
     common::QueryModel *m_model = nullptr;
     common::DbGrid *m_grid;
     common::DbNavigator *m_navigator;
+    QPushButton *m_ok;
 };

@@ -7,6 +7,7 @@
 #include "exchange/terminalexchange.h"
 #include "exchange/terminalfiles.h"
 #include "platform/clock.h"
+#include "platform/keyboard.h"
 #include "platform/wincolor.h"
 
 #include <QAbstractTableModel>
@@ -221,6 +222,7 @@ TFodhlzaka::TFodhlzaka(common::ProgramContext &ctx, QWidget *parent)
         m_grid->setCurrentIndex(i);
         JvgStringGrid1DblClick();
     });
+    platform::toggleCellsByKeys(*m_grid, [this](const QModelIndex &) { JvgStringGrid1DblClick(); });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &i) { JvgStringGrid1SelectCell(i.column(), i.row()); });
     connect(cb, &QComboBox::activated, this, &TFodhlzaka::cbClick);

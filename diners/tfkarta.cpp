@@ -869,6 +869,7 @@ void TFkarta::suiButton6Click()
                       .arg(jmeno);
     otazka.buttons = {QStringLiteral("OK"), QStringLiteral("Zpět")};
     otazka.icon = platform::DotazIcon::Warning;
+    otazka.defaultAnswer = 2;
     if (otazka.execute(this) != 1)
         return;
     try {
@@ -909,6 +910,7 @@ void TFkarta::suiButton9Click()
                           .arg(ZTable2.field(QStringLiteral("jmeno")).asString(), heslo);
         otazka.buttons = {QStringLiteral("OK"), QStringLiteral("Zpět")};
         otazka.icon = platform::DotazIcon::Warning;
+        otazka.defaultAnswer = 2;
         if (otazka.execute(this) != 1)
             return;
         db::Connection &o = onlineSpojeni(m_ctx);

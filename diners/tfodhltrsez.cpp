@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/db/connection.h"
 #include "platform/dotaz.h"
+#include "platform/keyboard.h"
 #include "platform/wincolor.h"
 
 #include <QFont>
@@ -58,6 +59,11 @@ TFodhlTRsez::TFodhlTRsez(common::ProgramContext &ctx, QWidget *parent) : common:
     connect(suiButton2, &QPushButton::clicked, this, &TFodhlTRsez::suiButton2Click);
     connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
     connect(JvgStringGrid1, &QTableWidget::cellDoubleClicked, this, &TFodhlTRsez::JvgStringGrid1DblClick);
+    platform::toggleCellsByKeys(*JvgStringGrid1, [this](const QModelIndex &i) { JvgStringGrid1DblClick(i.row(), i.column()); });
+    // "Načíst", the grid, "Zapsat", "Zpět": Tab from the grid reaches what writes it.
+    QWidget::setTabOrder(suiButton1, JvgStringGrid1);
+    QWidget::setTabOrder(JvgStringGrid1, suiButton2);
+    QWidget::setTabOrder(suiButton2, zpet);
     resize(860, 520);
 }
 

@@ -57,6 +57,7 @@ void TFtrvaleodhl::suiButton1Click()
     platform::Dotaz dotaz(kCaption, {QStringLiteral("Odhlásit"), QStringLiteral("Ne")}, platform::DotazIcon::Warning);
     dotaz.text = QStringLiteral("Opravdu odhlásit na období: ") + QLocale(QLocale::Czech).standaloneMonthName(mesic)
                  + QLatin1Char(' ') + rok + QStringLiteral(" ?");
+    dotaz.defaultAnswer = 2;
     if (dotaz.execute(this) != 1)
         return;
     try {

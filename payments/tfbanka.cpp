@@ -201,6 +201,7 @@ void TFbanka::vytvor()
                                 platform::DotazIcon::Question);
         prepsat.text = QStringLiteral("Ve složce %1 už jsou soubory %2. Přepsat je novými?")
                            .arg(DirectoryEdit1->text(), existuji.join(QStringLiteral(", ")));
+        prepsat.defaultAnswer = 2;
         if (prepsat.execute(this) != 1)
             throw Odmitnuto{QStringLiteral("Nic nebylo zapsáno. Vyberte jinou složku nebo soubory v ní přesuňte.")};
     }

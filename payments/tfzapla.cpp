@@ -21,6 +21,8 @@ QLineEdit *pole(QWidget *parent, const QString &name, int width = 0)
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setReadOnly(true);
+    // Shown values only: Tab goes from "VS" straight to what the clerk types.
+    e->setFocusPolicy(Qt::NoFocus);
     if (width > 0)
         e->setFixedWidth(width);
     return e;

@@ -40,6 +40,7 @@ std::optional<QList<payments::ImportRecord>> TFzbanky::prectiSoubor(const QStrin
                                      "než školní se nemají zapisovat. Zapsat je přesto?")
                           .arg(name, cizi.join(QStringLiteral(", ")),
                                slozUcet.trimmed().isEmpty() ? QStringLiteral("nevyplněn") : slozUcet.trimmed());
+        otazka.defaultAnswer = 2;
         if (otazka.execute(this) != 1)
             return std::nullopt;
     }

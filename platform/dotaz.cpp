@@ -6,9 +6,13 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace platform {
@@ -46,6 +50,15 @@ QStyle::StandardPixmap pixmapOf(DotazIcon icon)
     return QStyle::SP_MessageBoxCritical;
 }
 
+// The free area of the screen the box opens on: its owner's, else the primary one.
+QRect freeArea(const QWidget *parent)
+{
+    const QScreen *screen = parent ? parent->window()->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
 int showBox(ShownBox box, QWidget *parent)
 {
     if (activeScript())
@@ -61,23 +74,59 @@ int showBox(ShownBox box, QWidget *parent)
         icon->setAlignment(Qt::AlignTop);
         row->addWidget(icon);
     }
-    auto *label = new QLabel(displayText(box.text), &dialog);
+    const QString text = displayText(box.text);
+    auto *label = new QLabel(text, &dialog);
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    row->addWidget(label, 1);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
     layout->addLayout(row);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
+    const int defaultAnswer = std::clamp(box.defaultAnswer, 1, int(box.buttons.size()));
     for (int i = 0; i < box.buttons.size(); ++i) {
         auto *button = new QPushButton(box.buttons[i], &dialog);
-        if (i == 0)
+        if (i + 1 == defaultAnswer) {
             button->setDefault(true);
+            button->setFocus();
+        }
         QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, i] { dialog.done(i + 1); });
         buttons->addWidget(button);
     }
     buttons->addStretch();
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Lines as written up to a readable width, wrapped beyond it; the box no wider than
+    // the screen, wide enough for its title, and a text too tall for the screen scrolls.
+    const QRect free = freeArea(parent);
+    const QFontMetrics fm = label->fontMetrics();
+    const int beside = 70;   // icon, spacing and margins beside the text
+    const int widest = std::max(fm.averageCharWidth() * 80, 200);
+    const int most = std::max(std::min(widest, free.width() - beside - 60), 100);
+    int natural = 0;
+    int word = 0;   // a line breaks between words only: a long path stays whole
+    for (const QString &line : text.split(u'\n')) {
+        natural = std::max(natural, fm.horizontalAdvance(line) + 1);
+        for (const QString &w : line.split(u' '))
+            word = std::max(word, fm.horizontalAdvance(w) + 1);
+    }
+    // The title bar holds the title and the window's own buttons.
+    const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.caption) + 120;
+    const int width = std::min(std::max({std::min(natural, most), title - beside, word}), free.width() - beside - 60);
+    const int tallest = std::max(free.height() - 200, 100);
+    if (label->heightForWidth(width) > tallest) {
+        auto *scroll = new QScrollArea(&dialog);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(label);
+        label->setFixedSize(width, label->heightForWidth(width));
+        scroll->setFixedSize(width + scroll->verticalScrollBar()->sizeHint().width(), tallest);
+        row->addWidget(scroll, 1);
+    } else {
+        label->setFixedWidth(width);
+        row->addWidget(label, 1);
+    }
 
     const int result = dialog.exec();
     return result >= 1 && result <= box.buttons.size() ? result : 2;  // closed: 2
@@ -95,7 +144,7 @@ int Dotaz::execute(QWidget *parent) const
     QStringList shown = buttons.mid(0, 3);
     if (shown.isEmpty())
         shown << QStringLiteral("OK");
-    return showBox({ShownBox::DotazBox, caption, text, shown, icon}, parent);
+    return showBox({ShownBox::DotazBox, caption, text, shown, icon, defaultAnswer}, parent);
 }
 
 void showMessage(const QString &text, const QString &caption, QWidget *parent)

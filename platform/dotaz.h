@@ -25,6 +25,9 @@ public:
     QString text;
     QStringList buttons;  // the first three are shown
     DotazIcon icon;
+    // The button Enter presses at first. A question whose first answer destroys or
+    // overwrites something makes it the harmless one.
+    int defaultAnswer = 1;
 
     int execute(QWidget *parent = nullptr) const;
 };
@@ -46,6 +49,7 @@ struct ShownBox {
     QString text;
     QStringList buttons;
     DotazIcon icon = DotazIcon::Stop;
+    int defaultAnswer = 1;
     int answer = 0;
 };
 

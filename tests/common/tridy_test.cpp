@@ -201,7 +201,7 @@ TEST_F(TridyTest, DinerCardTakesTheRowOnlyOnOk)
     };
     {
         platform::ModalDriver closeBox([&](QDialog &) {
-            EXPECT_FALSE(form.ZQueryTr().isReadOnly()) << "the card's pick keeps the list editable";
+            EXPECT_TRUE(form.ZQueryTr().isReadOnly()) << "a pick never changes the list, the card's neither";
             form.DBGrid1()->setCurrentIndex(form.DBGrid1()->model()->index(2, 0));
         });
         EXPECT_FALSE(form.vyberProKartu(reader));
