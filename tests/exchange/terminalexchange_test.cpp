@@ -365,8 +365,11 @@ TEST_F(TerminalExchangeTest, StopAStartNecekajiANeloguji)
     EXPECT_FALSE(terminal.running);
     EXPECT_FALSE(exists("regina/Output.txt"));
 
-    // A stop the terminal system deletes only a while after answering is waited for first.
-    const int dokudLezi = terminal.order == TerminalStandIn::Order::AnswerThenTakeLater ? terminal.takeLaterMs : 0;
+    // A stop the terminal system deletes only a while after answering is waited for first
+    // (polled as for the full receive's answer).
+    const int dokudLezi = terminal.order == TerminalStandIn::Order::AnswerThenTakeLater
+        ? terminal.takeLaterMs + casovani(Volajici::Prijem).intervalDotazu
+        : 0;
     start = platform::Clock::now();
     EXPECT_EQ(vymena(Volajici::StopPoPrijmu, pozadavekStart()).stav, Stav::Hotovo);
     EXPECT_GE(msSince(start), 500);

@@ -1,6 +1,7 @@
 #include "exchange/tfterminal.h"
 
 #include "common/context.h"
+#include "exchange/terminalexchange.h"
 #include "platform/dotaz.h"
 #include "platform/modal.h"
 #include "terminal_fixture.h"
@@ -84,9 +85,10 @@ TEST_F(TFterminalTest, PrenosyZOknaAStopStart)
         const QDateTime pred = platform::Clock::now();
         ASSERT_TRUE(platform::clickButton(d, QStringLiteral("Stop terminálu")));
         // The stop after the receive, when the terminal system deletes it only a while after
-        // answering, is waited for first.
-        const int dokudLezi =
-            terminal.order == TerminalStandIn::Order::AnswerThenTakeLater ? terminal.takeLaterMs : 0;
+        // answering, is waited for first (polled as for the full receive's answer).
+        const int dokudLezi = terminal.order == TerminalStandIn::Order::AnswerThenTakeLater
+            ? terminal.takeLaterMs + terminal::casovani(terminal::Volajici::Prijem).intervalDotazu
+            : 0;
         EXPECT_GE(pred.msecsTo(platform::Clock::now()), 1000);
         EXPECT_LE(pred.msecsTo(platform::Clock::now()), 1000 + dokudLezi);
         EXPECT_FALSE(terminal.running);
