@@ -15,8 +15,8 @@ QString ZamekVypoctu::jmeno(const QString &databaze)
 
 QString ZamekVypoctu::zpravaObsazeno()
 {
-    return QStringLiteral("Na jiné stanici právě probíhá výpočet nebo tisk z jeho výsledků. "
-                          "Nic nebylo změněno; počkejte, až tam skončí, a zkuste to znovu.");
+    return db::Zamek::zpravaObsazeno(
+        QStringLiteral("výpočet nebo práce s jeho výsledky (tisk, soubory pro banku, zpracování úhrad)"));
 }
 
 }  // namespace billing

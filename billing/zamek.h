@@ -14,7 +14,7 @@ public:
 
     // The lock's name for a database.
     static QString jmeno(const QString &databaze);
-    // What a workstation is told when another one holds the lock.
+    // What a workstation is told when another one holds the lock (every user of the lock says this).
     static QString zpravaObsazeno();
 };
 

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/db/zamek.h"
 
 #include <QSet>
 
@@ -22,44 +23,7 @@ int noveIdStravnika(db::Connection &conn)
 
 namespace {
 
-// The lock is the server's, so it keeps apart workstations on any connection to this database.
-const QString kZamek = QStringLiteral("concat('obedar_noveid_', md5(database()))");
 constexpr int kCekaniNaZamek = 10000;   // ms
-constexpr int kKrokCekani = 50;         // ms
-
-// Holds the new-id lock of the database while it lives. Another workstation holds it only
-// while it writes one diner; the wait for it keeps the windows alive.
-class ZamekNovehoId {
-public:
-    explicit ZamekNovehoId(db::Connection &conn) : m_conn(conn)
-    {
-        for (int cekano = 0; !ziskej(); cekano += kKrokCekani) {
-            if (cekano >= kCekaniNaZamek)
-                throw db::DbError(QStringLiteral("Nového strávníka teď nelze založit: jiné pracoviště právě zakládá "
-                                                 "strávníka. Počkejte chvíli a zkuste to znovu."));
-            platform::Waits::wait(kKrokCekani);
-        }
-    }
-    ~ZamekNovehoId()
-    {
-        try {
-            m_conn.exec(QStringLiteral("do release_lock(%1)").arg(kZamek));
-        } catch (...) {
-            // A lost connection has given the lock up with it.
-        }
-    }
-    ZamekNovehoId(const ZamekNovehoId &) = delete;
-    ZamekNovehoId &operator=(const ZamekNovehoId &) = delete;
-
-private:
-    bool ziskej()
-    {
-        return m_conn.selectTexts(QStringLiteral("select get_lock(%1, 0)").arg(kZamek)).value(0).value(0)
-            == QLatin1String("1");
-    }
-
-    db::Connection &m_conn;
-};
 
 QString flag(bool set, const char *letter) { return set ? QString::fromLatin1(letter) : QStringLiteral(" "); }
 
@@ -118,7 +82,11 @@ int zalozStravnika(db::Connection &conn, const std::function<void(int id)> &zapi
 {
     if (conn.inTransaction())
         throw std::logic_error("zalozStravnika inside an open transaction");
-    const ZamekNovehoId zamek(conn);
+    // Another workstation holds the database's new-id lock only while it writes one diner.
+    db::Zamek zamek(conn, QStringLiteral("noveid"));
+    if (!zamek.ziskej(kCekaniNaZamek))
+        throw db::DbError(QStringLiteral("Nového strávníka teď nelze založit: jiné pracoviště právě zakládá strávníka. "
+                                         "Počkejte chvíli a zkuste to znovu."));
     db::Transaction transaction(conn);
     const int id = noveIdStravnika(conn);
     zapis(id);

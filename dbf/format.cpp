@@ -455,9 +455,11 @@ Result TDbfHeader::open(const File& file) {
     for (std::size_t at = 0; at < area.size() && area[at] != 0x0D; at += descSize) {
         if (at + descSize > area.size()) return Result::InvalidDatabaseFile;  // truncated descriptor
         fields_.emplace_back(&area[at], level_, static_cast<int>(fields_.size()) + 1, position, visualFoxPro());
+        if (fields_.back().length() == 0) return Result::InvalidDatabaseFile;
         position += fields_.back().length();
     }
-    if (position > recordLength()) return Result::InvalidDatabaseFile;
+    // The record is the deletion flag and the fields, nothing more: another length is damage.
+    if (position != recordLength()) return Result::InvalidDatabaseFile;
     for (std::size_t i = 0; i < fields_.size(); ++i) byName_.emplace(fields_[i].name(), static_cast<int>(i));
     return Result::Ok;
 }

@@ -80,19 +80,6 @@ std::variant<ZmenaOnline, VadnaZmena> prectiZmenu(db::Query& q, const QString& s
     return z;
 }
 
-ZamekPrijmu::ZamekPrijmu(db::Connection& skola, const QString& ico)
-    : db::Zamek(skola, QStringLiteral("online"), QLatin1Char('.') + ico)
-{
-}
-
-QString ZamekPrijmu::zpravaObsazeno()
-{
-    return QStringLiteral("Na jiné stanici právě probíhá příjem změn z internetu nebo odeslání dat na internet. "
-                          "Nic nebylo změněno; počkejte, až tam skončí, a zkuste to znovu.");
-}
-
-PrijemObsazen::PrijemObsazen() : std::runtime_error(ZamekPrijmu::zpravaObsazeno().toStdString()) {}
-
 bool oznacPrectenou(db::Connection& online, const SkriptOnline& spust, qint64 ident, const QString& kdy)
 {
     spust({db::sql(online, QStringLiteral("UPDATE zmeny SET precteno=? WHERE ident=? AND precteno IS NULL;"), kdy, ident),
@@ -146,6 +133,8 @@ PrijemOnline::PrijemOnline(db::Connection& skola, db::Connection& online, QStrin
 
 qint64 PrijemOnline::pocetNeprectenych()
 {
+    zamkni();
+    ted();
     db::Query q(m_online);
     q.addSql(QStringLiteral("select count(*) as pocet from zmeny WHERE precteno is null and ICO=?;"), m_ico);
     q.open();
@@ -158,11 +147,20 @@ void PrijemOnline::zamkni()
         throw PrijemObsazen();
 }
 
+// A change the site writes after this moment, even within its second, stays unread for the
+// upload's guard: PRECTENO never says more was read than was.
+QString PrijemOnline::ted()
+{
+    if (m_ted.isEmpty())
+        m_ted = m_online.selectTexts(QStringLiteral("select NOW()")).value(0).value(0);
+    return m_ted;
+}
+
 void PrijemOnline::bezZmen()
 {
     zamkni();
-    m_spust({QStringLiteral("START TRANSACTION;"), QStringLiteral("SET @ted=NOW();"),
-             db::sql(m_online, QStringLiteral("UPDATE skola SET precteno=@ted WHERE ICO=?;"), m_ico),
+    m_spust({QStringLiteral("START TRANSACTION;"),
+             db::sql(m_online, QStringLiteral("UPDATE skola SET precteno=? WHERE ICO=?;"), ted(), m_ico),
              QStringLiteral("commit;")});
 }
 
@@ -206,12 +204,10 @@ QList<RadekSouhrnu> PrijemOnline::souhrn(const QString& zapsane)
     return radky;
 }
 
-PrijemOnline::Vysledek PrijemOnline::prijmi(const std::function<void(const QString&)>& hlaseni)
+PrijemOnline::Vysledek PrijemOnline::prijmi()
 {
     zamkni();
-    // What is read now is what PRECTENO will say was read: a change made after this moment
-    // keeps the upload waiting for the next receive.
-    const QString ted = m_online.selectTexts(QStringLiteral("select NOW()")).value(0).value(0);
+    const QString ted = this->ted();
     QList<ZmenaOnline> zmeny;
     Vysledek vysledek;
     QStringList vadneIdenty;
@@ -259,8 +255,8 @@ PrijemOnline::Vysledek PrijemOnline::prijmi(const std::function<void(const QStri
                 continue;
             transakce.commit();
         }
-        if (!zprava.isEmpty() && hlaseni)
-            hlaseni(zprava);
+        if (!zprava.isEmpty())
+            vysledek.hlaseni << zprava;
     }
 
     QStringList skript{QStringLiteral("START TRANSACTION;")};

@@ -6,7 +6,7 @@
 // window: messages go back to the caller and online scripts run through the caller's runner.
 
 #include "exchange/izmeny.h"
-#include "platform/db/zamek.h"
+#include "exchange/zamekprijmu.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -45,23 +45,6 @@ struct ZmenaOnline {
 // "A".."F" or whose previous one is neither that nor blank gives the reason instead.
 std::variant<ZmenaOnline, VadnaZmena> prectiZmenu(db::Query& q, const QString& srok);
 
-// The lock of one school's online data, on the main database's server: a receive and a pass of
-// the unattended mode hold it while they read, apply and mark changes and while they use the
-// scratch table, so two workstations never apply the same change; an upload holds it too.
-class ZamekPrijmu : public db::Zamek {
-public:
-    ZamekPrijmu(db::Connection& skola, const QString& ico);
-    // What a workstation is told when another one holds the lock.
-    static QString zpravaObsazeno();
-};
-
-// Another workstation receives the school's changes or uploads; nothing was touched.
-class PrijemObsazen : public std::runtime_error {
-public:
-    PrijemObsazen();
-    QString zprava() const { return ZamekPrijmu::zpravaObsazeno(); }
-};
-
 // Applies online changes to the school year srok of the main database.
 class ZapisZmen {
 public:
@@ -94,25 +77,28 @@ public:
     PrijemOnline(db::Connection& skola, db::Connection& online, QString srok, QString ico,
                  Skript spustSkript = {});
 
+    // Takes the server's time, then counts the unread changes.
     qint64 pocetNeprectenych();
-    // Nothing to read: the school's PRECTENO still moves to the server's time.
+    // Nothing to read: the school's PRECTENO moves to the time taken before the count.
     void bezZmen();
-    // bezZmen and prijmi take the school's receive lock first (PrijemObsazen when another
-    // workstation holds it) and keep it while this object lives.
+    // pocetNeprectenych, bezZmen and prijmi take the school's receive lock first (PrijemObsazen
+    // when another workstation holds it) and keep it while this object lives.
 
     struct Vysledek {
         int prectenych = 0;
         QList<VadnaZmena> vadne;
+        QStringList hlaseni;   // the messages of zapisZmeny, in the order of the changes
     };
     // Writes "izmeny.txt" (and the scratch script as "a.txt") in the current folder, applies
     // the unread changes in ident order, each marked read together with its write-back, and
-    // sets PRECTENO to the moment they were read. A change that turns out read meanwhile keeps
-    // nothing of its write-back. hlaseni gets each message of zapisZmeny after that change is
-    // written. A failure stops the receive; what was not marked read is applied by the next one.
-    Vysledek prijmi(const std::function<void(const QString&)>& hlaseni);
+    // sets PRECTENO to the moment taken before they were read (before the count, when there
+    // was one). A change that turns out read meanwhile keeps nothing of its write-back and of
+    // its message. A failure stops the receive; what was not marked read is applied by the next one.
+    Vysledek prijmi();
 
 private:
     void zamkni();
+    QString ted();
     QList<SkupinaZmen> skupiny(const QString& podminka, const QString& zapsane);
     QList<RadekSouhrnu> souhrn(const QString& zapsane);
 
@@ -122,6 +108,7 @@ private:
     QString m_ico;
     Skript m_spust;
     std::unique_ptr<ZamekPrijmu> m_zamek;
+    QString m_ted;   // the server's time before the first read
 };
 
 // Marks one change read together with its write-back, through a script run on the online

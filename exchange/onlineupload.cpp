@@ -240,7 +240,8 @@ bool OnlineUpload::onlineChangesUnread()
     const QDateTime zmena = q.field(QStringLiteral("POSLZMENA")).asDateTime();
     if (!zmena.isValid())
         return false;
-    return !precteno.isValid() || precteno < zmena;
+    // Whole seconds: a change of the receive's own second may have come after its read.
+    return !precteno.isValid() || precteno <= zmena;
 }
 
 std::variant<UploadScript, MissingMonth> OnlineUpload::build(const UploadProgress &progress)

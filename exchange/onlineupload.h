@@ -50,7 +50,7 @@ public:
     // Throws DbError when ico is not digits only.
     OnlineUpload(db::Connection &school, db::Connection &online, UploadInput input);
 
-    // PRECTENO earlier than POSLZMENA (NULL counting as the zero date): changes made online
+    // PRECTENO not later than POSLZMENA (NULL counting as the zero date): changes made online
     // have not been received yet.
     bool onlineChangesUnread();
 

@@ -148,11 +148,21 @@ private:
             smaz(soubor(souborOdpovedi));
     }
 
-    // Renames the request to "Request.cfg" unless the terminal system has not picked up
-    // the previous one yet; that one stays as it is.
+    // Renames the request to "Request.cfg" once the terminal system has picked up the
+    // previous one, waited for as long as an answer; a previous one still there then stays
+    // as it is.
     bool predej(const QString& docasny)
     {
         const QString pozadavek = soubor(souborPozadavku);
+        if (QFile::exists(pozadavek)) {
+            // A command awaits no answer: it waits as long as the full receive does.
+            const Casovani limit = c_.pocetDotazu > 0 ? c_ : casovani(Volajici::Prijem);
+            for (int dotaz = 1; dotaz <= limit.pocetDotazu && QFile::exists(pozadavek); ++dotaz)
+                platform::Waits::wait(limit.intervalDotazu);
+            // What the terminal system answered to the previous request is no answer to ours.
+            if (!QFile::exists(pozadavek))
+                smazOdpovedi();
+        }
         if (QFile::rename(docasny, pozadavek)) // never replaces an existing file
             return true;
         if (QFile::exists(pozadavek)) {

@@ -11,6 +11,7 @@
 
 #include <QHash>
 
+#include <exception>
 #include <utility>
 
 namespace terminal {
@@ -51,29 +52,57 @@ void PrenosyTerminalu::prubeh(int hodnota, int maximum) const
         hlaseni_.prubeh(hodnota, maximum);
 }
 
-bool PrenosyTerminalu::zamkni(ZamekVymeny& zamek) const
+bool PrenosyTerminalu::podZamkem(const std::function<bool(ZamekVymeny&)>& prenos)
 {
-    if (zamek.ziskej())
-        return true;
-    chyba(zpravaChyby(Volajici::PlneOdeslani, VysledekVymeny::Stav::ObsazenoJinde));
+    chyby_.clear();
+    uspech_.clear();
+    bool hotovo = false;
+    std::exception_ptr vyjimka;
+    {
+        ZamekVymeny zamek(conn_);
+        try {
+            hotovo = zamek.ziskej()
+                ? prenos(zamek)
+                : odmitni(zpravaChyby(Volajici::PlneOdeslani, VysledekVymeny::Stav::ObsazenoJinde));
+        } catch (...) {
+            vyjimka = std::current_exception();
+        }
+    }
+    for (const QString& text : std::exchange(chyby_, {}))
+        chyba(text);
+    if (!uspech_.isEmpty() && hlaseni_.uspech)
+        hlaseni_.uspech(std::exchange(uspech_, {}));
+    if (vyjimka)
+        std::rethrow_exception(vyjimka);
+    return hotovo;
+}
+
+void PrenosyTerminalu::zaznamenej(const QString& text)
+{
+    chyby_ << text;
+}
+
+bool PrenosyTerminalu::odmitni(const QString& text)
+{
+    zaznamenej(text);
     return false;
 }
 
 bool PrenosyTerminalu::Odeslani()
 {
-    // The folder and its marker stay this workstation's until the transfer is done.
-    ZamekVymeny zamek(conn_);
-    if (!zamkni(zamek))
-        return false;
-    // The box that ends the transfer waits for the clerk with the folder free.
-    const auto konec = [&](const QString& text) {
-        zamek.uvolni();
-        chyba(text);
-        return false;
-    };
-    if (existujeZnackaOkna()) {
-        return konec(QStringLiteral("Nebyl proveden příjem z terminalu"));
-    }
+    return podZamkem([this](ZamekVymeny& zamek) { return odeslani(zamek); });
+}
+
+bool PrenosyTerminalu::Prijem(DruhPrijmu druh)
+{
+    return podZamkem([this, druh](ZamekVymeny& zamek) { return prijem(zamek, druh); });
+}
+
+// The folder and its marker stay this workstation's until the transfer is done.
+bool PrenosyTerminalu::odeslani(ZamekVymeny& zamek)
+{
+    if (existujeZnackaOkna())
+        return odmitni(QStringLiteral("Nebyl proveden příjem z terminalu"));
     const QDate pondeli = pondeliTydne(platform::Clock::today());
     MesiceOkna mesice(conn_, srok_, pondeli);
     db::Query zaci(conn_);
@@ -98,53 +127,40 @@ bool PrenosyTerminalu::Odeslani()
         }
         const int id = int(zaci.field(QStringLiteral("id")).asInteger());
         const OdeslaneDny dny = mesice.dnyProTerminal(id);
-        if (dny.chybejiciMesic != 0) {
-            return konec(chybiMesic(dny.chybejiciMesic, id));
-        }
+        if (dny.chybejiciMesic != 0)
+            return odmitni(chybiMesic(dny.chybejiciMesic, id));
         zaznamy << zaznamKarty(karta, znakSkupiny(zaci.field(QStringLiteral("skupina")).asString()),
                                dny.dny, jmenoOdeslani(zaci.field(QStringLiteral("jmeno")).asString()));
     }
     zaci.close();
-    if (!chybni.isEmpty()) {
-        return konec(QStringLiteral("Do terminálů se nic neodeslalo: tito strávníci mají na kartě strávníka chybný čip "
-                                    "nebo skupinu. Opravte je a odešlete znovu.\n")
-                     + chybni.join(u'\n'));
-    }
+    if (!chybni.isEmpty())
+        return odmitni(QStringLiteral("Do terminálů se nic neodeslalo: tito strávníci mají na kartě strávníka chybný "
+                                      "čip nebo skupinu. Opravte je a odešlete znovu.\n")
+                       + chybni.join(u'\n'));
 
     const VysledekVymeny vysledek =
         vymenaSTerminalem(conn_, cesta_, Volajici::PlneOdeslani, pozadavekOdeslani(pondeli, zaznamy),
                           [this](int dotaz, int maximum) { prubeh(dotaz, maximum); });
-    if (!vysledek.hotovo()) {
-        return konec(zpravaChyby(Volajici::PlneOdeslani, vysledek.stav));
-    }
+    if (!vysledek.hotovo())
+        return odmitni(zpravaChyby(Volajici::PlneOdeslani, vysledek.stav));
+    // The exchange waited long without a statement: the session may have ended under it.
+    if (!zamek.ziskej())
+        return odmitni(zpravaChyby(Volajici::PlneOdeslani, VysledekVymeny::Stav::ObsazenoJinde));
     zapisZnackuOkna(platform::Clock::now(), pondeli);
-    zamek.uvolni();
-    if (hlaseni_.uspech)
-        hlaseni_.uspech(QStringLiteral("Přenos (odeslání) bez chyby. Odesláno %1").arg(zaznamy.size()));
+    uspech_ = QStringLiteral("Přenos (odeslání) bez chyby. Odesláno %1").arg(zaznamy.size());
     return true;
 }
 
-bool PrenosyTerminalu::Prijem(DruhPrijmu druh)
+bool PrenosyTerminalu::prijem(ZamekVymeny& zamek, DruhPrijmu druh)
 {
-    ZamekVymeny zamek(conn_);
-    if (!zamkni(zamek))
-        return false;
-    // The box that ends the transfer waits for the clerk with the folder free.
-    const auto konec = [&](const QString& text) {
-        zamek.uvolni();
-        chyba(text);
-        return false;
-    };
     const std::optional<ZnackaOkna> znacka = prectiZnackuOkna();
-    if (!znacka) {
-        return konec(bezZnacky);
-    }
+    if (!znacka)
+        return odmitni(bezZnacky);
     const VysledekVymeny vysledek =
         vymenaSTerminalem(conn_, cesta_, Volajici::Prijem, pozadavekPrijmu(),
                           [this](int dotaz, int maximum) { prubeh(dotaz, maximum); });
-    if (!vysledek.hotovo()) {
-        return konec(zpravaChyby(Volajici::Prijem, vysledek.stav));
-    }
+    if (!vysledek.hotovo())
+        return odmitni(zpravaChyby(Volajici::Prijem, vysledek.stav));
 
     // A chip that several diners share goes to the first of them.
     QHash<QString, int> podleKarty;
@@ -169,7 +185,7 @@ bool PrenosyTerminalu::Prijem(DruhPrijmu druh)
             continue;
         const int id = podleKarty.value(zaznam->karta);
         if (id == 0) {
-            chyba(QStringLiteral("nenašel strávníka, karta ") + zaznam->karta);
+            zaznamenej(QStringLiteral("nenašel strávníka, karta ") + zaznam->karta);
             continue;
         }
         // A diner's days and their journal rows are kept together.
@@ -181,22 +197,21 @@ bool PrenosyTerminalu::Prijem(DruhPrijmu druh)
                 exchange::zapisDoDeniku(conn_, {id, den.datum, QStringLiteral("1"), den.stare.objednavka,
                                                 den.nove.objednavka, ted, QStringLiteral("t"), ted});
         transakce.commit();
-        if (prijato.chybejiciMesic != 0) {
-            return konec(chybiMesic(prijato.chybejiciMesic, id));
-        }
+        if (prijato.chybejiciMesic != 0)
+            return odmitni(chybiMesic(prijato.chybejiciMesic, id));
     }
 
     if (vysledek.pocetOdpovedi() != radky.size()) {
         LogTerminalu(logTerminalu).zapis(QStringLiteral("chyba v rexcom.sta"));
-        return konec(zpravaChyby(Volajici::Prijem, VysledekVymeny::Stav::ChybaPoctu));
+        return odmitni(zpravaChyby(Volajici::Prijem, VysledekVymeny::Stav::ChybaPoctu));
     }
     if (druh == DruhPrijmu::Uplny) {
+        if (!zamek.ziskej())
+            return odmitni(zpravaChyby(Volajici::Prijem, VysledekVymeny::Stav::ObsazenoJinde));
         smazZnackuOkna();
         vymenaSTerminalem(conn_, cesta_, Volajici::StopPoPrijmu, pozadavekStop());
     }
-    zamek.uvolni();
-    if (hlaseni_.uspech)
-        hlaseni_.uspech(QStringLiteral("Přenos (příjem) bez chyby. Počet %1").arg(radky.size()));
+    uspech_ = QStringLiteral("Přenos (příjem) bez chyby. Počet %1").arg(radky.size());
     return true;
 }
 

@@ -7,6 +7,7 @@
 // failures are thrown.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -42,8 +43,15 @@ public:
     bool start();
 
 private:
-    // Takes the folder's lock for a whole transfer; tells the clerk when another workstation holds it.
-    bool zamkni(ZamekVymeny& zamek) const;
+    // Runs a whole transfer under the folder's lock (refused when another workstation holds
+    // it); what the transfer has to tell the clerk goes to Hlaseni once the lock is let go,
+    // also when the transfer throws.
+    bool podZamkem(const std::function<bool(ZamekVymeny&)>& prenos);
+    bool odeslani(ZamekVymeny& zamek);
+    bool prijem(ZamekVymeny& zamek, DruhPrijmu druh);
+    // Kept for the clerk until the lock is let go; odmitni gives false, ending the transfer.
+    void zaznamenej(const QString& text);
+    bool odmitni(const QString& text);
     void chyba(const QString& text) const;
     void prubeh(int hodnota, int maximum) const;
     bool prikaz(const QStringList& radky);
@@ -52,6 +60,8 @@ private:
     QString srok_;
     QString cesta_;
     Hlaseni hlaseni_;
+    QStringList chyby_;
+    QString uspech_;
 };
 
 } // namespace terminal

@@ -7,9 +7,11 @@
 #include "exchange/onlinedownload.h"
 #include "exchange/onlinerules.h"
 #include "exchange/onlineupload.h"
+#include "exchange/terminalexchange.h"
 #include "exchange/terminalfiles.h"
 #include "exchange/unattended.h"
 #include "exchange/unattendedpass.h"
+#include "exchange/zamekprijmu.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/script.h"
@@ -239,85 +241,95 @@ void TFinternet::suiButton1Click()
         suiButton1->setEnabled(true);
         return;
     }
-    if (terminal::existujeZnackaOkna()) {
-        zprava(QStringLiteral("Nebyl proveden příjem z terminalu"), platform::DotazIcon::Stop);
-        suiButton1->setEnabled(true);
-        return;
-    }
-    const Priznak poZamku(m_chybaPoZamku);
-    try {
-        // The upload replaces the school's rows online: not while a receive or another upload runs.
-        exchange::ZamekPrijmu zamek(common::hlavniSpojeni(m_ctx), m_ctx.ico);
-        if (!zamek.ziskej())
-            throw exchange::PrijemObsazen();
-        exchange::OnlineUpload upload(common::hlavniSpojeni(m_ctx), ZConnectionO(),
-                                      {m_ctx.srok, m_ctx.skolniRokOd, m_ctx.skolniRokDo, m_ctx.ico, m_ctx.vikend,
-                                       platform::Clock::now()});
-        if (upload.onlineChangesUnread()) {
-            zamek.uvolni();   // the box waits for the clerk
-            zprava(QStringLiteral("Na serveru jsou změny, proveďte příjem dat."), platform::DotazIcon::Stop);
+    QList<Hlaseni> hlaseni;
+    {
+        const Priznak poZamku(m_chybaPoZamku);
+        try {
+            hlaseni = odeslani();
+        } catch (const exchange::PrijemObsazen &e) {
+            hlaseni = {{e.zprava(), platform::DotazIcon::Warning}};
             suiButton1->setEnabled(true);
-            return;
+        } catch (const db::ScriptError &e) {
+            chybaSql();
+            platform::showError(e, this);
+        } catch (const std::exception &e) {
+            platform::showError(e, this);
         }
-        TFinternetWork work(*this);
-        m_prubehCas.invalidate();
-        const auto built = upload.build([this](int bar, int value, int maximum) { prubeh(bar, value, maximum); });
-        if (const auto *chybi = std::get_if<exchange::MissingMonth>(&built)) {
-            zamek.uvolni();   // the box waits for the clerk
-            zprava(QStringLiteral("nenašel měsíc %1 , id %2").arg(chybi->mesic).arg(chybi->id), platform::DotazIcon::Stop);
-            return;
-        }
-        const exchange::UploadScript &s = std::get<exchange::UploadScript>(built);
-        if (s.diners == 0) {
-            zamek.uvolni();   // the box waits for the clerk
-            zprava(QStringLiteral("Ve školním roce nejsou žádní strávníci, na internet se nic neodesílá."),
-                   platform::DotazIcon::Info);
-            return;
-        }
-        platform::writeTextLines(soubor(QStringLiteral("ao.txt")), s.objed);
-        platform::writeTextLines(soubor(QStringLiteral("ap.txt")), s.prehled);
-        platform::writeTextLines(soubor(QStringLiteral("a.txt")), s.script);
-        const QDateTime zapsano = QFileInfo(soubor(QStringLiteral("a.txt"))).lastModified();
-        suiProgressBar1->hide();
-        suiProgressBar2->hide();
-        suiLabel1->show();
-        platform::processMessages();
-
-        db::ScriptRunner &runner = ZSQLProcessor1();
-        runner.clear();
-        runner.setScript(s.script.join(QLatin1Char('\n')));
-        spustSkript();
-        runner.clear();
-        const bool zalozeno = zalohujSkript(s.script, zapsano);
-        suiLabel1->hide();
-
-        const exchange::OnlineUpload::Count kontrola = upload.checkCounts(s);
-        zamek.uvolni();   // not held while the boxes wait for the clerk
-        if (!zalozeno)
-            zprava(QStringLiteral("Nezaložen adresář ZalObdS."), platform::DotazIcon::Stop);
-        switch (kontrola) {
-        case exchange::OnlineUpload::Count::Objed:
-            zprava(QStringLiteral("Přenos je chybný (obj).  Opakujte!"), platform::DotazIcon::Stop);
-            break;
-        case exchange::OnlineUpload::Count::Prehled:
-            zprava(QStringLiteral("Přenos je chybný (prehl).  Opakujte!"), platform::DotazIcon::Stop);
-            break;
-        case exchange::OnlineUpload::Count::Uhrady:
-            zprava(QStringLiteral("Přenos je chybný (uhr).  Opakujte!"), platform::DotazIcon::Stop);
-            break;
-        case exchange::OnlineUpload::Count::Ok:
-            zprava(QStringLiteral("Přenos (odeslání) bez chyby. Odesláno %1").arg(s.diners), platform::DotazIcon::Info);
-            break;
-        }
-    } catch (const exchange::PrijemObsazen &e) {
-        zprava(e.zprava(), platform::DotazIcon::Warning);
-        suiButton1->setEnabled(true);
-    } catch (const db::ScriptError &e) {
-        chybaSql();
-        platform::showError(e, this);
-    } catch (const std::exception &e) {
-        platform::showError(e, this);
     }
+    for (const Hlaseni &h : hlaseni)
+        zprava(h.text, h.icon);
+}
+
+QList<TFinternet::Hlaseni> TFinternet::odeslani()
+{
+    db::Connection &skola = common::hlavniSpojeni(m_ctx);
+    // A full send elsewhere writes the terminal window's marker under the folder's lock: held
+    // from the check to the end of the upload.
+    terminal::ZamekVymeny slozka(skola);
+    if (!slozka.ziskej()) {
+        suiButton1->setEnabled(true);
+        return {{terminal::zpravaChyby(terminal::Volajici::PlneOdeslani, terminal::VysledekVymeny::Stav::ObsazenoJinde),
+                 platform::DotazIcon::Warning}};
+    }
+    if (terminal::existujeZnackaOkna()) {
+        suiButton1->setEnabled(true);
+        return {{QStringLiteral("Nebyl proveden příjem z terminalu"), platform::DotazIcon::Stop}};
+    }
+    // The upload replaces the school's rows online: not while a receive or another upload runs.
+    exchange::ZamekPrijmu zamek(skola, m_ctx.ico);
+    if (!zamek.ziskej())
+        throw exchange::PrijemObsazen();
+    exchange::OnlineUpload upload(skola, ZConnectionO(),
+                                  {m_ctx.srok, m_ctx.skolniRokOd, m_ctx.skolniRokDo, m_ctx.ico, m_ctx.vikend,
+                                   platform::Clock::now()});
+    if (upload.onlineChangesUnread()) {
+        suiButton1->setEnabled(true);
+        return {{QStringLiteral("Na serveru jsou změny, proveďte příjem dat."), platform::DotazIcon::Stop}};
+    }
+    TFinternetWork work(*this);
+    m_prubehCas.invalidate();
+    const auto built = upload.build([this](int bar, int value, int maximum) { prubeh(bar, value, maximum); });
+    if (const auto *chybi = std::get_if<exchange::MissingMonth>(&built))
+        return {{QStringLiteral("nenašel měsíc %1 , id %2").arg(chybi->mesic).arg(chybi->id), platform::DotazIcon::Stop}};
+    const exchange::UploadScript &s = std::get<exchange::UploadScript>(built);
+    if (s.diners == 0)
+        return {{QStringLiteral("Ve školním roce nejsou žádní strávníci, na internet se nic neodesílá."),
+                 platform::DotazIcon::Info}};
+    platform::writeTextLines(soubor(QStringLiteral("ao.txt")), s.objed);
+    platform::writeTextLines(soubor(QStringLiteral("ap.txt")), s.prehled);
+    platform::writeTextLines(soubor(QStringLiteral("a.txt")), s.script);
+    const QDateTime zapsano = QFileInfo(soubor(QStringLiteral("a.txt"))).lastModified();
+    suiProgressBar1->hide();
+    suiProgressBar2->hide();
+    suiLabel1->show();
+    platform::processMessages();
+
+    db::ScriptRunner &runner = ZSQLProcessor1();
+    runner.clear();
+    runner.setScript(s.script.join(QLatin1Char('\n')));
+    spustSkript();
+    runner.clear();
+    const bool zalozeno = zalohujSkript(s.script, zapsano);
+    suiLabel1->hide();
+
+    QList<Hlaseni> hlaseni;
+    if (!zalozeno)
+        hlaseni.append({QStringLiteral("Nezaložen adresář ZalObdS."), platform::DotazIcon::Stop});
+    switch (upload.checkCounts(s)) {
+    case exchange::OnlineUpload::Count::Objed:
+        hlaseni.append({QStringLiteral("Přenos je chybný (obj).  Opakujte!"), platform::DotazIcon::Stop});
+        break;
+    case exchange::OnlineUpload::Count::Prehled:
+        hlaseni.append({QStringLiteral("Přenos je chybný (prehl).  Opakujte!"), platform::DotazIcon::Stop});
+        break;
+    case exchange::OnlineUpload::Count::Uhrady:
+        hlaseni.append({QStringLiteral("Přenos je chybný (uhr).  Opakujte!"), platform::DotazIcon::Stop});
+        break;
+    case exchange::OnlineUpload::Count::Ok:
+        hlaseni.append({QStringLiteral("Přenos (odeslání) bez chyby. Odesláno %1").arg(s.diners), platform::DotazIcon::Info});
+        break;
+    }
+    return hlaseni;
 }
 
 void TFinternet::suiButton2Click()
@@ -329,37 +341,48 @@ void TFinternet::suiButton2Click()
         return;
     }
     TFinternetWork work(*this);
-    const Priznak poZamku(m_chybaPoZamku);
-    try {
-        bool zmeny = false;
-        {
-            // The receive lock is held until here, not while the closing box waits for the clerk.
+    bool zmeny = false;
+    bool obsazeno = false;
+    QList<Hlaseni> hlaseni;
+    {
+        const Priznak poZamku(m_chybaPoZamku);
+        try {
+            // The receive lock lives with the receive: every box below waits for the clerk without it.
             exchange::PrijemOnline prijem(common::hlavniSpojeni(m_ctx), ZConnectionO(), m_ctx.srok, m_ctx.ico,
                                           [this](const QStringList &radky) { spustRadky(radky); });
             zmeny = prijem.pocetNeprectenych() != 0;
-            if (zmeny)
-                prijem.prijmi([this](const QString &text) { zprava(text, platform::DotazIcon::Stop); });
-            else
+            if (zmeny) {
+                for (const QString &text : prijem.prijmi().hlaseni)
+                    hlaseni.append({text, platform::DotazIcon::Stop});
+            } else {
                 prijem.bezZmen();
-        }
-        if (!zmeny) {
-            zprava(QStringLiteral("Na serveru nejsou změny."), platform::DotazIcon::Info);
+            }
+        } catch (const exchange::PrijemObsazen &e) {
+            hlaseni = {{e.zprava(), platform::DotazIcon::Warning}};
+            obsazeno = true;
+        } catch (const db::ScriptError &e) {
+            chybaSql();
+            platform::showError(e, this);
+            return;
+        } catch (const std::exception &e) {
+            platform::showError(e, this);
             return;
         }
-        dotaz.text = QStringLiteral("Změny zapsány.");
-        dotaz.icon = platform::DotazIcon::Info;
-        dotaz.buttons = {QStringLiteral("Protokol"), QStringLiteral("OK")};
-        if (dotaz.execute(this) == 1 && !platform::openDocument(soubor(exchange::souborIzmeny)))
-            zprava(QStringLiteral("Protokol izmeny.txt se nepodařilo otevřít. Najdete ho ve složce programu."),
-                   platform::DotazIcon::Warning);
-    } catch (const exchange::PrijemObsazen &e) {
-        zprava(e.zprava(), platform::DotazIcon::Warning);
-    } catch (const db::ScriptError &e) {
-        chybaSql();
-        platform::showError(e, this);
-    } catch (const std::exception &e) {
-        platform::showError(e, this);
     }
+    for (const Hlaseni &h : hlaseni)
+        zprava(h.text, h.icon);
+    if (obsazeno)
+        return;
+    if (!zmeny) {
+        zprava(QStringLiteral("Na serveru nejsou změny."), platform::DotazIcon::Info);
+        return;
+    }
+    dotaz.text = QStringLiteral("Změny zapsány.");
+    dotaz.icon = platform::DotazIcon::Info;
+    dotaz.buttons = {QStringLiteral("Protokol"), QStringLiteral("OK")};
+    if (dotaz.execute(this) == 1 && !platform::openDocument(soubor(exchange::souborIzmeny)))
+        zprava(QStringLiteral("Protokol izmeny.txt se nepodařilo otevřít. Najdete ho ve složce programu."),
+               platform::DotazIcon::Warning);
 }
 
 void TFinternet::suiButton4Click()

@@ -74,6 +74,13 @@ public slots:
 
 private:
     friend class TFinternetWork;
+    // What the clerk is told once the work's locks are let go.
+    struct Hlaseni {
+        QString text;
+        platform::DotazIcon icon;
+    };
+    // The upload under the terminal folder's and the online locks.
+    QList<Hlaseni> odeslani();
     db::Connection &ZConnectionO();
     void ZSQLProcessor1Error(const db::ScriptError &error, const QStringList &hesla);
     void chybaSql();   // "Nastala chyba SQL.", then the window closes

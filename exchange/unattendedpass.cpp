@@ -6,6 +6,7 @@
 #include "exchange/onlinerules.h"
 #include "exchange/terminalexchange.h"
 #include "exchange/windowmonths.h"
+#include "exchange/zamekprijmu.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -40,6 +41,9 @@ QStringList PruchodAutomatu::probehni()
         hlas(hlaseni, QStringLiteral("Příjem nebo odeslání běží na jiné stanici, průchod vynechán."));
         return hlaseni;
     }
+    // PRECTENO says what was read: the moment before the read, so that a change the site writes
+    // meanwhile keeps the upload waiting for the next pass or receive.
+    const QString ted = m_online.selectTexts(QStringLiteral("select NOW()")).value(0).value(0);
     m_znacka = terminal::prectiZnackuOkna();
     const QDate dnes = platform::Clock::today();
     // The window's second Sunday; without a window no change is the terminal's.
@@ -93,7 +97,7 @@ QStringList PruchodAutomatu::probehni()
 
     const QStringList skript = {
         QStringLiteral("BEGIN;"),
-        QStringLiteral("SET @ted=NOW();"),
+        db::sql(m_online, QStringLiteral("SET @ted=?;"), ted),
         db::sql(m_online, QStringLiteral("UPDATE zmeny SET precteno=@ted WHERE ident IN (?);"), identy),
         db::sql(m_online, QStringLiteral("UPDATE skola SET precteno=@ted WHERE ICO=?;"), m_ico),
         QStringLiteral("commit;"),

@@ -18,13 +18,6 @@ public:
     // False when another workstation holds it.
     virtual bool ziskej() = 0;
     virtual void uvolni() = 0;
-
-    // What the clerk is told when another workstation holds it.
-    static QString zpravaObsazeno()
-    {
-        return QStringLiteral("S vyúčtováním právě pracuje jiná stanice. Nic nebylo změněno; počkejte, až tam skončí, "
-                              "a vytvořte vyúčtování znovu.");
-    }
 };
 
 // The billing run's lock of the connection's session: refused while another workstation holds

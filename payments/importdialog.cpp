@@ -1,6 +1,7 @@
 #include "payments/importdialog.h"
 
 #include "billing/disketadbf.h"
+#include "billing/zamek.h"
 #include "common/directoryedit.h"
 #include "common/findfile.h"
 #include "dbf/dataset.h"
@@ -157,44 +158,53 @@ void ImportDialog::suiButton1Click()
 
 void ImportDialog::zpracuj(const QString &name)
 {
-    // "DISKETA.DBF" is rewritten by the billing run and its hand-overs under the billing lock;
-    // held from before the file is read until the protocol is closed.
-    const std::unique_ptr<DisketaZamek> zamek = zamekVypoctu(common::hlavniSpojeni(m_ctx));
-    if (!zamek->ziskej()) {
-        zprava(zpravaObsazeno(name), platform::DotazIcon::Stop);
-        return;
-    }
     // The file the search found, never a path made again from its name.
     const QString path = m_nalezene.value(name);
     if (const QString duvod = duvodOdmitnuti(name, path); !duvod.isEmpty()) {
         zprava(duvod, platform::DotazIcon::Stop);
         return;
     }
-    const std::optional<QList<ImportRecord>> records = prectiSoubor(platform::readTextLines(path), name);
+    // Read and confirmed by the clerk before the lock: no question waits with it held.
+    const QStringList radky = platform::readTextLines(path);
+    const std::optional<QList<ImportRecord>> records = prectiSoubor(radky, name);
     if (!records)
         return;
 
     dbf::TDsDbfTable Dbf1("Dbf1");
-    billing::bindDisketaDbf(Dbf1, *m_ctx.DsDatabase1);
-    MonthArchives archives(m_popis.archiveFolder, m_popis.archivePrefix);
-    importPayments(common::hlavniSpojeni(m_ctx), m_ctx.srok, m_ctx.skolniRokOd, m_ctx.skolniRokDo, m_popis.druh, *records,
-                   archives, Dbf1);
-    presun(path, name);
-
-    Dbf1.First();
-    Sestava1.setData(platform::dbfReportData(Dbf1));
+    QString odmitnuti;
+    bool zapsano = false;
+    {
+        // "DISKETA.DBF" is rewritten by the billing run and its hand-overs under the billing
+        // lock: held until the protocol is copied for its preview.
+        const std::unique_ptr<DisketaZamek> zamek = zamekVypoctu(common::hlavniSpojeni(m_ctx));
+        if (!zamek->ziskej()) {
+            odmitnuti = billing::ZamekVypoctu::zpravaObsazeno();
+        } else if (const QString duvod = duvodOdmitnuti(name, path); !duvod.isEmpty()) {
+            odmitnuti = duvod;   // processed elsewhere meanwhile
+        } else if (platform::readTextLines(path) != radky) {
+            odmitnuti = QStringLiteral("Soubor „%1“ se mezitím změnil. Načtěte složku znovu a soubor zpracujte znovu. "
+                                       "Nic nebylo zapsáno.")
+                            .arg(name);
+        } else {
+            billing::bindDisketaDbf(Dbf1, *m_ctx.DsDatabase1);
+            MonthArchives archives(m_popis.archiveFolder, m_popis.archivePrefix);
+            importPayments(common::hlavniSpojeni(m_ctx), m_ctx.srok, m_ctx.skolniRokOd, m_ctx.skolniRokDo, m_popis.druh,
+                           *records, archives, Dbf1);
+            presun(path, name);
+            Dbf1.First();
+            Sestava1.setData(platform::dbfReportData(Dbf1));
+            zapsano = true;
+        }
+    }
+    if (!odmitnuti.isEmpty())
+        zprava(odmitnuti, platform::DotazIcon::Stop);
+    if (!zapsano)
+        return;
+    // The preview may stay open long: it shows its own copy, with the lock let go.
     Sestava1.TiskJedenZaznam = false;
     Sestava1.Preview(this);
     LMDListBox1->clear();
     Dbf1.Close();
-}
-
-QString ImportDialog::zpravaObsazeno(const QString &name)
-{
-    return QStringLiteral("Na jiné stanici právě probíhá výpočet, tisk z jeho výsledků nebo zpracování úhrad, které "
-                          "pracují se souborem DISKETA.DBF. Soubor %1 nebyl zpracován, nic nebylo zapsáno; počkejte, až tam "
-                          "skončí, a zkuste to znovu.")
-        .arg(name);
 }
 
 QString ImportDialog::duvodOdmitnuti(const QString &name, const QString &path) const

@@ -42,9 +42,6 @@ public:
     void suiButton1Click();
     void suiButton3Click();
 
-    // What the clerk is told when another workstation works with "DISKETA.DBF".
-    static QString zpravaObsazeno(const QString &name);
-
 protected:
     struct Popis {
         QString caption;         // the window's and the boxes' caption

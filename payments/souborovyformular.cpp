@@ -1,5 +1,6 @@
 #include "payments/souborovyformular.h"
 
+#include "billing/zamek.h"
 #include "common/directoryedit.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -73,7 +74,7 @@ bool SouborovyFormular::ziskejZamek()
     m_pripraveno = false;
     suiButton1->setEnabled(false);
     if (zamek && !zamek->ziskej()) {
-        dotaz.text = DisketaZamek::zpravaObsazeno();
+        dotaz.text = billing::ZamekVypoctu::zpravaObsazeno();
         dotaz.execute(this);
         return false;
     }
@@ -110,7 +111,7 @@ void SouborovyFormular::suiButton1Click()
     suiButton1->setEnabled(false);
     try {
         if (zamek && !zamek->ziskej())
-            throw Odmitnuto{DisketaZamek::zpravaObsazeno()};
+            throw Odmitnuto{billing::ZamekVypoctu::zpravaObsazeno()};
         vytvor();
     } catch (const Odmitnuto &o) {
         m_bezi = false;

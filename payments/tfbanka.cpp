@@ -45,11 +45,6 @@ TFbanka::TFbanka(common::ProgramContext &ctx, QWidget *parent)
 
 TFbanka::~TFbanka() = default;
 
-QString TFbanka::zpravaObsazeno()
-{
-    return payments::DisketaZamek::zpravaObsazeno();
-}
-
 QList<BankRow> TFbanka::ctiRadky(const QString &sql)
 {
     db::Query q(*m_ctx.ZConnection1);

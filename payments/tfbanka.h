@@ -20,8 +20,6 @@ public:
     QLabel *Label3;         // rows with an amount
     QLabel *Label5;         // batches
 
-    static QString zpravaObsazeno();
-
 protected:
     void FormShow() override;
     void vytvor() override;

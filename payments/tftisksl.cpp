@@ -2,6 +2,7 @@
 
 #include "billing/disketadbf.h"
 #include "billing/tfdisketa.h"
+#include "billing/zamek.h"
 #include "common/context.h"
 #include "common/core/texthelpers.h"
 #include "payments/bankexport.h"
@@ -103,7 +104,7 @@ void TFtisksl::FormShow()
     try {
         Dbf1.Close();
         if (zamek && !zamek->ziskej()) {
-            dotaz.text = payments::DisketaZamek::zpravaObsazeno();
+            dotaz.text = billing::ZamekVypoctu::zpravaObsazeno();
             dotaz.execute(this);
             return;
         }

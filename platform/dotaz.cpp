@@ -1,5 +1,7 @@
 #include "platform/dotaz.h"
 
+#include "platform/zamky.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -197,9 +199,17 @@ ScriptedAnswers &ScriptedAnswers::expectContains(const QString &part, int answer
     return *this;
 }
 
+ScriptedAnswers &ScriptedAnswers::refuseUnderLock()
+{
+    refuseUnderLock_ = true;
+    return *this;
+}
+
 int ScriptedAnswers::answer(ShownBox box)
 {
     box.answer = 2;
+    if (refuseUnderLock_ && drzeneZamky() > 0)
+        fail(QStringLiteral("box \"%1\" shown while a server lock is held").arg(box.text));
     if (next_ >= expected_.size()) {
         shown_.append(box);
         fail(QStringLiteral("unexpected box: \"%1\"").arg(box.text));

@@ -75,6 +75,8 @@ public:
 
     ScriptedAnswers &expect(const QString &text, int answer = 1);
     ScriptedAnswers &expectContains(const QString &part, int answer = 1);
+    // A box shown while this thread holds a server lock goes to the failure handler.
+    ScriptedAnswers &refuseUnderLock();
 
     const QList<ShownBox> &shown() const { return shown_; }
     // Expectations not met yet.
@@ -94,6 +96,7 @@ private:
     FailureHandler onFailure_;
     QList<Expected> expected_;
     qsizetype next_ = 0;
+    bool refuseUnderLock_ = false;
     QList<ShownBox> shown_;
     ScriptedAnswers *previous_;
 };

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
+#include <QStorageInfo>
+
+#include <cerrno>
 
 namespace platform {
 
@@ -77,8 +80,17 @@ void writeTextLines(const QString &path, const QStringList &lines)
         bytes += encodeCp1250(line) + "\r\n";
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        // The library says "Unknown error" when the disk fills up.
+        const bool plny = errno == ENOSPC || errno == EDQUOT
+            || (file.error() == QFileDevice::WriteError
+                && QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable() < bytes.size());
+        if (plny)
+            throw FileError(QStringLiteral("Soubor %1 nelze zapsat: disk je plný. Uvolněte na něm místo a akci opakujte.")
+                                .arg(path));
         throw FileError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString()));
+    }
 }
 
 bool startProgram(const QString &program, const QStringList &arguments, const QString &workingDir)

@@ -18,6 +18,19 @@ constexpr const char *kSessionSetup =
     "SET SESSION sql_mode='STRICT_TRANS_TABLES,STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
     "NO_ENGINE_SUBSTITUTION'";
 
+// The server or the network ended the session: a restart, wait_timeout, an administrator's
+// KILL (MariaDB 1927, MySQL 4031).
+bool sessionLost(unsigned code)
+{
+    return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == 1927 || code == 4031;
+}
+
+QString lostSessionMessage()
+{
+    return QStringLiteral("Spojení s databází se přerušilo (server byl restartován, spojení ukončil nebo selhala "
+                          "síť). Z rozpracovaného kroku se nic nezapsalo; zkontrolujte síť a akci opakujte.");
+}
+
 }  // namespace
 
 DbError::DbError(const QString &message, unsigned code, const QString &detail)
@@ -210,12 +223,14 @@ void Connection::raise(const QString &context)
 {
     const unsigned code = m_mysql ? mysql_errno(m_mysql) : 0;
     const QString serverText = m_mysql ? decode(QByteArray(mysql_error(m_mysql))) : QStringLiteral("Není spojení s databází.");
-    const QString translated = code ? translateServerError(*this, code, serverText) : QString();
+    // The session ended under the statement: said as such, not as a failure to connect.
+    const bool lost = sessionLost(code);
+    const QString translated = lost ? lostSessionMessage() : code ? translateServerError(*this, code, serverText) : QString();
     QString msg = translated.isEmpty() ? serverText : translated;
     if (!context.isEmpty())
         msg = context + QStringLiteral(": ") + msg;
     // A lost connection is opened again on the next use.
-    if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST)
+    if (lost)
         disconnect();
     throw DbError(msg, code, translated.isEmpty() ? QString() : serverText);
 }

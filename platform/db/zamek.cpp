@@ -2,6 +2,8 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/clock.h"
+#include "platform/zamky.h"
 
 #include <QCryptographicHash>
 
@@ -16,11 +18,7 @@ Zamek::Zamek(Connection &conn, QString druh, QString pripona)
 
 Zamek::~Zamek()
 {
-    try {
-        uvolni();
-    } catch (const std::exception &) {
-        // The session is gone, and the server freed the lock with it.
-    }
+    uvolni();
 }
 
 QString Zamek::jmeno(const QString &druh, const QString &databaze, const QString &pripona)
@@ -53,13 +51,33 @@ bool Zamek::ziskej()
     if (q.field(0).asInteger() == 1) {
         m_drzi = true;
         ++m_conn.m_locksHeld;
+        platform::zmenDrzeneZamky(1);
     }
     return m_drzi;
+}
+
+bool Zamek::ziskej(int ms)
+{
+    constexpr int krok = 50;
+    for (int cekano = 0; !ziskej(); cekano += krok) {
+        if (cekano >= ms)
+            return false;
+        platform::Waits::wait(krok);
+    }
+    return true;
+}
+
+QString Zamek::zpravaObsazeno(const QString &prace)
+{
+    return QStringLiteral("Na jiné stanici právě probíhá %1. Nic nebylo změněno; počkejte, až tam skončí, a zkuste to "
+                          "znovu.")
+        .arg(prace);
 }
 
 void Zamek::pust()
 {
     m_drzi = false;
+    platform::zmenDrzeneZamky(-1);
     if (--m_conn.m_locksHeld == 0)
         m_conn.m_lockLost = false;
 }
@@ -69,8 +87,13 @@ void Zamek::uvolni()
     if (!m_drzi)
         return;
     pust();
-    if (m_conn.isConnected())
+    if (!m_conn.isConnected())
+        return;
+    try {
         m_conn.exec(QStringLiteral("do RELEASE_LOCK(?)"), m_jmeno);
+    } catch (const std::exception &) {
+        // The session is gone, and the server freed the lock with it.
+    }
 }
 
 }  // namespace db

@@ -21,11 +21,16 @@ public:
     // another session holds it. Once the session ends under a holder, the connection runs
     // nothing (DbError) until every holder has let go.
     bool ziskej();
+    // The same, waiting up to ms for another session to let go (the wait keeps windows alive).
+    bool ziskej(int ms);
+    // Never throws: a lock lost with its session is free already.
     void uvolni();
     bool drzi() const { return m_drzi; }
 
     // The lock's name (at most 64 characters, as the server allows).
     static QString jmeno(const QString &druh, const QString &databaze, const QString &pripona = {});
+    // What the clerk is told when another workstation holds a lock; prace names what runs there.
+    static QString zpravaObsazeno(const QString &prace);
 
 private:
     void pust();   // stops counting as a holder of the connection

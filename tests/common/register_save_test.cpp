@@ -2,6 +2,7 @@
 #include "common/register.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
+#include "platform/db/zamek.h"
 #include "tests/support/testdb.h"
 
 #include <QSet>
@@ -100,7 +101,8 @@ TEST_F(NovyStravnikTest, BusyLockIsReportedAfterTheWait)
 {
     const platform::FakeTime time(QDateTime(QDate(2026, 9, 1), QTime(8, 0)));
     db::Connection druhe(school.settings());
-    druhe.selectTexts(QStringLiteral("select get_lock(concat('obedar_noveid_', md5(database())), 0)"));
+    db::Zamek drziDruhe(druhe, QStringLiteral("noveid"));
+    ASSERT_TRUE(drziDruhe.ziskej());
     try {
         common::zalozStravnika(conn, [this](int id) { vlozZaka(conn, id); });
         ADD_FAILURE() << "saved under another workstation's lock";

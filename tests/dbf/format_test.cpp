@@ -46,6 +46,8 @@ TEST_F(dbf_OpenTest, DamagedHeadersAreRefusedWithCodes) {
     };
     std::string truncatedDescriptor = good;
     put16(truncatedDescriptor, 8, 32 + 32 + 20);  // header ends inside the second descriptor
+    std::string emptyField = patched(32 + 2 * 32 + 16, {0});  // DATUM of length 0, the record without it
+    put16(emptyField, 10, 1 + 5 + 10);
     const Case cases[] = {
         {"version 0x31", patched(0, {0x31}), Result::InvalidDatabaseFile},
         {"encrypted", patched(15, {1}), Result::TableCrypted},
@@ -55,6 +57,8 @@ TEST_F(dbf_OpenTest, DamagedHeadersAreRefusedWithCodes) {
         {"header length below fixed size", patched(8, {10, 0}), Result::InvalidDatabaseFile},
         {"record length 0", patched(10, {0, 0}), Result::InvalidDatabaseFile},
         {"record length below field sum", patched(10, {10, 0}), Result::InvalidDatabaseFile},
+        {"record length above field sum", patched(10, {0xFF, 0xFF}), Result::InvalidDatabaseFile},
+        {"field of length 0", emptyField, Result::InvalidDatabaseFile},
         {"truncated descriptor", truncatedDescriptor, Result::InvalidDatabaseFile},
         {"descriptors cut off by end of file", good.substr(0, 70), Result::CannotReadFile},
     };

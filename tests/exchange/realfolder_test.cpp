@@ -55,6 +55,8 @@ TEST_F(RealFolderTest, ZapisACteniNaDisku)
 
 TEST_F(RealFolderTest, PrejmenovaniNenahradiCekajiciPozadavek)
 {
+    // The exchange waits for the request to go as long as for an answer: on the fake clock.
+    const platform::FakeTime cas(QDateTime(QDate(2026, 3, 4), QTime(7, 30)));
     terminal.leaveRequest = true;
     QFile cekajici(local("regina/Request.cfg"));
     ASSERT_TRUE(cekajici.open(QIODevice::WriteOnly));

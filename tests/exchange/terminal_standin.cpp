@@ -39,9 +39,14 @@ TerminalStandIn::Order TerminalStandIn::orderOfThisRun()
     const QByteArray order = qgetenv("OBEDAR_STANDIN_ORDER");
     if (order == "answer-first")
         return Order::AnswerThenTake;
-    if (order == "answer-first-late")
+    if (order == "answer-first-late" || order == "answer-first-slow")
         return Order::AnswerThenTakeLater;
     return Order::TakeThenAnswer;
+}
+
+int TerminalStandIn::takeLaterOfThisRun()
+{
+    return qgetenv("OBEDAR_STANDIN_ORDER") == "answer-first-slow" ? 1500 : 250;
 }
 
 void TerminalStandIn::tick()

@@ -24,15 +24,17 @@ public:
     explicit TerminalStandIn(const QString &folder, int tickMs = 0);
 
     // When it deletes the request it has read. The environment variable OBEDAR_STANDIN_ORDER
-    // ("answer-first", "answer-first-late") sets the order of every stand-in of a test run.
+    // ("answer-first", "answer-first-late", "answer-first-slow": 1.5 s later) sets the order
+    // of every stand-in of a test run.
     enum class Order {
         TakeThenAnswer,       // deletes it, then answers
         AnswerThenTake,       // answers, then deletes it at once
         AnswerThenTakeLater,  // answers, and deletes it takeLaterMs later
     };
     Order order = orderOfThisRun();
-    int takeLaterMs = 250;      // longer than a poll of a one-card exchange
+    int takeLaterMs = takeLaterOfThisRun();   // by default longer than a poll of a one-card exchange
     static Order orderOfThisRun();
+    static int takeLaterOfThisRun();
 
     // How it behaves.
     int scanEveryMs = 100;      // looks for a request this often, and not right after answering

@@ -365,9 +365,15 @@ TEST_F(TerminalExchangeTest, StopAStartNecekajiANeloguji)
     EXPECT_FALSE(terminal.running);
     EXPECT_FALSE(exists("regina/Output.txt"));
 
+    // A stop the terminal system deletes only a while after answering is waited for first
+    // (polled as for the full receive's answer).
+    const int dokudLezi = terminal.order == TerminalStandIn::Order::AnswerThenTakeLater
+        ? terminal.takeLaterMs + casovani(Volajici::Prijem).intervalDotazu
+        : 0;
     start = platform::Clock::now();
     EXPECT_EQ(vymena(Volajici::StopPoPrijmu, pozadavekStart()).stav, Stav::Hotovo);
-    EXPECT_EQ(msSince(start), 500);
+    EXPECT_GE(msSince(start), 500);
+    EXPECT_LE(msSince(start), 500 + dokudLezi);
     platform::Waits::wait(100);
     EXPECT_TRUE(terminal.running);
     EXPECT_FALSE(exists("terminal.log"));

@@ -1,6 +1,7 @@
 #include "exchange/tfterminal.h"
 
 #include "common/context.h"
+#include "exchange/terminalexchange.h"
 #include "platform/dotaz.h"
 #include "platform/modal.h"
 #include "terminal_fixture.h"
@@ -83,7 +84,13 @@ TEST_F(TFterminalTest, PrenosyZOknaAStopStart)
         terminal.running = true;
         const QDateTime pred = platform::Clock::now();
         ASSERT_TRUE(platform::clickButton(d, QStringLiteral("Stop terminálu")));
-        EXPECT_EQ(pred.msecsTo(platform::Clock::now()), 1000);
+        // The stop after the receive, when the terminal system deletes it only a while after
+        // answering, is waited for first (polled as for the full receive's answer).
+        const int dokudLezi = terminal.order == TerminalStandIn::Order::AnswerThenTakeLater
+            ? terminal.takeLaterMs + terminal::casovani(terminal::Volajici::Prijem).intervalDotazu
+            : 0;
+        EXPECT_GE(pred.msecsTo(platform::Clock::now()), 1000);
+        EXPECT_LE(pred.msecsTo(platform::Clock::now()), 1000 + dokudLezi);
         EXPECT_FALSE(terminal.running);
         EXPECT_FALSE(tlacitko(d, "suiButton3").isEnabled());
         EXPECT_TRUE(tlacitko(d, "suiButton4").isEnabled());

@@ -125,6 +125,15 @@ protected:
                                        QString::number(r.mesic), QString::fromLatin1(r.rok)});
     }
 
+    // March 2019: one bill in the archive and its unpaid month; the statement "vypis.gpc" in the
+    // folder the clerk picks.
+    void vypisBrezna()
+    {
+        archiv(QStringLiteral("kb/KB1903.dbf"), {{"190310507", "425.00", 7, 7, QStringLiteral("Nováková Eliška"), "5A", 3, "2019"}});
+        mesic(7, 3, 2019);
+        soubor(QStringLiteral("vypis.gpc"));
+    }
+
     // A fixture file in the folder the clerk picks, under the given name.
     void soubor(const QString &fixtureName, const QString &name = {})
     {

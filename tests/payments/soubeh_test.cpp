@@ -21,13 +21,10 @@ using importtest::obsah;
 
 class ImportSoubehTest : public ImportTest {
 protected:
-    // March 2019: one bill in the archive and its unpaid month; the statement in the folder.
     void SetUp() override
     {
         ImportTest::SetUp();
-        archiv(QStringLiteral("kb/KB1903.dbf"), {{"190310507", "425.00", 7, 7, QStringLiteral("Nováková Eliška"), "5A", 3, "2019"}});
-        mesic(7, 3, 2019);
-        soubor(QStringLiteral("vypis.gpc"));
+        vypisBrezna();
     }
     // The variable symbols of a DBF file of the program folder.
     QStringList symboly(const QString &name)
@@ -59,13 +56,12 @@ TEST_F(ImportSoubehTest, AnImportWaitsForTheWorkFileOfABillingRunElsewhere)
     const QStringList mesicePred = mesice();
     {
         platform::ScriptedAnswers boxy;
-        boxy.expect(payments::ImportDialog::zpravaObsazeno(QStringLiteral("vypis.gpc")));
+        boxy.expect(billing::ZamekVypoctu::zpravaObsazeno());
         TFzbanky form(ctx);
         const auto rows = importuj(form, QStringLiteral("vypis.gpc"));
         EXPECT_EQ(boxy.pending(), 0);
         EXPECT_TRUE(rows.isEmpty()) << "no protocol";
     }
-    EXPECT_TRUE(payments::ImportDialog::zpravaObsazeno(QStringLiteral("vypis.gpc")).startsWith("Na jiné stanici právě"));
     EXPECT_EQ(mesice(), mesicePred) << "nothing booked";
     EXPECT_EQ(obsah(zdroj.filePath("vypis.gpc")), obsah(importtest::fixture("vypis.gpc"))) << "the statement stays";
     EXPECT_FALSE(QFileInfo::exists(program.filePath("gpc/vypis.gpc")));

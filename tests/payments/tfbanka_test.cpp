@@ -1,6 +1,7 @@
 #include "payments/tfbanka.h"
 
 #include "billing/tfdisketa.h"
+#include "billing/zamek.h"
 #include "common/context.h"
 #include "dbf/dataset.h"
 #include "platform/clock.h"
@@ -368,7 +369,7 @@ TEST_F(TFbankaTest, AnotherWorkstationsRunLeavesDisketaAlone)
     sourozenci();
     int uvolneni = 0;
     platform::ScriptedAnswers answers;
-    answers.expect(TFbanka::zpravaObsazeno());
+    answers.expect(billing::ZamekVypoctu::zpravaObsazeno());
     TFbanka form(ctx);
     form.zamek = std::make_unique<FakeZamek>(false, &uvolneni);
     bool povoleno = true;

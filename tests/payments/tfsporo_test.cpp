@@ -1,5 +1,6 @@
 // "Soubor do spořitelny" over the rows a settlement run of kind "Sporožiro" leaves in disketa.
 #include "payments/tfsporo.h"
+#include "billing/zamek.h"
 #include "platform/reportlayout.h"
 
 #include "common/context.h"
@@ -236,7 +237,7 @@ TEST_F(TFsporoTest, WorksOnlyUnderTheBillingLock)
     int uvolneni = 0;
     {
         platform::ScriptedAnswers answers;
-        answers.expect(payments::DisketaZamek::zpravaObsazeno());
+        answers.expect(billing::ZamekVypoctu::zpravaObsazeno());
         TFsporo form(ctx);
         form.zamek = std::make_unique<FakeZamek>(false, &uvolneni);
         platform::ModalDriver driver([&](QDialog &) {

@@ -1,6 +1,7 @@
 #include "payments/tftisksl.h"
 
 #include "billing/tfdisketa.h"
+#include "billing/zamek.h"
 #include "import_fixture.h"
 #include "tests/payments/fake_zamek.h"
 
@@ -244,7 +245,7 @@ TEST_F(TFtiskslTest, AnotherWorkstationsRunLeavesEverythingAlone)
     trida5A();
     int uvolneni = 0;
     platform::ScriptedAnswers answers;
-    answers.expect(payments::DisketaZamek::zpravaObsazeno());
+    answers.expect(billing::ZamekVypoctu::zpravaObsazeno());
     TFtisksl form(ctx);
     form.zamek = std::make_unique<testsupport::FakeZamek>(false, &uvolneni);
     bool tisk = true;

@@ -45,7 +45,9 @@ protected:
     PrijemOnline::Vysledek prijmi()
     {
         PrijemOnline prijem(conn, onlineConn, srok, ico);
-        return prijem.prijmi([this](const QString& t) { hlaseni << t; });
+        PrijemOnline::Vysledek v = prijem.prijmi();
+        hlaseni << v.hlaseni;
+        return v;
     }
 
     QStringList hlaseni;
@@ -64,10 +66,10 @@ TEST_F(OnlineDownloadTest, ProtokolJakoVRozlozeni)
     online.run(testsupport::sourceFile(QStringLiteral("tests/exchange/fixtures/izmeny.sql")));
     PrijemOnline prijem(conn, onlineConn, srok, ico);
     EXPECT_EQ(prijem.pocetNeprectenych(), 10);
-    const PrijemOnline::Vysledek v = prijem.prijmi([this](const QString& t) { hlaseni << t; });
+    const PrijemOnline::Vysledek v = prijem.prijmi();
     EXPECT_EQ(v.prectenych, 10);
     ASSERT_EQ(v.vadne.size(), 2);
-    EXPECT_TRUE(hlaseni.isEmpty()) << hlaseni.join(u'\n').toStdString();
+    EXPECT_TRUE(v.hlaseni.isEmpty()) << v.hlaseni.join(u'\n').toStdString();
 
     const QByteArray ocekavano = bajty(QStringLiteral(OBEDAR_SOURCE_DIR "/tests/exchange/fixtures/izmeny.txt"));
     ASSERT_FALSE(ocekavano.isEmpty());

@@ -260,7 +260,8 @@ TEST_F(UploadTest, UnreadOnlineChangesComparePrectenoWithPoslzmena)
     } cases[] = {
         {"NULL", "NULL", false},
         {"NULL", "'2026-10-20 08:00:00'", true},
-        {"'2026-10-20 08:00:00'", "'2026-10-20 08:00:00'", false},
+        // A change of the receive's own second may have come after its read.
+        {"'2026-10-20 08:00:00'", "'2026-10-20 08:00:00'", true},
         {"'2026-10-20 07:59:59'", "'2026-10-20 08:00:00'", true},
         {"'2026-10-20 08:00:01'", "'2026-10-20 08:00:00'", false},
         {"'2026-10-20 08:00:00'", "NULL", false},

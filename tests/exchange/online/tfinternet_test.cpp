@@ -144,10 +144,10 @@ TEST_F(InternetTest, GuardsRefuseBeforeAnythingIsWritten)
         answers.expect(QString::fromUtf8(c.message));
         TFinternet form(ctx);
         platform::ModalDriver driver([&](QDialog &) {
-            if (QFile::exists(path(QStringLiteral("c/Regina/_KDY.SLO")))) {
-                ctx.ZConnection1 = &dead;   // refused before any database access
+            // The marker is checked under the terminal folder's lock: the school's database is
+            // asked for that, the online one never.
+            if (QFile::exists(path(QStringLiteral("c/Regina/_KDY.SLO"))))
                 ctx.ZConnectionO = &dead;
-            }
             EXPECT_TRUE(platform::clickButton(form, QStringLiteral("odeslání")));
             EXPECT_TRUE(form.suiButton1->isEnabled());
         });
@@ -161,8 +161,8 @@ TEST_F(InternetTest, GuardsRefuseBeforeAnythingIsWritten)
         QFile::remove(path(QStringLiteral("c/Regina/_KDY.SLO")));
     }
 
-    // Changes read as late as they were made: the upload runs.
-    online.run(QStringLiteral("UPDATE skola SET PRECTENO='2026-10-26 08:00:01', POSLZMENA='2026-10-26 08:00:01'"));
+    // Changes read after the second they were made in: the upload runs.
+    online.run(QStringLiteral("UPDATE skola SET PRECTENO='2026-10-26 08:00:02', POSLZMENA='2026-10-26 08:00:01'"));
     press({QStringLiteral("odeslání")}, {QStringLiteral("Přenos (odeslání) bez chyby. Odesláno 2")});
 }
 

@@ -97,9 +97,13 @@ TEST_F(AutomatTest, WithoutTheMarkerTheChangesAreAppliedAndMarkedReadAndTheTermi
     EXPECT_EQ(rows(conn, QStringLiteral("select id, odkud from zmeny order by id")), QStringList({"1|i", "4|m"}));
     EXPECT_EQ(neprectene(), QStringList());
     EXPECT_EQ(rows(onlineConn, QStringLiteral("select PRECTENO is not null from skola where ICO='70985103'")), QStringList({"1"}));
-    EXPECT_EQ(platform::readTextLines(path(QStringLiteral("prog/ai.txt"))),
-              QStringList({"BEGIN;", "SET @ted=NOW();", "UPDATE zmeny SET precteno=@ted WHERE ident IN ('1','2');",
-                           "UPDATE skola SET precteno=@ted WHERE ICO='70985103';", "commit;"}));
+    // Marked read at the moment taken before the read.
+    QStringList skript = platform::readTextLines(path(QStringLiteral("prog/ai.txt")));
+    const QString precteno = rows(onlineConn, QStringLiteral("select PRECTENO from skola where ICO='70985103'")).value(0);
+    EXPECT_EQ(skript.value(1), QStringLiteral("SET @ted='%1';").arg(precteno));
+    skript.removeAt(1);
+    EXPECT_EQ(skript, QStringList({"BEGIN;", "UPDATE zmeny SET precteno=@ted WHERE ident IN ('1','2');",
+                                   "UPDATE skola SET precteno=@ted WHERE ICO='70985103';", "commit;"}));
     EXPECT_EQ(pozadavky(), QStringList());
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("c/regina/topc1.CFG"))));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("c/regina/toterm1.CFG"))));

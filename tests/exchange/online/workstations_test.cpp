@@ -15,7 +15,7 @@
 #include "platform/modal.h"
 #include "tests/common/core/qstring_print.h"
 #include "tests/exchange/mealmonth_codes.h"
-#include "tests/exchange/online/online_fixture.h"
+#include "tests/exchange/online/dve_stanice.h"
 #include "tests/exchange/online/online_site.h"
 #include "tests/exchange/terminal_standin.h"
 
@@ -28,43 +28,19 @@
 namespace {
 
 using namespace exchange;
-using testsupport::OnlineTest;
 using testsupport::zmenaNaWebu;
 
 const QDate utery(2026, 10, 27);
 const QDate streda(2026, 10, 29);
 
-class DveStaniceTest : public OnlineTest {
+class DveStaniceTest : public testsupport::DveStanice {
 protected:
-    DveStaniceTest() : connB(school.settings()), onlineB(online.settings())
-    {
-        addDiner(1, 2);
-        addDiner(2, 2);
-        QDir(path(QStringLiteral("c"))).mkpath(QStringLiteral("regina"));
-    }
-
-    // A script runner on an online connection; `pred` runs before each script.
-    static SkriptOnline skript(db::Connection &online, std::function<void(const QStringList &)> pred = {})
-    {
-        return [&online, pred](const QStringList &radky) {
-            if (pred)
-                pred(radky);
-            db::ScriptRunner runner(online);
-            for (const QString &r : radky)
-                runner.addLine(r);
-            runner.execute(true);
-        };
-    }
-
     QStringList denik()
     {
         return rows(conn, QStringLiteral("select id, datum, obj_p, obj_n from zmeny order by id, datum, zapis, obj_n"));
     }
     QStringList neprectene() { return rows(onlineConn, QStringLiteral("select ident from zmeny where precteno is null")); }
     QString kody(int id, const QDate &den) { return kodyDne(conn, kSrok, id, den); }
-
-    db::Connection connB;
-    db::Connection onlineB;
 };
 
 // Workstation A receives; while it works, B's receive and B's unattended pass meet its lock,
@@ -85,14 +61,16 @@ TEST_F(DveStaniceTest, TwoReceivesAtOnceApplyEachChangeOnceAndKeepTheLaterOrder)
                                return;
                            uprostred = true;   // A has read the changes and has written none yet
                            try {
-                               PrijemOnline(connB, onlineB, kSrok, kIco, skript(onlineB)).prijmi({});
+                               PrijemOnline(connB, onlineB, kSrok, kIco, skript(onlineB)).prijmi();
                            } catch (const PrijemObsazen &e) {
                                odmitnutiB = e.zprava();
                            }
                            automatB = PruchodAutomatu(connB, onlineB, kSrok, kIco, QString(), skript(onlineB)).probehni();
                            zmenaNaWebu(online, 1, QStringLiteral("2026-10-27"), QStringLiteral("0"), QStringLiteral("3"));
                        }));
-        EXPECT_EQ(a.prijmi([&](const QString &t) { hlaseni << t; }).prectenych, 2);
+        const PrijemOnline::Vysledek v = a.prijmi();
+        EXPECT_EQ(v.prectenych, 2);
+        hlaseni = v.hlaseni;
     }
     ASSERT_TRUE(uprostred);
     EXPECT_EQ(odmitnutiB, ZamekPrijmu::zpravaObsazeno());
@@ -104,8 +82,8 @@ TEST_F(DveStaniceTest, TwoReceivesAtOnceApplyEachChangeOnceAndKeepTheLaterOrder)
     EXPECT_EQ(neprectene(), QStringList{QStringLiteral("3")}) << "the new order waits for the next receive";
 
     // A is done: B's turn, and then A's again with nothing left.
-    PrijemOnline(connB, onlineB, kSrok, kIco, skript(onlineB)).prijmi({});
-    PrijemOnline(conn, onlineConn, kSrok, kIco, skript(onlineConn)).prijmi({});
+    PrijemOnline(connB, onlineB, kSrok, kIco, skript(onlineB)).prijmi();
+    PrijemOnline(conn, onlineConn, kSrok, kIco, skript(onlineConn)).prijmi();
     EXPECT_EQ(hlaseni, QStringList());
     EXPECT_EQ(kody(1, utery), QStringLiteral("|3"));
     EXPECT_EQ(kody(2, streda), QStringLiteral("|2"));
@@ -121,7 +99,7 @@ TEST_F(DveStaniceTest, AChangeMarkedReadElsewhereMeanwhileIsNotWrittenAgain)
         const char *kdo;
         std::function<void(const SkriptOnline &)> prijem;
     } pripady[] = {
-        {"receive", [this](const SkriptOnline &s) { PrijemOnline(conn, onlineConn, kSrok, kIco, s).prijmi({}); }},
+        {"receive", [this](const SkriptOnline &s) { PrijemOnline(conn, onlineConn, kSrok, kIco, s).prijmi(); }},
         {"unattended pass",
          [this](const SkriptOnline &s) { PruchodAutomatu(conn, onlineConn, kSrok, kIco, QString(), s).probehni(); }},
     };
@@ -284,36 +262,6 @@ TEST_F(DveStaniceTest, NoBoxOfTheExchangeWindowHoldsTheOnlineLock)
         EXPECT_EQ(texty, p.boxy);
         EXPECT_EQ(drzene, QStringList()) << "the lock was held while these waited for the clerk";
     }
-}
-
-}  // namespace
-
-namespace {
-
-// The boxes that end a transfer wait for the clerk as long as he leaves them: the folder is
-// free for the other workstations' exchanges meanwhile.
-TEST_F(DveStaniceTest, TheBoxThatEndsATransferDoesNotHoldTheFolder)
-{
-    conn.exec(QStringLiteral("UPDATE zaci SET karta='0A1B2C3D', skupina='1' WHERE id=1"));
-    TerminalStandIn terminaly(path(QStringLiteral("c/regina")));
-    QStringList texty;
-    QStringList drzene;
-    const auto box = [&](const QString &text) {
-        texty << text;
-        terminal::ZamekVymeny jinde(connB);
-        if (!jinde.ziskej())
-            drzene << text;
-    };
-    terminal::PrenosyTerminalu prenosy(conn, kSrok, QStringLiteral("c:\\regina\\"), {box, box, {}});
-    EXPECT_TRUE(prenosy.Odeslani());
-    EXPECT_FALSE(prenosy.Odeslani()) << "the window's marker is there";
-    EXPECT_TRUE(prenosy.Prijem(terminal::DruhPrijmu::Uplny));
-    EXPECT_FALSE(prenosy.Prijem(terminal::DruhPrijmu::Uplny)) << "no marker";
-    ASSERT_EQ(texty.size(), 4) << texty.join(u'\n').toStdString();
-    EXPECT_TRUE(texty[0].startsWith(QStringLiteral("Přenos (odeslání) bez chyby."))) << texty[0].toStdString();
-    EXPECT_EQ(texty[1], QStringLiteral("Nebyl proveden příjem z terminalu"));
-    EXPECT_TRUE(texty[2].startsWith(QStringLiteral("Přenos (příjem) bez chyby."))) << texty[2].toStdString();
-    EXPECT_EQ(drzene, QStringList()) << "the folder was held while these waited for the clerk";
 }
 
 }  // namespace

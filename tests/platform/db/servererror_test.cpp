@@ -77,7 +77,7 @@ TEST_F(ServerErrorTest, ErrorsTheClerkCanActOnAreTranslated)
     }
 }
 
-TEST_F(ServerErrorTest, ServerOutOfReachOrGoneSaysNelzeSePripojit)
+TEST_F(ServerErrorTest, ServerOutOfReachSaysNelzeSePripojitAndGoneSaysLost)
 {
     auto settings = school.settings();
     settings.port = 1;
@@ -93,16 +93,16 @@ TEST_F(ServerErrorTest, ServerOutOfReachOrGoneSaysNelzeSePripojit)
         EXPECT_FALSE(e.detail().isEmpty());
     }
 
-    // The server ends the connection (as a restart would): said so, and the next use connects again.
+    // The server ends the connection (as a restart would): said so, with nothing of the step
+    // written, and the next use connects again.
     db::Query id(conn);
     id.setSql(QStringLiteral("select connection_id()"));
     id.open();
     school.admin().exec(QStringLiteral("KILL ") + id.field(0).asString());
     const db::DbError gone = errorOf(QStringLiteral("DO 1"));
     EXPECT_TRUE(gone.code() == CR_SERVER_GONE_ERROR || gone.code() == CR_SERVER_LOST) << gone.code();
-    EXPECT_TRUE(gone.message().startsWith(
-        QStringLiteral("Nelze se připojit k databázi %1: spojení se serverem se přerušilo.").arg(school.name())))
-        << gone.what();
+    EXPECT_TRUE(gone.message().startsWith(QStringLiteral("Spojení s databází se přerušilo"))) << gone.what();
+    EXPECT_TRUE(gone.message().contains(QStringLiteral("nic nezapsalo"))) << gone.what();
     EXPECT_NO_THROW(conn.exec(QStringLiteral("DO 1")));
 }
 
