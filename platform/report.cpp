@@ -1,6 +1,7 @@
 #include "platform/report.h"
 
 #include "platform/clock.h"
+#include "platform/dotaz.h"
 #include "platform/modal.h"
 #include "platform/paths.h"
 #include "platform/reportdesigner.h"
@@ -57,19 +58,19 @@ QString TSestava::templatePath() const
     return WinPath(templateName_, programDir());
 }
 
-PrintLayout TSestava::layout(const std::optional<QString> &templateText) const
+PrintLayout TSestava::layout(const std::optional<QString> &templateText, const std::optional<QPageLayout> &paper) const
 {
     QString problem;
     if (const auto text = templateText ? templateText : reportTemplateText(templateName_, templatePath())) {
         try {
-            return layoutReport(ReportTemplate::parse(*text), data_, Parametry, Clock::today());
+            return layoutReport(ReportTemplate::parse(*text), data_, Parametry, Clock::today(), paper);
         } catch (const std::invalid_argument &e) {
             problem = QStringLiteral("Šablonu %1 nelze přečíst: %2").arg(templatePath(), QString::fromUtf8(e.what()));
         }
     } else {
         problem = QStringLiteral("Šablona %1 nebyla nalezena.").arg(templatePath());
     }
-    return layoutReport(plainTemplate(templateName_, problem, Parametry, data_), data_, {}, Clock::today());
+    return layoutReport(plainTemplate(templateName_, problem, Parametry, data_), data_, {}, Clock::today(), paper);
 }
 
 bool TSestava::landscape() const
@@ -92,19 +93,38 @@ QString TSestava::title() const
 
 bool TSestava::renderPdf(const QString &path) const
 {
+    const PrintLayout pages = layout();
+    if (pages.pages.isEmpty())
+        return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setDocName(title());
-    printLayout(layout(), printer);
+    printLayout(pages, printer);
     return QFileInfo(path).size() > 0;
+}
+
+bool TSestava::nothingToPrint() const
+{
+    if (!data_.rows.isEmpty())
+        return false;
+    try {
+        const auto text = reportTemplateText(templateName_, templatePath());
+        return text && ReportTemplate::parse(*text).positioned();
+    } catch (const std::invalid_argument &) {
+        return false;   // printed as it is, under the reason
+    }
 }
 
 void TSestava::Preview(QWidget *parent)
 {
+    if (nothingToPrint()) {
+        showMessage(QStringLiteral("Není co tisknout."), QString(), parent);
+        return;
+    }
     if (logged(*this, ReportMode::Preview))
         return;
-    const PrintLayout pages = layout();
+    PrintLayout pages = layout();
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageSize(pages.page.pageSize());
@@ -113,8 +133,15 @@ void TSestava::Preview(QWidget *parent)
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(title());
     dialog.resize(1100, 700);   // as the designer: a page read without zooming (kept on the screen at show)
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&pages](QPrinter *target) { paintLayout(pages, *target); });
+    // The page setup or the orientation buttons change the printer's paper: the table is laid
+    // out again for it.
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &pages](QPrinter *target) {
+        const QPageLayout paper = target->pageLayout();
+        if (!pages.fixedPaper && (paper.orientation() != pages.page.orientation() ||
+                                  !paper.pageSize().isEquivalentTo(pages.page.pageSize())))
+            pages = layout(std::nullopt, QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF()));
+        paintLayout(pages, *target);
+    });
     showModal(dialog);
 }
 

@@ -72,14 +72,22 @@ QList<TableRow> tableRows(const ReportTemplate &t, const ReportData &data, const
     auto sumRow = [&](const QString &caption, QList<Sum> &sums) {
         if (!rows.isEmpty())
             rows.last().keepWithNext = true;
+        // The caption spans the columns before the first sum; above it when that is the first.
+        if (firstSum == 0) {
+            TableRow c;
+            c.kind = TableRow::Spanning;
+            c.bold = true;
+            c.keepWithNext = true;
+            c.cells << caption;
+            rows << c;
+        }
         TableRow r;
         r.kind = TableRow::Sum;
         r.bold = true;
-        r.captionSpan = std::max(1, firstSum);
-        r.cells << caption;
-        for (int k = 1; k < t.columns.size(); ++k) {
+        r.captionSpan = firstSum < 0 ? 1 : firstSum;
+        for (int k = 0; k < t.columns.size(); ++k) {
             if (k < r.captionSpan || !summed[k])
-                r.cells << QString();
+                r.cells << (k == 0 ? caption : QString());
             else
                 r.cells << (sums[k] ? sumText(*sums[k], t.columns[k].format) : QStringLiteral("mimo rozsah"));
         }
@@ -278,7 +286,8 @@ TableLayout::Measure TableLayout::measure(const TableRow &r) const
         cell(QString(), m_tableWidth, Qt::AlignLeft, printFont(m_size, r.bold), true);
         break;
     case TableRow::Sum:
-        cell(r.cells.value(0), spanWidth(0, r.captionSpan), Qt::AlignLeft, printFont(m_size, true), true);
+        if (r.captionSpan > 0)
+            cell(r.cells.value(0), spanWidth(0, r.captionSpan), Qt::AlignLeft, printFont(m_size, true), true);
         for (int k = r.captionSpan; k < m_columns.size(); ++k)
             cell(r.cells.value(k), m_widths[k], qtAlign(m_columns[k].align), printFont(m_size, true, mono(k)), false);
         break;
@@ -411,12 +420,12 @@ void TableLayout::paginate(PrintLayout &out)
                     break;
                 }
                 // Taller than a page: the lines that fit here, the rest on the next page.
-                const int room = int((bottom - y - 2 * m_vpad) / m.lineHeight);
-                if (!fresh && (need <= pageRoom || room < 1)) {
+                const int linesHere = int((bottom - y - 2 * m_vpad) / m.lineHeight);
+                if (!fresh && (need <= pageRoom || linesHere < 1)) {
                     breakBefore(i);
                     continue;
                 }
-                const int fit = std::clamp(room, 1, m.lines - from);
+                const int fit = std::clamp(linesHere, 1, m.lines - from);
                 place(out.pages.last(), y, m, from, from + fit);
                 y += height(m, from, from + fit);
                 from += fit;

@@ -18,7 +18,7 @@ struct TableRow {
     enum Kind { Data, Spanning, Sum, Blank };
     Kind kind = Data;
     QStringList cells;    // per column; Spanning: one text; Sum: the caption, then per column
-    int captionSpan = 1;  // Sum: columns under the caption
+    int captionSpan = 1;  // Sum: columns under the caption (0: the first column is summed)
     bool bold = false;
     bool keepWithNext = false;
     bool borders = true;

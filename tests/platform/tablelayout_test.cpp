@@ -209,6 +209,29 @@ TEST(TableLayoutTest, ASumOutOfTheRangeOfAnAmountSaysSoAndTheOthersStayExact)
     }
 }
 
+// The caption of a sum spans the columns before the first one summed; with the first column
+// summed it stands above the sums, and no sum gives way to it.
+TEST(TableLayoutTest, EverySummedColumnShowsItsSumWhereverItStands)
+{
+    const ReportData data{{"TRIDA", "JMENO", "KC", "DNY"},
+                          {{"5A", "Nováková Eva", "525.00", "20"}, {"5A", "Říha Tomáš", "1420.50", "19"}, {"6B", "Malá Eva", "10.00", "1"}}};
+    const struct {
+        const char *tmpl;
+        const char *expected;
+    } cases[] = {
+        {"column: JMENO | Jméno | 20\ncolumn: KC | Částka | 10 | right | money\nsum: KC", "Celkem 1 955,50"},
+        {"column: KC | Částka | 10 | right | money\ncolumn: JMENO | Jméno | 20\nsum: KC", "Celkem 1 955,50"},
+        {"column: DNY | Dny | 4 | right | int\ncolumn: KC | Částka | 10 | right | money\nsum: KC, DNY\ntotal: Za školu",
+         "Za školu 40 1 955,50"},
+        {"group: TRIDA\ncolumn: KC | Částka | 10 | right | money\nsum: KC", "Součet 1 945,50 6B 10,00 Součet 10,00 Celkem 1 955,50"},
+    };
+    for (const auto &c : cases) {
+        const PrintLayout l = laidOut(QString::fromUtf8(c.tmpl), data);
+        const QString text = l.text().replace(QChar(0xA0), QLatin1Char(' '));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.expected))) << c.tmpl << "\n" << text.toStdString();
+    }
+}
+
 // A table too wide for the paper narrows its widest column, not the ones that already fit.
 TEST(TableLayoutTest, ColumnsTakeTheirCharactersAndTheWidestOnesGiveWayFirst)
 {
