@@ -58,7 +58,7 @@ QString TSestava::templatePath() const
     return WinPath(templateName_, programDir());
 }
 
-PrintLayout TSestava::layout(const std::optional<QString> &templateText) const
+PrintLayout TSestava::layout(const std::optional<QString> &templateText, const std::optional<QPageLayout> &paper) const
 {
     // No print shows a password, whatever its template asks.
     const ReportData data = withoutPasswords(data_);
@@ -73,8 +73,8 @@ PrintLayout TSestava::layout(const std::optional<QString> &templateText) const
         choice = chooseReportTemplate(templateName_, templatePath());
     }
     if (choice.parsed)
-        return layoutReport(*choice.parsed, data, Parametry, Clock::today());
-    return layoutReport(plainTemplate(templateName_, choice.problem, Parametry, data), data, {}, Clock::today());
+        return layoutReport(*choice.parsed, data, Parametry, Clock::today(), paper);
+    return layoutReport(plainTemplate(templateName_, choice.problem, Parametry, data), data, {}, Clock::today(), paper);
 }
 
 QString TSestava::templateWarning() const
@@ -98,16 +98,35 @@ QString TSestava::title() const
 
 bool TSestava::renderPdf(const QString &path) const
 {
+    const PrintLayout pages = layout();
+    if (pages.pages.isEmpty())
+        return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setDocName(title());
-    printLayout(layout(), printer);
+    printLayout(pages, printer);
     return QFileInfo(path).size() > 0;
+}
+
+bool TSestava::nothingToPrint() const
+{
+    if (!data_.rows.isEmpty())
+        return false;
+    try {
+        const auto text = reportTemplateText(templateName_, templatePath());
+        return text && ReportTemplate::parse(*text).positioned();
+    } catch (const std::invalid_argument &) {
+        return false;   // printed as it is, under the reason
+    }
 }
 
 void TSestava::Preview(QWidget *parent)
 {
+    if (nothingToPrint()) {
+        showMessage(QStringLiteral("Není co tisknout."), QString(), parent);
+        return;
+    }
     if (logged(*this, ReportMode::Preview))
         return;
     if (const QString warning = templateWarning(); !warning.isEmpty()) {
@@ -115,7 +134,7 @@ void TSestava::Preview(QWidget *parent)
         box.text = warning;
         box.execute(parent);
     }
-    const PrintLayout pages = layout();
+    PrintLayout pages = layout();
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageSize(pages.page.pageSize());
@@ -124,8 +143,15 @@ void TSestava::Preview(QWidget *parent)
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(title());
     dialog.resize(1100, 700);   // as the designer: a page read without zooming (kept on the screen at show)
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&pages](QPrinter *target) { paintLayout(pages, *target); });
+    // The page setup or the orientation buttons change the printer's paper: the table is laid
+    // out again for it.
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &pages](QPrinter *target) {
+        const QPageLayout paper = target->pageLayout();
+        if (!pages.fixedPaper && (paper.orientation() != pages.page.orientation() ||
+                                  !paper.pageSize().isEquivalentTo(pages.page.pageSize())))
+            pages = layout(std::nullopt, QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF()));
+        paintLayout(pages, *target);
+    });
     showModal(dialog);
 }
 

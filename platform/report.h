@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -45,6 +46,8 @@ public:
     // Print only the current row; the data then holds that one row.
     bool TiskJedenZaznam = false;
 
+    // A form with no rows has nothing to print: the clerk is told "Není co tisknout" and no
+    // preview opens. A table is laid out again for the paper chosen in the preview.
     void Preview(QWidget *parent = nullptr);
     void Edit(QWidget *parent = nullptr);
     // The print sequence's last step: the designer when the program runs with "/ES", else
@@ -52,15 +55,19 @@ public:
     void tiskni(QWidget *parent = nullptr);
 
     // The print laid out by the template (see reporttemplate.h), and written as a PDF file
-    // (false on failure); without a usable template the rows are printed as they are, under
-    // the reason. templateText replaces the template's file (the designer's text). Fields that
-    // hold a password are never printed.
-    PrintLayout layout(const std::optional<QString> &templateText = std::nullopt) const;
+    // (false on failure, and when there is nothing to print); without a usable template the
+    // rows are printed as they are, under the reason. templateText replaces the template's file
+    // (the designer's text); paper replaces the template's paper for a table. Fields that hold a
+    // password are never printed.
+    PrintLayout layout(const std::optional<QString> &templateText = std::nullopt,
+                       const std::optional<QPageLayout> &paper = std::nullopt) const;
     // Why the school's own copy of the template is set aside for the shipped one; empty when
     // it is not.
     QString templateWarning() const;
     bool landscape() const;
     bool renderPdf(const QString &path) const;
+    // A pre-printed form without a row: no page to print.
+    bool nothingToPrint() const;
     // The print's own title (its template's first title line), else the template's name.
     QString title() const;
 

@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QRectF>
 #include <QString>
+#include <optional>
 
 class QPagedPaintDevice;
 class QPrinter;
@@ -32,6 +33,7 @@ struct PrintLayout {
     static constexpr double kDpi = 1200;
     QPageLayout page;
     QList<PrintedPage> pages;
+    bool fixedPaper = false;   // a pre-printed form's own paper, never laid out for another
 
     // Every text in the order it was laid out, blanks between, pages on lines of their own.
     QString text() const;
@@ -42,9 +44,10 @@ double mmToDots(double mm);
 
 // The print of the rows by the template: a table (groups, sums, a total and footers) on A4
 // pages, or one pre-printed form page per row with the fields at their places. The date
-// printed goes to every table page.
+// printed goes to every table page. paper: the paper chosen for a table instead (a form
+// keeps its own).
 PrintLayout layoutReport(const ReportTemplate &t, const ReportData &data, const QStringList &parameters,
-                         const QDate &printed);
+                         const QDate &printed, const std::optional<QPageLayout> &paper = std::nullopt);
 
 // Sets the printer's paper to the layout's and paints its pages.
 void printLayout(const PrintLayout &layout, QPrinter &printer);

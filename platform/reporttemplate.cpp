@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace platform {
 
 namespace {
@@ -130,7 +132,7 @@ double numberOf(const QString &text, int line, const QString &what)
 {
     bool ok = false;
     const double v = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok)
+    if (!ok || !std::isfinite(v))
         bad(line, QStringLiteral("%1 musí být číslo, ne \"%2\".").arg(what, text));
     return v;
 }
@@ -140,6 +142,7 @@ double numberOf(const QString &text, int line, const QString &what)
 ReportTemplate ReportTemplate::parse(const QString &text)
 {
     ReportTemplate t;
+    int sumLine = 0;
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     for (int n = 0; n < lines.size(); ++n) {
         const QString line = lines[n].trimmed();
@@ -174,6 +177,7 @@ ReportTemplate ReportTemplate::parse(const QString &text)
             if (c.field != QLatin1String("-"))   // left empty on purpose
                 t.fieldsRead.append({n + 1, c.field});
         } else if (key == QLatin1String("sum")) {
+            sumLine = sumLine ? sumLine : n + 1;
             for (const QString &f : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 t.sums << f.trimmed();
                 t.fieldsRead.append({n + 1, f.trimmed()});
@@ -219,6 +223,8 @@ ReportTemplate ReportTemplate::parse(const QString &text)
             bad(n + 1, QStringLiteral("neznámý klíč \"%1\".").arg(key));
         }
     }
+    if (sumLine && t.columns.isEmpty())
+        bad(sumLine, QStringLiteral("součet sčítá sloupce: doplňte řádky \"column:\"."));
     // A field on no page, or off it, would print nothing.
     for (const Field &f : std::as_const(t.fields)) {
         if (!t.positioned())

@@ -39,9 +39,10 @@ namespace platform {
 //                                            long as it is), alignment and format as a column's)
 //   offset: 2.5 | -1                         (millimetres added to every field's x and y: what
 //                                            a printer needs to hit the form)
-// A table is laid out by the font's metrics: a column of width n holds n characters, the table
-// fills the page's width, values never break inside a word, and every page carries the titles,
-// the date printed and "Strana n/m".
+// A table is laid out by the font's metrics (tablelayout.h): a column of width n holds n
+// characters, the table fills the page's width and never runs past it, and every page carries
+// the titles, the date printed and "Strana n/m". A form's fields keep to their boxes
+// (formlayout.h). A "sum:" needs the "column:" lines it sums.
 // {FIELD} in a group heading is that field of the group's first row (the group's value for the
 // group field); %n in title and footer lines and in column headings is the n-th parameter. Field
 // names match without regard to case.
