@@ -26,7 +26,7 @@ QList<int> sazbySkupiny(SkupinaDph skupina)
     case SkupinaDph::BezDph:
         return {0};
     case SkupinaDph::Snizena:
-        return {9, 10, 14, 15};
+        return {9, 10, 12, 14, 15};
     case SkupinaDph::Zakladni:
         return {19, 20, 21};
     case SkupinaDph::Mimo:
@@ -37,6 +37,8 @@ QList<int> sazbySkupiny(SkupinaDph skupina)
 
 KonstantyDph konstantyDph(int rokVypoctu)
 {
+    if (rokVypoctu >= 2024)
+        return {112, 12, 121, 21};
     if (rokVypoctu >= 2013)
         return {115, 15, 121, 21};
     return {114, 14, 120, 20};

@@ -57,7 +57,8 @@ struct KonstantyDph {
 
     friend bool operator==(const KonstantyDph &, const KonstantyDph &) = default;
 };
-// By the billing year: 15 % and 21 % from 2013 on, 14 % and 20 % up to 2012.
+// By the billing year: 12 % and 21 % from 2024 on (the reduced rates merged into 12 %),
+// 15 % and 21 % from 2013, 14 % and 20 % up to 2012.
 KonstantyDph konstantyDph(int rokVypoctu);
 
 // Variable symbol `vs` of a monthly bill: year (2), month (2), the class code `vars` as

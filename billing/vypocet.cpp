@@ -151,26 +151,9 @@ void Vypocet::PocetPorci()
                                       + *tridy + QLatin1Char(')')
                                 : QString();
 
-    // Month rows: every row of the month that passes the filter, cancelled months included;
-    // only kind 1 keeps its regular payment, and a cancelled month has no serving days.
-    m_prubeh.hlavni(10, 3);
-    {
-        db::Transaction t(conn());
-        prikaz(db::sql(conn(),
-                       QStringLiteral("INSERT into disketa (id,mesic,rok,sazba,jidlo,zrusen,datum,pzal,celkem)"
-                                      " select j.id,j.mesic,j.rok,j.sazba,j.jidlo,j.zrusen,?,j.pzal,? from jidlo j"
-                                      " where j.srok=? and j.mesic=?"),
-                       platform::Clock::now(), dnu, m_ctx.srok, m)
-               + filtr);
-        prikaz(QStringLiteral("UPDATE disketa SET pzal=0 where jidlo<>1"));
-        prikaz(QStringLiteral("UPDATE disketa SET celkem=0 where zrusen<>''"));
-        t.commit();
-    }
-
-    // Day counts of the rows whose month is not cancelled as a whole, one statement for all:
-    // any cancellation code counts (serving day or not); mode 150 counts the issued days by
-    // VAT rate, mode 300 builds the day string.
-    m_prubeh.hlavni(10, 5);
+    // Day counts of a row whose month is not cancelled as a whole: any cancellation code
+    // counts (serving day or not); mode 150 counts the issued days by VAT rate, mode 300
+    // builds the day string.
     QStringList odhlasky, snizena, zakladni, znaky;
     const QString kodySnizene = kodySazby(core::SazbaDph::Snizena);
     const QString kodyZakladni = kodySazby(core::SazbaDph::Zakladni);
@@ -185,21 +168,39 @@ void Vypocet::PocetPorci()
         else
             znaky << QStringLiteral("IF(%1<>'',%1,'-')").arg(c);
     }
-    QString set = QStringLiteral("d.odhlasek=") + odhlasky.join(QLatin1Char('+'));
-    if (m_p.rezim == rvVykazDPH)
-        set += QStringLiteral(",d.dni9=") + snizena.join(QLatin1Char('+')) + QStringLiteral(",d.dni19=")
-            + zakladni.join(QLatin1Char('+'));
-    if (m_p.rezim == rvPrehledTridy)
-        set += QStringLiteral(",d.dni=CONCAT(") + znaky.join(QLatin1Char(',')) + QLatin1Char(')');
-    skript({db::sql(conn(),
-                    QStringLiteral("UPDATE disketa d JOIN jidlo j ON j.srok=? and j.mesic=? and j.id=d.id and j.jidlo=d.jidlo"),
-                    m_ctx.srok, m)
-            + QStringLiteral(" SET ") + set + QStringLiteral(" where j.zrusen=''")});
+    const QString vcelku = QStringLiteral("j.zrusen=''");   // the month not cancelled as a whole
+    const auto kdyzVcelku = [&](const QString &vyraz, const QString &jinak) {
+        return QStringLiteral("IF(%1,%2,%3)").arg(vcelku, vyraz, jinak);
+    };
+    // A cancelled month has no serving days; only kind 1 keeps its regular payment.
+    const QString celkem = kdyzVcelku(QString::number(dnu), QStringLiteral("0"));
+    const QString odhlasek = kdyzVcelku(odhlasky.join(QLatin1Char('+')), QStringLiteral("0"));
+    QString sloupce = QStringLiteral("id,mesic,rok,sazba,jidlo,zrusen,datum,pzal,celkem,odhlasek");
+    QString hodnoty = QStringLiteral("j.id,j.mesic,j.rok,j.sazba,j.jidlo,j.zrusen,")
+                      + db::sql(conn(), QStringLiteral("?"), platform::Clock::now())
+                      + QStringLiteral(",IF(j.jidlo=1,j.pzal,0),") + celkem + QLatin1Char(',') + odhlasek;
+    if (m_p.rezim == rvVykazDPH) {
+        sloupce += QStringLiteral(",dni9,dni19");
+        hodnoty += QLatin1Char(',') + kdyzVcelku(snizena.join(QLatin1Char('+')), QStringLiteral("0")) + QLatin1Char(',')
+                   + kdyzVcelku(zakladni.join(QLatin1Char('+')), QStringLiteral("0"));
+    }
+    if (m_p.rezim == rvPrehledTridy) {
+        sloupce += QStringLiteral(",dni");
+        hodnoty += QLatin1Char(',') + kdyzVcelku(QStringLiteral("CONCAT(") + znaky.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                                 QStringLiteral("''"));
+    }
 
-    // Amounts; the server applies the assignments left to right, so kcpocet uses the new pocet.
-    m_prubeh.hlavni(10, 8);
-    skript({QStringLiteral("UPDATE disketa SET kccelkem=celkem*sazba,pocet=celkem-odhlasek,kcodhlasek=odhlasek*sazba,"
-                           "kcpocet=pocet*sazba")});
+    // Every row of the month that passes the filter, cancelled months included, with its
+    // counts and amounts in one statement: the amounts from the days as the row gets them.
+    m_prubeh.hlavni(10, 3);
+    sloupce += QStringLiteral(",kccelkem,pocet,kcodhlasek,kcpocet");
+    hodnoty += QStringLiteral(",(%1)*j.sazba,(%1)-(%2),(%2)*j.sazba,((%1)-(%2))*j.sazba").arg(celkem, odhlasek);
+    {
+        db::Transaction t(conn());
+        prikaz(QStringLiteral("INSERT into disketa (") + sloupce + QStringLiteral(") select ") + hodnoty
+               + db::sql(conn(), QStringLiteral(" from jidlo j where j.srok=? and j.mesic=?"), m_ctx.srok, m) + filtr);
+        t.commit();
+    }
     m_prubeh.hlavni(10, 10);
 }
 
@@ -211,51 +212,56 @@ void Vypocet::DosadJmeno()
     db::Transaction t(conn());
     if (r == rvSeznamJRZ)
         prikaz(QStringLiteral("delete from disketa where jidlo<>1"));
-    vytvorPomD(db::sql(conn(), QStringLiteral("select * from zaci where srok=?"), m_ctx.srok), QStringLiteral("id"));
     m_prubeh.hlavni(10, 3);
 
-    // The diner's data; a row without a diner of the school year keeps empty data.
-    prikaz(QStringLiteral("UPDATE disketa d, pomD z SET d.jmeno=z.jmeno,d.ulice=z.ulice,d.psc=z.psc,d.mesto=z.mesto,"
-                          "d.cislo_zaka=z.cislo_zaka,d.trida=z.trida,d.datumnaroz=z.datumnaroz,d.karta=z.karta,"
-                          "d.skupina=z.skupina,d.ucet=z.ucet,d.kod_banky=z.kod_banky,d.spec_symb=z.spec_symb,"
-                          "d.telefon=z.telefon,d.email=z.email,d.heslo=z.heslo,d.cena1=z.cena1,d.cena2=z.cena2,"
-                          "d.cena3=z.cena3,d.cena4=z.cena4,d.cena5=z.cena5,d.cena6=z.cena6,d.cena7=z.cena7,"
-                          "d.dph=z.dph,d.typplatby=LEFT(z.ucet,1) where d.id=z.id"));
-    dosadTypPlatby();
+    // The diner's data, the payment type, the regular payment and the one-time advance (kind
+    // 1 only) in one statement; a row without a diner of the school year keeps empty data.
+    // Every value comes from the diner's row: the server may assign a join's columns in any order.
+    QString typ = db::sql(conn(), QStringLiteral("IF(z.kod_banky<>'',?,LEFT(z.ucet,1))"), typPlatby::banka);
+    if (m_ctx.maSporoziro)
+        typ = db::sql(conn(), QStringLiteral("IF(z.kod_banky=?,?,"), kodSporitelny, typPlatby::sporoziro) + typ
+              + QLatin1Char(')');
+    QString set = QStringLiteral(
+        "d.jmeno=z.jmeno,d.ulice=z.ulice,d.psc=z.psc,d.mesto=z.mesto,d.cislo_zaka=z.cislo_zaka,d.trida=z.trida,"
+        "d.datumnaroz=z.datumnaroz,d.karta=z.karta,d.skupina=z.skupina,d.ucet=z.ucet,d.kod_banky=z.kod_banky,"
+        "d.spec_symb=z.spec_symb,d.telefon=z.telefon,d.email=z.email,d.heslo=z.heslo,d.cena1=z.cena1,d.cena2=z.cena2,"
+        "d.cena3=z.cena3,d.cena4=z.cena4,d.cena5=z.cena5,d.cena6=z.cena6,d.cena7=z.cena7,d.dph=z.dph,d.typplatby=")
+        + typ;
+    // The diner's current regular payment replaces the month's in modes 1 to 99.
+    if (r >= 1 && r <= 99)
+        set += QStringLiteral(",d.pzal=IF(d.jidlo=1,z.pzal,d.pzal)");
+    // The advance: in its deduction month; in mode 100 on every kind-1 row; in mode 101 while
+    // the deduction month is still ahead in school-year order (September to August).
+    QString zaloha = QStringLiteral("d.mesic=z.jrz_mesic");
+    if (r == rvSeznam)
+        zaloha = QStringLiteral("1");
+    if (r == rvSeznamJRZ)
+        zaloha = QStringLiteral("z.jrz_mesic=0 or (d.mesic>8 and d.mesic<z.jrz_mesic)"
+                                " or (z.jrz_mesic<9 and (d.mesic>8 or d.mesic<z.jrz_mesic))");
+    set += QStringLiteral(",d.jr_zaloha=IF(d.jidlo=1 and (%1),z.jr_zaloha,d.jr_zaloha)").arg(zaloha);
+    prikaz(db::sql(conn(), QStringLiteral("UPDATE disketa d JOIN zaci z ON z.srok=? and z.id=d.id SET "), m_ctx.srok) + set);
     m_prubeh.hlavni(10, 5);
 
-    // Regular payment and one-time advance (kind 1 only).
-    if (r >= 1 && r <= 99)
-        prikaz(QStringLiteral("UPDATE disketa d, pomD z SET d.pzal=z.pzal where d.jidlo=1 and d.id=z.id"));
-    const QString zaloha = QStringLiteral("UPDATE disketa d, pomD z SET d.jr_zaloha=z.jr_zaloha where d.jidlo=1 and d.id=z.id");
-    if (r != rvSeznamJRZ)
-        prikaz(zaloha + QStringLiteral(" and d.mesic=z.jrz_mesic"));
-    if (r == rvSeznam)
-        prikaz(zaloha);
-    if (r == rvSeznamJRZ) {
-        // While the deduction month is still ahead in school-year order (September to August).
-        prikaz(zaloha + QStringLiteral(" and z.jrz_mesic=0"));
-        prikaz(zaloha + QStringLiteral(" and d.mesic>8 and d.mesic<z.jrz_mesic"));
-        prikaz(zaloha + QStringLiteral(" and z.jrz_mesic<9 and (d.mesic>8 or d.mesic<z.jrz_mesic)"));
+    // The amount due, the VAT split of the days eaten and the bases and taxes, one statement
+    // whose assignments the server applies left to right: each uses the values set before it.
+    // A rate outside the groups keeps the month step's counts.
+    const QString bezDph = QStringLiteral("dph IN (%1)").arg(cisla(sazbySkupiny(SkupinaDph::BezDph)));
+    const QString snizena = QStringLiteral("dph IN (%1)").arg(cisla(sazbySkupiny(SkupinaDph::Snizena)));
+    const QString zakladni = QStringLiteral("dph IN (%1)").arg(cisla(sazbySkupiny(SkupinaDph::Zakladni)));
+    QString dni0 = QStringLiteral("IF(%1,pocet,IF(%2,0,dni0))").arg(bezDph, snizena);
+    QString dni9 = QStringLiteral("IF(%1,0,IF(%2,pocet,dni9))").arg(bezDph, snizena);
+    QString dni19 = QStringLiteral("IF(%1 or %2,0,dni19)").arg(bezDph, snizena);
+    if (jak == int(ZakladDph::Objednano)) {
+        dni0 = QStringLiteral("IF(%1,0,%2)").arg(zakladni, dni0);
+        dni9 = QStringLiteral("IF(%1,0,%2)").arg(zakladni, dni9);
+        dni19 = QStringLiteral("IF(%1,pocet,%2)").arg(zakladni, dni19);
     }
-    prikaz(QStringLiteral("UPDATE disketa SET kc=kcpocet+pzal-jr_zaloha"));
-    m_prubeh.hlavni(10, 7);
-
-    // VAT split of the days eaten; a rate outside the groups keeps the month step's counts.
-    const QString bezDph = cisla(sazbySkupiny(SkupinaDph::BezDph));
-    const QString snizena = cisla(sazbySkupiny(SkupinaDph::Snizena));
-    const QString zakladni = cisla(sazbySkupiny(SkupinaDph::Zakladni));
-    prikaz(QStringLiteral("UPDATE disketa SET dni0=pocet,dni9=0,dni19=0 where dph IN (%1)").arg(bezDph));
-    prikaz(QStringLiteral("UPDATE disketa SET dni0=0,dni9=pocet,dni19=0 where dph IN (%1)").arg(snizena));
-    if (jak == int(ZakladDph::Objednano))
-        prikaz(QStringLiteral("UPDATE disketa SET dni0=0,dni9=0,dni19=pocet where dph IN (%1)").arg(zakladni));
     if (jak == int(ZakladDph::VydanoObjednano))
-        prikaz(QStringLiteral("UPDATE disketa SET dni19=pocet-dni9 where dph IN (%1) and dni9+dni19<>pocet").arg(zakladni));
-    prikaz(QStringLiteral("UPDATE disketa SET zakl0=dni0*sazba"));
-    // Each tax uses the base stored just before it in the same statement.
+        dni19 = QStringLiteral("IF(%1 and dni9+dni19<>pocet,pocet-dni9,%2)").arg(zakladni, dni19);
     const KonstantyDph k = konstantyDph(m_p.rokVypoctu);
-    prikaz(QStringLiteral("UPDATE disketa SET zakl9=dni9*sazba*100/%1,zakl19=dni19*sazba*100/%2,"
-                          "dan9=zakl9*%3/100,dan19=zakl19*%4/100")
+    prikaz(QStringLiteral("UPDATE disketa SET kc=kcpocet+pzal-jr_zaloha,dni0=%1,dni9=%2,dni19=%3,zakl0=dni0*sazba,"
+                          "zakl9=dni9*sazba*100/%4,zakl19=dni19*sazba*100/%5,dan9=zakl9*%6/100,dan19=zakl19*%7/100")
+               .arg(dni0, dni9, dni19)
                .arg(k.snizenaDelitel)
                .arg(k.zakladniDelitel)
                .arg(k.snizenaSazba)

@@ -142,7 +142,8 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
     m_cisloZaka = edit(platba, "cislo_zaka", I, 2, 40);
     m_kodBanky = edit(platba, "kod_banky", T, 4, 50);
     gp->addWidget(popis(platba, QStringLiteral("Třída")), 0, 0);
-    gp->addWidget(edit(platba, "trida", T, 0, 50), 0, 1);
+    m_trida = edit(platba, "trida", T, 0, 50);
+    gp->addWidget(m_trida, 0, 1);
     gp->addWidget(vyberTridy, 0, 2);
     gp->addWidget(popis(platba, QStringLiteral("Skupina")), 1, 0);
     gp->addWidget(edit(platba, "skupina", T, 0, 50), 1, 1);
@@ -241,6 +242,7 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
     m_kodBanky->installEventFilter(this);
     m_ucet->installEventFilter(this);
     m_karta->installEventFilter(this);
+    m_trida->installEventFilter(this);
 }
 
 TFkarta::~TFkarta() = default;
@@ -372,6 +374,7 @@ void TFkarta::FormShow()
             ZTable2.field(QStringLiteral("jrz_mesic")).setInteger(0);
         }
         puvodniKarta = ZTable2.field(QStringLiteral("karta")).asString();
+        m_tridaCen = ZTable2.field(QStringLiteral("trida")).asString();
 
         if (!m_ctx.vikend) {
             for (int k = 1; k <= druhu; ++k) {
@@ -438,6 +441,11 @@ bool TFkarta::eventFilter(QObject *watched, QEvent *event)
             QWidget *dalsi = QApplication::focusWidget();
             if (dalsi != suiButton2 && dalsi != m_volneCislo)
                 cisloZakaExit();
+        } else if (watched == m_trida) {
+            // Towards "Zpět" nothing is taken; the class pick brings its own prices.
+            QWidget *dalsi = QApplication::focusWidget();
+            if (dalsi != suiButton2 && dalsi != findChild<QPushButton *>(QStringLiteral("suiButton3")))
+                tridaExit();
         } else if (watched == m_ucet || watched == m_karta || watched == m_kodBanky) {
             // Towards "Zpět" or "Smazat" what is typed will not be saved.
             QWidget *dalsi = QApplication::focusWidget();
@@ -584,30 +592,77 @@ void TFkarta::vyberCeny(bool sTridou)
     if (!m_ctx.tridy)
         return;
     try {
-        const int druhu = std::min<int>(m_ctx.pocetjidel, kDruhu);
-        m_ctx.tridy->vyberProKartu([&](db::Query &c) {
-            m_binder->startEditing();
-            if (sTridou)
-                ZTable2.field(QStringLiteral("trida")).setString(c.field(QStringLiteral("trida")).asString());
-            for (const char *text : {"skupina", "dph"})
-                ZTable2.field(QLatin1String(text)).setString(c.field(QLatin1String(text)).asString());
-            ZTable2.field(QStringLiteral("sazba")).setMoney(c.field(QStringLiteral("sazba")).asMoney());
-            for (int i = 1; i <= 7; ++i) {
-                const QString cena = QStringLiteral("cena%1").arg(i);
-                ZTable2.field(cena).setMoney(c.field(cena).asMoney());
-            }
-            // Kind 1 takes the class's price, kind k its rate sazba k.
-            for (int k = 1; k <= druhu; ++k) {
-                const QString sazba = k == 1 ? QStringLiteral("sazba") : QStringLiteral("sazba%1").arg(k);
-                const QString text = c.field(sazba).asMoney().toText();
-                for (int m = 1; m <= 12; ++m)
-                    suiNumberEdit(m, k)->setText(text);
-            }
-        });
+        m_ctx.tridy->vyberProKartu([&](db::Query &c) { prevezmiCeny(c, sTridou); });
     } catch (const std::exception &e) {
         platform::showError(e, this);
     }
     m_binder->load();
+}
+
+void TFkarta::prevezmiCeny(db::Query &c, bool sTridou)
+{
+    const int druhu = std::min<int>(m_ctx.pocetjidel, kDruhu);
+    m_binder->startEditing();
+    if (sTridou) {
+        ZTable2.field(QStringLiteral("trida")).setString(c.field(QStringLiteral("trida")).asString());
+        m_tridaCen = c.field(QStringLiteral("trida")).asString();
+    }
+    for (const char *text : {"skupina", "dph"})
+        ZTable2.field(QLatin1String(text)).setString(c.field(QLatin1String(text)).asString());
+    ZTable2.field(QStringLiteral("sazba")).setMoney(c.field(QStringLiteral("sazba")).asMoney());
+    for (int i = 1; i <= 7; ++i) {
+        const QString cena = QStringLiteral("cena%1").arg(i);
+        ZTable2.field(cena).setMoney(c.field(cena).asMoney());
+    }
+    // Kind 1 takes the class's price, kind k its rate sazba k.
+    for (int k = 1; k <= druhu; ++k) {
+        const QString sazba = k == 1 ? QStringLiteral("sazba") : QStringLiteral("sazba%1").arg(k);
+        const QString text = c.field(sazba).asMoney().toText();
+        for (int m = 1; m <= 12; ++m)
+            suiNumberEdit(m, k)->setText(text);
+    }
+}
+
+bool TFkarta::tridaExit()
+{
+    const QString trida = ZTable2.field(QStringLiteral("trida")).asString();
+    if (trida.isEmpty() || trida == m_tridaCen)
+        return true;   // an empty class is refused when saving
+    try {
+        db::Query c(common::hlavniSpojeni(m_ctx));
+        c.addSql(QStringLiteral("select * from ceny where srok=? and trida=?"), m_ctx.srok, trida);
+        c.open();
+        if (c.isEmpty()) {
+            hlaska(QStringLiteral("Třída „%1“ nemá v tomto školním roce ceník, strávník by platil 0 Kč. Zapište ji se "
+                                  "sazbami v „Servis“ → „Třídy“, nebo vyberte třídu tlačítkem „?“.")
+                       .arg(trida),
+                   m_trida);
+            return false;
+        }
+        const QString nova = c.field(QStringLiteral("trida")).asString();
+        if (Tag != 0) {
+            platform::Dotaz otazka = dotaz;
+            otazka.text = QStringLiteral("Strávník přechází z třídy „%1“ do třídy „%2“. Převzít skupinu, DPH a ceny "
+                                         "třídy %2 a přepsat jimi ceny všech měsíců?")
+                              .arg(m_tridaCen, nova);
+            otazka.buttons = {QStringLiteral("Převzít"), QStringLiteral("Ponechat ceny")};
+            otazka.icon = platform::DotazIcon::Question;
+            if (otazka.execute(this) != 1) {
+                // The class changes, the diner's prices stay.
+                m_binder->startEditing();
+                ZTable2.field(QStringLiteral("trida")).setString(nova);
+                m_tridaCen = nova;
+                m_binder->load();
+                return true;
+            }
+        }
+        prevezmiCeny(c, true);
+        m_binder->load();
+        return true;
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+        return false;
+    }
 }
 
 void TFkarta::ctiCip()
@@ -698,6 +753,8 @@ void TFkarta::suiButton1Click()
         hlaska(QStringLiteral("Není vyplněna třída!"), editPole(QStringLiteral("trida")));
         return;
     }
+    if (!tridaExit())
+        return;
     if (ZTable2.field(QStringLiteral("skupina")).asString().isEmpty()) {
         hlaska(QStringLiteral("Není vyplněna skupina!"), editPole(QStringLiteral("skupina")));
         return;

@@ -62,6 +62,11 @@ public:
 
     // "?" beside "Třída" (with the class) and beside "Skupina" (without it).
     void vyberCeny(bool sTridou);
+    // Leaving "Třída", and "Zapsat": a class other than the one whose prices the card holds
+    // takes its price row of the school year as the class pick does (an existing diner's
+    // prices and month rates only when the clerk agrees); a class without a price row is
+    // refused with the focus kept. False when refused.
+    bool tridaExit();
     // "?" beside "Č.žáka": the lowest free number of the class.
     void volneCisloZaka();
     // Leaving "Č.žáka": refuses a number that another diner of the class holds.
@@ -124,6 +129,9 @@ private:
     void spustOnline(const QStringList &radky, const QStringList &hesla);
     void zapisOnline(const Stravnik &zak, bool novy);
     QWidget *vytvorZalozku(int k);
+    // The group, VAT rate, prices and every month rate of a class's price row c; its class
+    // too when sTridou.
+    void prevezmiCeny(db::Query &c, bool sTridou);
 
     common::ProgramContext &m_ctx;
     common::FieldBinder *m_binder;
@@ -132,6 +140,8 @@ private:
     QLineEdit *m_kodBanky;
     QLineEdit *m_ucet;
     QLineEdit *m_karta;
+    QLineEdit *m_trida;
+    QString m_tridaCen;   // the class whose prices the card holds
     QPushButton *m_volneCislo;
     QPushButton *m_cist;
 };

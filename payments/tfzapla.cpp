@@ -233,10 +233,23 @@ void TFzapla::ZapsatClick()
                               "vyhledejte tlačítkem „?“."));
         return;
     }
-    const std::optional<platform::Money> castka = platform::Money::parseExact(suiNumberEditUhrazeno->text());
+    if (!DateEdit1->isEmpty() && !DateEdit1->check())
+        return;
+    // Amount and date both cleared: the payment is taken back.
+    const bool bezData = DateEdit1->isEmpty();
+    const QString text = suiNumberEditUhrazeno->text().trimmed();
+    const std::optional<platform::Money> castka =
+        text.isEmpty() && bezData ? platform::Money() : platform::Money::parseExact(text);
     if (!castka) {
         zprava(QStringLiteral("Zaplacená částka „%1“ není číslo v korunách a haléřích. Opravte ji (například 525,00).")
                    .arg(suiNumberEditUhrazeno->text()));
+        return;
+    }
+    if (bezData && *castka != platform::Money()) {
+        zprava(QStringLiteral("Platba %1 Kč nemá datum úhrady, nic nebylo zapsáno. Vyplňte „Dne“ (kdy strávník zaplatil); "
+                              "platbu zrušíte smazáním částky i data.")
+                   .arg(castka->toDisplay()));
+        DateEdit1->setFocus();
         return;
     }
     try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/reportdata.h"
+
 #include <QList>
 #include <QPageLayout>
 #include <QString>
@@ -11,12 +13,6 @@ class QWidget;
 namespace platform {
 
 struct PrintLayout;
-
-// The rows a print receives: field names and, per row, the values as text.
-struct ReportData {
-    QStringList fieldNames;
-    QList<QStringList> rows;
-};
 
 enum class ReportMode { Preview, Edit };
 

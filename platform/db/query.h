@@ -3,7 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/rows.h"
 #include "platform/money.h"
-#include "platform/report.h"
+#include "platform/reportdata.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/connection.h"
-#include "platform/report.h"
+#include "platform/reportdata.h"
 
 #include <QStringList>
 

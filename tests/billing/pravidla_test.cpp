@@ -7,14 +7,21 @@ using namespace billing;
 
 namespace {
 
-TEST(Pravidla, VatConstantsChangeWith2013)
+TEST(Pravidla, VatConstantsByBillingYear)
 {
     const KonstantyDph do2012{114, 14, 120, 20};
     const KonstantyDph od2013{115, 15, 121, 21};
-    for (int rok : {2007, 2011, 2012})
-        EXPECT_EQ(konstantyDph(rok), do2012) << rok;
-    for (int rok : {2013, 2019, 2026})
-        EXPECT_EQ(konstantyDph(rok), od2013) << rok;
+    const KonstantyDph od2024{112, 12, 121, 21};
+    struct Pripad {
+        int rok;
+        KonstantyDph konstanty;
+    };
+    const QList<Pripad> pripady = {
+        {2007, do2012}, {2012, do2012}, {2013, od2013}, {2019, od2013},
+        {2023, od2013}, {2024, od2024}, {2026, od2024}, {2040, od2024},
+    };
+    for (const Pripad &c : pripady)
+        EXPECT_EQ(konstantyDph(c.rok), c.konstanty) << c.rok;
 }
 
 TEST(Pravidla, VatGroups)
@@ -24,9 +31,10 @@ TEST(Pravidla, VatGroups)
         SkupinaDph skupina;
     };
     const QList<Pripad> pripady = {
-        {0, SkupinaDph::BezDph},    {9, SkupinaDph::Snizena},   {10, SkupinaDph::Snizena}, {14, SkupinaDph::Snizena},
-        {15, SkupinaDph::Snizena},  {19, SkupinaDph::Zakladni}, {20, SkupinaDph::Zakladni}, {21, SkupinaDph::Zakladni},
-        {5, SkupinaDph::Mimo},      {29, SkupinaDph::Mimo},     {30, SkupinaDph::Mimo},     {-1, SkupinaDph::Mimo},
+        {0, SkupinaDph::BezDph},    {9, SkupinaDph::Snizena},   {10, SkupinaDph::Snizena}, {12, SkupinaDph::Snizena},
+        {14, SkupinaDph::Snizena},  {15, SkupinaDph::Snizena},  {19, SkupinaDph::Zakladni}, {20, SkupinaDph::Zakladni},
+        {21, SkupinaDph::Zakladni}, {5, SkupinaDph::Mimo},      {11, SkupinaDph::Mimo},     {13, SkupinaDph::Mimo},
+        {29, SkupinaDph::Mimo},     {30, SkupinaDph::Mimo},     {-1, SkupinaDph::Mimo},
     };
     for (const Pripad &c : pripady)
         EXPECT_EQ(skupinaDph(c.dph), c.skupina) << c.dph;

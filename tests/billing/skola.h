@@ -114,6 +114,21 @@ protected:
     {
         return radky(QStringLiteral("select * from disketa order by id, jidlo, mesic"));
     }
+    // The values in the order the school's server sorts a column's text: its collation
+    // decides (latin2_czech_cs puts digits after letters).
+    QStringList poradiServeru(const QString &tabulka, const QString &sloupec, const QStringList &hodnoty)
+    {
+        conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS poradi"));
+        conn.exec(db::sql(conn, QStringLiteral("CREATE TEMPORARY TABLE poradi SELECT ? AS v FROM ? LIMIT 0"), db::Name(sloupec),
+                          db::Name(tabulka)));
+        for (const QString &h : hodnoty)
+            conn.exec(QStringLiteral("INSERT INTO poradi (v) VALUES (?)"), h);
+        QStringList out;
+        for (const auto &r : radky(QStringLiteral("select v from poradi order by v")))
+            out << r.value(QStringLiteral("v"));
+        conn.exec(QStringLiteral("DROP TEMPORARY TABLE poradi"));
+        return out;
+    }
     QString hodnota(const QString &sql)
     {
         db::Query q(conn);

@@ -267,7 +267,9 @@ TEST_F(VyuctovaniTest, TiskTakesTheTemplateOfTheChoiceAndTheRowsInTheirOrder)
     };
     const QList<Pripad> pripady = {
         {0, "", false, "vysumsk2.pts", "jidlo", {"1", "2"}},
-        {0, "suiRadioGroup2_1", false, "vysumty2.pts", "typplatby", {"*", "1", "B", "F", "H", "H", "S"}},
+        // the payment types in the server's order
+        {0, "suiRadioGroup2_1", false, "vysumty2.pts", "typplatby",
+         poradiServeru(QStringLiteral("disketa"), QStringLiteral("typplatby"), {"*", "1", "B", "F", "H", "H", "S"})},
         {3, "", false, "vyhotove3.pts", "jmeno", {"Malý Tomáš", "Novák Jan", "Novák Jan", "Veselá Jana"}},
         {3, "", true, "vyhotove2.pts", "jmeno", {"Malý Tomáš", "Novák Jan", "Novák Jan", "Veselá Jana"}},
         {4, "suiRadioGroup4_1", true, "vybankyuc2.pts", "id", {"3"}},

@@ -48,13 +48,18 @@ TEST_F(UlohyTest, SummaryKeepsGroupsWithDaysOrRegularPaymentAndIgnoresAdvances)
         QString sloupce;
         QStringList radky;
     };
-    const QList<Pripad> pripady = {
+    QList<Pripad> pripady = {
         {0, "skupina,typplatby",
          {"A||1|20|1|19|500.00|25.00|475.00|300.00|775.00|3|2019", "A||2|20|0|20|200.00|0.00|200.00|0.00|200.00|3|2019"}},
-        {1, "typplatby,skupina",
-         {"1||1|0|0|0|0.00|0.00|0.00|300.00|300.00|3|2019", "H||1|20|1|19|500.00|25.00|475.00|0.00|475.00|3|2019",
-          "H||2|20|0|20|200.00|0.00|200.00|0.00|200.00|3|2019"}},
+        {1, "typplatby,skupina", {}},
     };
+    // By payment type in the server's order of the types ("1" before "H" in cp1250).
+    const QMap<QString, QStringList> podleTypu = {
+        {"1", {"1||1|0|0|0|0.00|0.00|0.00|300.00|300.00|3|2019"}},
+        {"H", {"H||1|20|1|19|500.00|25.00|475.00|0.00|475.00|3|2019", "H||2|20|0|20|200.00|0.00|200.00|0.00|200.00|3|2019"}},
+    };
+    for (const QString &typ : poradiServeru(QStringLiteral("disketa"), QStringLiteral("typplatby"), podleTypu.keys()))
+        pripady[1].radky << podleTypu[typ];
     p.rezim = billing::rvSumarne;
     for (const Pripad &c : pripady) {
         p.rozdelit = qint16(c.rozdelit);

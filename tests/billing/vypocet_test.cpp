@@ -428,7 +428,7 @@ TEST_F(VypocetTest, VatSplitByRateBasisAndYear)
     spust();
     EXPECT_EQ(hodnota("select zakl9+dan9 from disketa"), "425.0000");
     EXPECT_EQ(hodnota("select kcpocet from disketa"), "425.00");
-    for (int dph : {0, 9, 10, 14, 15, 19, 20, 21, 5, 29, 30})
+    for (int dph : {0, 9, 10, 12, 14, 15, 19, 20, 21, 5, 29, 30})
         EXPECT_EQ(billing::skupinaDph(dph) == billing::SkupinaDph::Mimo, dph == 5 || dph == 29 || dph == 30) << dph;
 }
 

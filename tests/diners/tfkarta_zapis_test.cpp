@@ -34,7 +34,7 @@ const QString kZrusenoA = QStringLiteral("Q0001AB12CD342") + QString(42, QLatin1
 const QString kZaznamNove = QStringLiteral("Q0001NEWCHIP12") + QStringLiteral("1100A**0111**1") + kHvezdy28
                             + QStringLiteral("NovakJan      ");
 
-// School year 2026/2027 with two meal kinds. Novák Jan (7) has chip AB12CD34, every month of
+// School year 2026/2027 with two meal kinds and the price rows of 5A, 6B and 1A. Novák Jan (7) has chip AB12CD34, every month of
 // kind 1 (regular payment 100, a cancelled day in November, an amount billed in September) and
 // January of kind 2 only; both diners have rows of last year too, and id 41 is the largest of
 // any year. The online database knows Novák in this school and in another one.
@@ -46,6 +46,8 @@ protected:
     {
         school.run(QStringLiteral(
             "INSERT INTO dni (srok, pocetjidel, vikend) VALUES ('20262027', 2, 0);"
+            "INSERT INTO ceny (srok, trida, sazba, sazba2, skupina, dph) VALUES ('20262027', '5A', 31.50, 12.50, '2', 12),"
+            " ('20262027', '6B', 33.00, 13.00, '3', 12), ('20262027', '1A', 28.00, 12.00, '1', 12);"
             "INSERT INTO zaci (id, srok, jmeno, ulice, trida, skupina, cislo_zaka, karta, pzal, heslo) VALUES"
             " (7, '20262027', 'Novák Jan', 'Lipová 3', '5A', '2', 1, 'AB12CD34', 450.00, '4321'),"
             " (8, '20262027', 'Malá Eva', '', '5A', '2', 2, '', 0, ''),"
@@ -132,6 +134,7 @@ TEST_F(KartaZapisTest, NewDinerGetsTheNextIdOfAnyYearAndAllItsRows)
     karta(0, [&](TFkarta &k) {
         pole(k, "jmeno", QStringLiteral("Nový Adam"));
         pole(k, "trida", QStringLiteral("5A"));
+        EXPECT_TRUE(k.tridaExit());   // as leaving the field: the class's prices, then the typed ones
         pole(k, "skupina", QStringLiteral("2"));
         pole(k, "pzal", QStringLiteral("450,75"));
         for (int m = 1; m <= 12; ++m) {
@@ -210,6 +213,8 @@ TEST_F(KartaZapisTest, ClassAndGroupMustBeFilledIn)
         QCoreApplication::processEvents();
         EXPECT_EQ(k.focusWidget(), &platform::child<QLineEdit>(k, "suiDBEdittrida"));
         pole(k, "trida", QStringLiteral("5A"));
+        EXPECT_TRUE(k.tridaExit());
+        pole(k, "skupina", QString());
         EXPECT_FALSE(zapsat(k));
         QCoreApplication::processEvents();
         EXPECT_EQ(k.focusWidget(), &platform::child<QLineEdit>(k, "suiDBEditskupina"));
@@ -385,6 +390,8 @@ TEST_F(KartaZapisTest, OnlineRowFollowsTheSavedDiner)
     ctx.ico = kIco;
     // Quotes, a backslash and a semicolon go through unchanged.
     const QString jmeno = QStringLiteral("O'Neil; \"Jo\" \\ Z");
+    platform::ScriptedAnswers answers;
+    answers.expectContains(QStringLiteral("z třídy „5A“ do třídy „6B“"));
     karta(7, [&](TFkarta &k) {
         pole(k, "jmeno", jmeno);
         pole(k, "trida", QStringLiteral("6B"));
@@ -394,6 +401,7 @@ TEST_F(KartaZapisTest, OnlineRowFollowsTheSavedDiner)
     EXPECT_EQ(text("select jmeno from zaci where srok='20262027' and id=7"), jmeno);
     EXPECT_EQ(onlineText("select concat_ws('|', JMENO, TRIDA, SKUPINA, HESLO) from zaci where ICO='12345678' and ID=7"),
               jmeno + "|6B|3|tajne77");
+    EXPECT_EQ(answers.pending(), 0);
     EXPECT_EQ(onlineText("select concat_ws('|', JMENO, HESLO) from zaci where ICO='99999999' and ID=7"), "Jiná škola|jine");
 }
 

@@ -1,0 +1,97 @@
+#pragma once
+
+// The billing test school with the month dialogs' surroundings: the resident class list and
+// billing run, and a driver that fills a print dialog, presses "Tisk" and gives what was printed.
+
+#include "billing/tfdisketa.h"
+#include "billing/tfdph.h"
+#include "billing/tfostace.h"
+#include "billing/tfvypnepla.h"
+#include "common/dbgrid.h"
+#include "common/tridy.h"
+#include "platform/clock.h"
+#include "platform/dotaz.h"
+#include "platform/inifile.h"
+#include "platform/modal.h"
+#include "platform/paths.h"
+#include "platform/report.h"
+#include "platform/reporttemplate.h"
+#include "tests/billing/skola.h"
+#include "tests/support/napapire.h"
+#include "tests/support/reportdata.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <functional>
+
+namespace billingtest {
+
+// March 2019 (20 serving days) of the billing test school with the resident class list and
+// billing run; the form-position file in a folder of its own.
+class TiskyTest : public SkolaTest {
+protected:
+    void SetUp() override
+    {
+        SkolaTest::SetUp();
+        platform::setProgramDir(slozka.path());
+        ctx.tridy = &tridy;
+        ctx.disketa = &disketa;
+        conn.exec(QStringLiteral("UPDATE dni SET cislojidla=1, cena1='Svačina', cena2='Přesnídávka', cena3='Nápoje',"
+                                 " cena4='Ovoce', cena5='Mléko', cena6='Výlet', cena7='Kroužek' where srok=?"),
+                  kSrok);
+    }
+    void TearDown() override
+    {
+        platform::setProgramDir({});
+        SkolaTest::TearDown();
+    }
+
+    // Novák (5A, reduced VAT, 3 days cancelled), Svoboda (6B, standard VAT), Beneš (5A, no VAT)
+    // with his second meal kind; the March bills of Novák and Svoboda unpaid or paid in part.
+    void brezen()
+    {
+        zak(1, "Novák", "5A", 7, "*", "", 15);
+        mesic(1, 3, 1, "25.00", {{4, "X"}, {5, "X"}, {6, "X"}}, {}, {}, "0", "425.00");
+        zak(2, "Svoboda", "6B", 3, "1234567890", "0100", 21);
+        mesic(2, 3, 1, "32.50", {}, {}, {}, "0", "650.00");
+        conn.exec(QStringLiteral("UPDATE jidlo SET uhrazeno=600, dat_uhrady='2019-03-20' where id=2 and mesic=3"));
+        zak(3, "Beneš", "5A", 2, "H", "", 0);
+        mesic(3, 3, 1, "25.00", {}, {}, {}, "0", "500.00");
+        mesic(3, 3, 2, "10.00");
+        conn.exec(QStringLiteral("UPDATE jidlo SET uhrazeno=castka where id=3"));
+        conn.exec(QStringLiteral("UPDATE zaci SET cena1=12.50, cena2=8.00, cena7=150.00 where id=1"));
+        conn.exec(QStringLiteral("UPDATE zaci SET cena1=12.50, cena3=5.00 where id=2"));
+    }
+
+    // Shows the dialog, fills it with vypln, presses "Tisk"; gives what was printed.
+    template <class Dialog>
+    QList<platform::ReportRecord> tiskni(const std::function<void(QDialog &)> &vypln = {})
+    {
+        platform::ReportLog tisky;
+        platform::ModalDriver driver([&](QDialog &d) {
+            if (&d == &disketa)
+                return;
+            EXPECT_EQ(platform::child<QSpinBox>(d, "suiSpinEdit1").value(), 3) << "the current month";
+            EXPECT_EQ(platform::child<QLineEdit>(d, "suiNumberEdit2").text(), "2019");
+            if (vypln)
+                vypln(d);
+            ASSERT_TRUE(platform::clickButton(d, QStringLiteral("Tisk")));
+        });
+        Dialog form(ctx);
+        platform::showModal(form);
+        shown = driver.shown();
+        return tisky.entries();
+    }
+
+    platform::FakeTime cas{QDateTime(QDate(2019, 3, 31), QTime(10, 0))};
+    TFtridy tridy{ctx};
+    TFdisketa disketa{ctx};
+    QStringList shown;
+};
+
+}  // namespace billingtest
