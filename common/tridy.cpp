@@ -4,6 +4,7 @@
 #include "common/dbgrid.h"
 #include "common/querymodel.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/dotaz.h"
 #include "platform/modal.h"
 
@@ -134,7 +135,7 @@ void TFtridy::FormShow()
         q.close();
         q.clearSql();
         q.addSql(QStringLiteral("select * from ceny where srok=?"), m_ctx.srok);
-        q.addSql(QStringLiteral(" order by trida"));
+        q.addSql(QStringLiteral(" order by ") + db::czechText(QStringLiteral("trida")));
         q.open();
         if (q.fieldIndex(QStringLiteral("DPH")) >= 0)
             m_model->setColumnTitle(kSloupecDph, q.field(QStringLiteral("DPH")).name());

@@ -7,6 +7,7 @@
 #include "payments/bankexport.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/dbfmodel.h"
 #include "platform/inifile.h"
 
@@ -122,7 +123,9 @@ void TFtisksl::napln()
     db::Query ZQuery1(common::hlavniSpojeni(m_ctx));
     ZQuery1.setSql(QStringLiteral("select cislo_zaka,ulice,mesto,psc,id,vs,jmeno,trida,mesic,rok, sum(kc) as kc from disketa"
                                   " group by trida,jmeno,id,vs,mesic,rok,cislo_zaka,ulice,mesto,psc"
-                                  " order by trida,jmeno,id"));
+                                  " order by ")
+                   + db::czechText(QStringLiteral("trida")) + QLatin1Char(',') + db::czechText(QStringLiteral("jmeno"))
+                   + QStringLiteral(",id"));
     ZQuery1.open();
     billing::emptyDisketaDbf(Dbf1);
     QStringList columns = ZQuery1.fieldNames();
