@@ -122,9 +122,10 @@ void TFtridy::FormShow()
         m_dni->clearSql();
         m_dni->addSql(QStringLiteral("select * from dni where srok=?"), m_ctx.srok);
         m_dni->open();
+        // A price the calendar row leaves unnamed is titled by its number.
         for (int i = 1; i <= 7; ++i) {
-            const QString title = m_dni->isEmpty() ? QString() : m_dni->field(QStringLiteral("cena%1").arg(i)).asString();
-            m_model->setColumnTitle(kPrvniCena + i - 1, title);
+            const QString title = m_dni->isEmpty() ? QString() : m_dni->field(QStringLiteral("cena%1").arg(i)).asString().trimmed();
+            m_model->setColumnTitle(kPrvniCena + i - 1, title.isEmpty() ? QStringLiteral("Cena %1").arg(i) : title);
         }
         m_dni->close();
 

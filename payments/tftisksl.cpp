@@ -25,7 +25,18 @@ namespace {
 
 const QString kForm = QStringLiteral("Ftisksl");
 const QString kRozvrzeni = QStringLiteral("suiComboBox1_ItemIndex");
-const QStringList kSloupce = {"CISLO_ZAKA", "JMENO", "ULICE", "MESTO", "PSC", "VS", "TRIDA", "MESIC", "KC"};
+// The grid's columns in order, with their titles.
+const QList<QPair<QString, QString>> kSloupce = {
+    {"CISLO_ZAKA", "Číslo žáka"}, {"JMENO", "Jméno"}, {"ULICE", "Ulice"}, {"MESTO", "Město"}, {"PSC", "PSČ"},
+    {"VS", "VS"},                 {"TRIDA", "Třída"}, {"MESIC", "Měsíc"}, {"KC", "Kč"}};
+
+int poradiSloupce(const QString &pole)
+{
+    for (int at = 0; at < kSloupce.size(); ++at)
+        if (kSloupce[at].first == pole)
+            return at;
+    return -1;
+}
 
 }  // namespace
 
@@ -163,6 +174,10 @@ void TFtisksl::napln()
     Dbf1.Open();
     if (!m_model) {
         m_model = new platform::DbfTableModel(Dbf1, this);
+        QHash<QString, QString> titulky;
+        for (const auto &[pole, titulek] : kSloupce)
+            titulky.insert(pole, titulek);
+        m_model->setTitles(titulky);
         DBGrid1->setModel(m_model);
     }
     m_model->reload();
@@ -177,13 +192,11 @@ void TFtisksl::napln()
 void TFtisksl::ukazSloupce()
 {
     QHeaderView *header = DBGrid1->horizontalHeader();
-    for (int i = 0; i < m_model->columnCount(); ++i) {
-        const QString name = m_model->headerData(i, Qt::Horizontal).toString().toUpper();
-        DBGrid1->setColumnHidden(i, !kSloupce.contains(name));
-    }
+    for (int i = 0; i < m_model->columnCount(); ++i)
+        DBGrid1->setColumnHidden(i, poradiSloupce(m_model->fieldName(i).toUpper()) < 0);
     for (int at = 0; at < kSloupce.size(); ++at) {
         for (int i = 0; i < m_model->columnCount(); ++i) {
-            if (m_model->headerData(i, Qt::Horizontal).toString().toUpper() == kSloupce[at])
+            if (poradiSloupce(m_model->fieldName(i).toUpper()) == at)
                 header->moveSection(header->visualIndex(i), at);
         }
     }
