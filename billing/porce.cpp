@@ -6,6 +6,7 @@
 #include "common/core/datamodel.h"
 #include "common/core/daycodes.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
 #include <QPair>
