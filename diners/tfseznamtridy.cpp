@@ -112,8 +112,8 @@ void TFseznamTridy::suiButton1Click()
             ZQuery2.addSql(QStringLiteral(" and (pomN.neprit1 <> '' or pomN.neprit2 <> '' or pomN.neprit3 <> ''"
                                           " or pomN.neprit4 <> '' or pomN.neprit5 <> '' or pomN.neprit6 <> ''"
                                           " or pomN.neprit7 <> '')"));
-            ZQuery2.addSql(QStringLiteral(" order by ") + db::czechText(QStringLiteral("trida")) + QLatin1Char(',')
-                           + db::czechText(QStringLiteral("jmeno")) + QStringLiteral(",jidlo"));
+            ZQuery2.addSql(QStringLiteral(" order by ") + db::czechText(QStringLiteral("pomZ.trida")) + QLatin1Char(',')
+                           + db::czechText(QStringLiteral("pomZ.jmeno")) + QStringLiteral(",jidlo"));
         } else {
             if (!m_ctx.disketa)
                 return;
