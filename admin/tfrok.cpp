@@ -31,6 +31,8 @@ TFrok::TFrok(common::ProgramContext &ctx, QWidget *parent) : common::Formular(pa
     suiComboBox1->setMaxVisibleItems(12);
     layout->addWidget(suiComboBox1, 0, 1);
     layout->addLayout(admin::tlacitkaAZpet(*this, QStringLiteral("Vyber"), [this] { suiButton1Click(); }), 1, 0, 1, 2);
+    // Wide enough for the window manager to show the whole title beside its buttons.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle() + QStringLiteral(" – Obedar")) + 160);
 }
 
 TFrok::~TFrok() = default;

@@ -26,9 +26,8 @@ TFsvatky::TFsvatky(common::ProgramContext &ctx, QWidget *parent)
     m_grid = new common::DbGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_model = new common::QueryModel(ZQuery1, this);
-    // Titles are the field names as the server reports them.
-    m_model->setColumns({{QStringLiteral("DEN"), ZQuery1.field(QStringLiteral("DEN")).name(), 60, true},
-                         {QStringLiteral("MESIC"), ZQuery1.field(QStringLiteral("MESIC")).name(), 60, true}});
+    m_model->setColumns({{QStringLiteral("DEN"), QStringLiteral("Den"), 60, true},
+                         {QStringLiteral("MESIC"), QStringLiteral("Měsíc"), 60, true}});
     m_grid->setQueryModel(m_model);
     layout->addWidget(m_grid, 1);
 

@@ -13,6 +13,11 @@
 namespace {
 
 const QString kForm = QStringLiteral("Fzaloha");
+const QString kHotovo = QStringLiteral(
+    "Záloha dat byla úspěšně dokončena.\n\n"
+    "Záloha obsahuje tabulky DBF a soubor obedars.ini. Databáze školy na serveru (strávníci, objednávky, odhlášky, "
+    "úhrady) ani složka kb s archivem souborů pro banku v ní nejsou: databázi zálohuje správce serveru školy, "
+    "složku kb zkopírujte ke záloze sami.");
 
 }  // namespace
 
@@ -58,7 +63,7 @@ void TFzaloha::suiButton1Click()
         platform::showError(e, this);
         return;
     }
-    suiMessageDialog1.text = QStringLiteral("Záloha dat byla úspěšně dokončena.");
+    suiMessageDialog1.text = kHotovo;
     suiMessageDialog1.execute(this);
     accept();
 }

@@ -6,6 +6,7 @@
 #include "common/core/datamodel.h"
 #include "common/core/daycodes.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
 #include <QPair>
@@ -171,9 +172,12 @@ void PocetPorciDni(Vypocet &v)
     prubeh.skryjDruhy();
     prubeh.hlavni(10, 6);
 
-    // The totals over the range replace the day rows, in the order of their key.
-    const QString klic = (k->zaDen ? QStringLiteral("datum,") : QString()) + QStringLiteral("jidlo,")
-                         + QLatin1String(k->sloupec);
+    // The totals over the range replace the day rows, in the order of their key (text keys in
+    // Czech alphabetical order).
+    const QString sloupec = QLatin1String(k->sloupec);
+    const QString predSloupcem = (k->zaDen ? QStringLiteral("datum,") : QString()) + QStringLiteral("jidlo,");
+    const QString klic = predSloupcem + sloupec;
+    const QString poradi = predSloupcem + (sloupec == QLatin1String("sazba") ? sloupec : db::czechText(sloupec));
     db::Transaction tr(conn);
     for (const QString &prikaz : prikazy)
         v.prikaz(prikaz);
@@ -186,7 +190,7 @@ void PocetPorciDni(Vypocet &v)
                          + QStringLiteral(",sum(celkem),sum(kccelkem),sum(odhlasek),sum(kcodhlasek),sum(pocet),sum(kcpocet),"
                                           "sum(obj1),sum(obj2),sum(obj3),sum(vyd1),sum(vyd2),sum(vyd3) from disketa"
                                           " where zrusen<>? and ids<=? group by ")
-                         + klic + QStringLiteral(" order by ") + klic,
+                         + klic + QStringLiteral(" order by ") + poradi,
                      QStringLiteral("Z"), posledni.toLongLong()));
     v.prikaz(db::sql(conn, QStringLiteral("DELETE from disketa where ids<=?"), posledni.toLongLong()));
     tr.commit();

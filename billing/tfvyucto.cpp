@@ -1,11 +1,13 @@
 #include "billing/tfvyucto.h"
 
 #include "billing/pravidla.h"
+#include "billing/tisk.h"
 #include "common/context.h"
 #include "common/ovladace.h"
 #include "common/tridy.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/dotaz.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -262,7 +264,7 @@ void TFvyucto::suiButton6Click()
         db::Query ZQuery1(common::hlavniSpojeni(m_ctx));
         // ids last: rows equal in every sort column (the summary's) keep the order the run wrote.
         ZQuery1.setSql(suiRadioGroup4->checkedId() == 0
-                           ? QStringLiteral("select * from disketa order by trida,jmeno,rok,mesic,jidlo,id,ids")
+                           ? QStringLiteral("select * from disketa order by ") + billing::poradiTisku() + QStringLiteral(",ids")
                            : QStringLiteral("select * from disketa order by kod_banky,ucet,spec_symb,id,ids"));
         ZQuery1.open();
         billing::TiskVyuctovani t;

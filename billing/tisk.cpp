@@ -4,6 +4,7 @@
 #include "common/context.h"
 #include "common/ovladace.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/dotaz.h"
 #include "platform/report.h"
 
@@ -17,6 +18,12 @@ void nastavTiskMesice(ParametryVypoctu &p, const QString &filtrTrid, int mesic, 
     p.rokVypoctu = qint16(rok);
     p.rezim = qint16(rezim);
     p.setridit = 0;
+}
+
+QString poradiTisku()
+{
+    return db::czechText(QStringLiteral("trida")) + QLatin1Char(',') + db::czechText(QStringLiteral("jmeno"))
+           + QStringLiteral(",rok,mesic,jidlo,id");
 }
 
 void vypoctiATiskni(common::ProgramContext &ctx, QWidget *parent, const std::function<void(platform::TSestava &)> &pripravTisk,

@@ -20,8 +20,8 @@ class TSestava;
 
 namespace billing {
 
-// The order in which the month prints read `disketa`.
-inline const QString kPoradiTisku = QStringLiteral("trida,jmeno,rok,mesic,jidlo,id");
+// The order in which the month prints read `disketa`: class and name in Czech alphabetical order.
+QString poradiTisku();
 
 // A month's print: no diner, the class box as the class filter, the month and its calendar
 // year, the mode, no sort.
@@ -32,6 +32,6 @@ void nastavTiskMesice(ParametryVypoctu &p, const QString &filtrTrid, int mesic, 
 // pripravTisk sets it up (template, parameters), the designer under "/ES". The billing lock
 // stays held until the print is done; failures are shown to the clerk.
 void vypoctiATiskni(common::ProgramContext &ctx, QWidget *parent, const std::function<void(platform::TSestava &)> &pripravTisk,
-                    const QString &poradi = kPoradiTisku);
+                    const QString &poradi = poradiTisku());
 
 }  // namespace billing

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/script.h"
+#include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -308,7 +309,7 @@ void Vypocet::DosadVS()
         q.addSql(QStringLiteral(" where not exists (select 1 from ceny c where c.srok=? and c.trida=d.trida)"), m_ctx.srok);
         if (!podminka.isEmpty())
             q.addSql(QStringLiteral(" and ") + podminka);
-        q.addSql(QStringLiteral(" order by d.trida"));
+        q.addSql(QStringLiteral(" order by ") + db::czechText(QStringLiteral("d.trida")));
         q.open();
         ++m_prikazu;
         for (q.first(); !q.eof(); q.next())

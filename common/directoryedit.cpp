@@ -6,9 +6,34 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QStyle>
 
 namespace common {
+
+namespace {
+
+// The chooser's file times by the program's (Czech) locale: the file system model formats them
+// by the machine's.
+class CzechFileTimes : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (files && role == Qt::DisplayRole && index.column() == kTimeColumn)
+            return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static constexpr int kTimeColumn = 3;   // name, size, kind, time
+};
+
+}  // namespace
 
 DirectoryEdit::DirectoryEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -37,6 +62,8 @@ void DirectoryEdit::browse()
     QFileDialog dialog(this, QStringLiteral("Vyberte složku"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new CzechFileTimes(&dialog));
     const QString start = InitialDir.isEmpty() && !isUntouched() ? text() : InitialDir;
     if (!start.isEmpty())
         dialog.setDirectory(start);

@@ -3,6 +3,7 @@
 #include "common/context.h"
 #include "common/searchform.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/dotaz.h"
 #include "platform/modal.h"
 
@@ -53,7 +54,8 @@ void najdi(const ProgramContext &ctx, db::Query &ZQuery1, TRaDBSearch &RaDBSearc
         ZQuery1.clearSql();
         ZQuery1.addSql(QStringLiteral("select id,trida,jmeno,concat(jmeno,\" # \",trida) as tjm from zaci"));
         ZQuery1.addSql(QStringLiteral(" where srok=?"), ctx.srok);
-        ZQuery1.addSql(QStringLiteral(" order by trida,jmeno"));
+        ZQuery1.addSql(QStringLiteral(" order by ") + db::czechText(QStringLiteral("trida")) + QLatin1Char(',')
+                       + db::czechText(QStringLiteral("jmeno")));
         ZQuery1.open();
         RaDBSearch1.DataSet = &ZQuery1;
         if (RaDBSearch1.Execute(QStringLiteral("tjm"), 500))

@@ -4,6 +4,7 @@
 #include "common/dbgrid.h"
 #include "common/querymodel.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/dotaz.h"
 #include "platform/modal.h"
 
@@ -124,9 +125,10 @@ void TFtridy::FormShow()
         m_dni->clearSql();
         m_dni->addSql(QStringLiteral("select * from dni where srok=?"), m_ctx.srok);
         m_dni->open();
+        // A price the calendar row leaves unnamed is titled by its number.
         for (int i = 1; i <= 7; ++i) {
-            const QString title = m_dni->isEmpty() ? QString() : m_dni->field(QStringLiteral("cena%1").arg(i)).asString();
-            m_model->setColumnTitle(kPrvniCena + i - 1, title);
+            const QString title = m_dni->isEmpty() ? QString() : m_dni->field(QStringLiteral("cena%1").arg(i)).asString().trimmed();
+            m_model->setColumnTitle(kPrvniCena + i - 1, title.isEmpty() ? QStringLiteral("Cena %1").arg(i) : title);
         }
         m_dni->close();
 
@@ -137,7 +139,7 @@ void TFtridy::FormShow()
         q.close();
         q.clearSql();
         q.addSql(QStringLiteral("select * from ceny where srok=?"), m_ctx.srok);
-        q.addSql(QStringLiteral(" order by trida"));
+        q.addSql(QStringLiteral(" order by ") + db::czechText(QStringLiteral("trida")));
         q.open();
         if (q.fieldIndex(QStringLiteral("DPH")) >= 0)
             m_model->setColumnTitle(kSloupecDph, q.field(QStringLiteral("DPH")).name());

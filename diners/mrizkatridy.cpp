@@ -3,6 +3,7 @@
 #include "common/core/datamodel.h"
 #include "common/core/daycodes.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
 #include <QHash>
@@ -45,7 +46,9 @@ QList<RadekMrizky> nactiMrizku(db::Connection &conn, const QString &srok, const 
              + sloupceDni(core::sloupecObjednavky));
     q.addSql(QStringLiteral("from zaci z join jidlo j on j.srok=z.srok and j.id=z.id and j.mesic=? and j.jidlo between 1 and ?"),
              mesic, pocetjidel);
-    q.addSql(QStringLiteral("where z.srok=? and z.trida=? order by z.jmeno, z.id, j.jidlo"), srok, trida);
+    q.addSql(QStringLiteral("where z.srok=? and z.trida=? order by ") + db::czechText(QStringLiteral("z.jmeno"))
+                 + QStringLiteral(", z.id, j.jidlo"),
+             srok, trida);
     q.open();
     QList<RadekMrizky> radky;
     for (q.first(); !q.eof(); q.next()) {

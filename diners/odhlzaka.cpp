@@ -7,6 +7,7 @@
 #include "exchange/terminalexchange.h"
 #include "exchange/terminalfiles.h"
 #include "platform/clock.h"
+#include "platform/db/statement.h"
 #include "platform/keyboard.h"
 #include "platform/wincolor.h"
 
@@ -276,7 +277,7 @@ void TFodhlzaka::FormShow()
         ZQuery1.clearSql();
         ZQuery1.addSql(QStringLiteral("select id,concat(jmeno,\" # \",trida) as tjm, concat(trida,\" \") as trida,"
                                       " concat(jmeno,\" \") as jmeno from zaci"));
-        ZQuery1.addSql(QStringLiteral(" where srok=? order by tjm"), m_ctx.srok);
+        ZQuery1.addSql(QStringLiteral(" where srok=? order by ") + db::czechText(QStringLiteral("tjm")), m_ctx.srok);
         ZQuery1.open();
         suiButton1->setEnabled(true);
         LMDGlobalHotKey1->setEnabled(true);

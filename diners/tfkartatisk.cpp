@@ -1,6 +1,7 @@
 #include "diners/tfkartatisk.h"
 
 #include "billing/tfdisketa.h"
+#include "billing/tisk.h"
 #include "common/context.h"
 #include "diners/ovladace.h"
 #include "diners/tfhistorie.h"
@@ -97,7 +98,7 @@ void TFkartaTisk::suiButton1Click()
         platform::TSestava Sestava1;
         Sestava1.setTemplateName(QStringLiteral("kartaz.pts"));
         db::Query ZQuery2(*m_ctx.ZConnection1);
-        ZQuery2.setSql(QStringLiteral("select * from disketa order by trida,jmeno,rok,mesic,jidlo,id"));
+        ZQuery2.setSql(QStringLiteral("select * from disketa order by ") + billing::poradiTisku());
         diners::tiskni(Sestava1, ZQuery2, this);
     } catch (const std::exception &e) {
         platform::showError(e, this);

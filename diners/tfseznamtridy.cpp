@@ -1,11 +1,13 @@
 #include "diners/tfseznamtridy.h"
 
 #include "billing/tfdisketa.h"
+#include "billing/tisk.h"
 #include "common/context.h"
 #include "common/tridy.h"
 #include "diners/ovladace.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/dotaz.h"
 #include "platform/report.h"
 
@@ -110,7 +112,8 @@ void TFseznamTridy::suiButton1Click()
             ZQuery2.addSql(QStringLiteral(" and (pomN.neprit1 <> '' or pomN.neprit2 <> '' or pomN.neprit3 <> ''"
                                           " or pomN.neprit4 <> '' or pomN.neprit5 <> '' or pomN.neprit6 <> ''"
                                           " or pomN.neprit7 <> '')"));
-            ZQuery2.addSql(QStringLiteral(" order by trida,jmeno,jidlo"));
+            ZQuery2.addSql(QStringLiteral(" order by ") + db::czechText(QStringLiteral("pomZ.trida")) + QLatin1Char(',')
+                           + db::czechText(QStringLiteral("pomZ.jmeno")) + QStringLiteral(",jidlo"));
         } else {
             if (!m_ctx.disketa)
                 return;
@@ -126,7 +129,7 @@ void TFseznamTridy::suiButton1Click()
                 return;
             if (druh == PravidelnaPlatba)
                 Sestava1.Parametry << m_ctx.statusText;
-            ZQuery2.setSql(QStringLiteral("select * from disketa order by trida,jmeno,rok,mesic,jidlo,id"));
+            ZQuery2.setSql(QStringLiteral("select * from disketa order by ") + billing::poradiTisku());
         }
         Sestava1.setTemplateName(QString::fromLatin1(seznam.sablona));
         diners::tiskni(Sestava1, ZQuery2, this);

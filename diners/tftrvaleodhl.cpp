@@ -8,6 +8,7 @@
 #include "exchange/terminalfiles.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/dotaz.h"
 #include "platform/report.h"
 
@@ -78,7 +79,8 @@ void TFtrvaleodhl::suiButton1Click()
 
         db::Query ZQuery1(*m_ctx.ZConnection1);
         ZQuery1.setSql(QStringLiteral("select id, jmeno, trida, mesic, rok, jidlo, cena1, cena2, cena3, cena4, cena5, cena6, cena7"
-                                      " from disketa order by trida, jmeno"));
+                                      " from disketa order by ")
+                       + db::czechText(QStringLiteral("trida")) + QLatin1Char(',') + db::czechText(QStringLiteral("jmeno")));
         ZQuery1.open();
         platform::TSestava Sestava1;
         Sestava1.setTemplateName(QStringLiteral("trvaleo.pts"));

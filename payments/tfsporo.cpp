@@ -5,6 +5,7 @@
 #include "payments/savingsdebitfile.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
@@ -92,7 +93,8 @@ void TFsporo::regroupDisketa()
     const QString sloupce = QStringLiteral("kod_banky,ucet,spec_symb,id,vs,jmeno,trida,mesic,rok");
     conn.exec(QStringLiteral("insert into disketa (") + sloupce + QStringLiteral(",kc) select ") + sloupce
                   + QStringLiteral(", sum(kc) from disketa where ids<=? group by ") + sloupce
-                  + QStringLiteral(" having sum(kc)<>0 order by trida,jmeno,id"),
+                  + QStringLiteral(" having sum(kc)<>0 order by ") + db::czechText(QStringLiteral("trida")) + QLatin1Char(',')
+                  + db::czechText(QStringLiteral("jmeno")) + QStringLiteral(",id"),
               posledni);
     conn.exec(QStringLiteral("delete from disketa where ids<=?"), posledni);
     t.commit();

@@ -8,6 +8,7 @@
 #include "payments/bankexport.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/dbfmodel.h"
 #include "platform/inifile.h"
 
@@ -25,7 +26,18 @@ namespace {
 
 const QString kForm = QStringLiteral("Ftisksl");
 const QString kRozvrzeni = QStringLiteral("suiComboBox1_ItemIndex");
-const QStringList kSloupce = {"CISLO_ZAKA", "JMENO", "ULICE", "MESTO", "PSC", "VS", "TRIDA", "MESIC", "KC"};
+// The grid's columns in order, with their titles.
+const QList<QPair<QString, QString>> kSloupce = {
+    {"CISLO_ZAKA", "Číslo žáka"}, {"JMENO", "Jméno"}, {"ULICE", "Ulice"}, {"MESTO", "Město"}, {"PSC", "PSČ"},
+    {"VS", "VS"},                 {"TRIDA", "Třída"}, {"MESIC", "Měsíc"}, {"KC", "Kč"}};
+
+int poradiSloupce(const QString &pole)
+{
+    for (int at = 0; at < kSloupce.size(); ++at)
+        if (kSloupce[at].first == pole)
+            return at;
+    return -1;
+}
 
 }  // namespace
 
@@ -123,7 +135,9 @@ void TFtisksl::napln()
     db::Query ZQuery1(common::hlavniSpojeni(m_ctx));
     ZQuery1.setSql(QStringLiteral("select cislo_zaka,ulice,mesto,psc,id,vs,jmeno,trida,mesic,rok, sum(kc) as kc from disketa"
                                   " group by trida,jmeno,id,vs,mesic,rok,cislo_zaka,ulice,mesto,psc"
-                                  " order by trida,jmeno,id"));
+                                  " order by ")
+                   + db::czechText(QStringLiteral("trida")) + QLatin1Char(',') + db::czechText(QStringLiteral("jmeno"))
+                   + QStringLiteral(",id"));
     ZQuery1.open();
     billing::emptyDisketaDbf(Dbf1);
     QStringList columns = ZQuery1.fieldNames();
@@ -161,6 +175,10 @@ void TFtisksl::napln()
     Dbf1.Open();
     if (!m_model) {
         m_model = new platform::DbfTableModel(Dbf1, this);
+        QHash<QString, QString> titulky;
+        for (const auto &[pole, titulek] : kSloupce)
+            titulky.insert(pole, titulek);
+        m_model->setTitles(titulky);
         DBGrid1->setModel(m_model);
     }
     m_model->reload();
@@ -175,13 +193,11 @@ void TFtisksl::napln()
 void TFtisksl::ukazSloupce()
 {
     QHeaderView *header = DBGrid1->horizontalHeader();
-    for (int i = 0; i < m_model->columnCount(); ++i) {
-        const QString name = m_model->headerData(i, Qt::Horizontal).toString().toUpper();
-        DBGrid1->setColumnHidden(i, !kSloupce.contains(name));
-    }
+    for (int i = 0; i < m_model->columnCount(); ++i)
+        DBGrid1->setColumnHidden(i, poradiSloupce(m_model->fieldName(i).toUpper()) < 0);
     for (int at = 0; at < kSloupce.size(); ++at) {
         for (int i = 0; i < m_model->columnCount(); ++i) {
-            if (m_model->headerData(i, Qt::Horizontal).toString().toUpper() == kSloupce[at])
+            if (poradiSloupce(m_model->fieldName(i).toUpper()) == at)
                 header->moveSection(header->visualIndex(i), at);
         }
     }

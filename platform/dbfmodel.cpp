@@ -40,12 +40,21 @@ QString valueText(const dbf::TDsDbfTable &table, const dbf::TDsField &field, con
     return fromCp1250(QByteArray::fromStdString(f.AsString(image.data(), table.CodePage())));
 }
 
+bool isNumber(const dbf::TDsField &field)
+{
+    switch (field.Descriptor().typeLetter()) {
+    case 'N': case 'F': case 'I': case '+':
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The clerk's text as the field's SetAsString takes it; false with a message when it does not fit.
 bool storedText(const dbf::TDsField &field, const QString &text, std::string &out, QString &error)
 {
     const QString t = text.trimmed();
-    switch (field.Descriptor().typeLetter()) {
-    case 'N': case 'F': case 'I': case '+': {
+    if (isNumber(field)) {
         QString n = t;
         n.replace(QLatin1Char(','), QLatin1Char('.'));
         if (!n.isEmpty() && !dbf::ParseDecimal(n.toStdString())) {
@@ -55,6 +64,7 @@ bool storedText(const dbf::TDsField &field, const QString &text, std::string &ou
         out = n.toStdString();
         return true;
     }
+    switch (field.Descriptor().typeLetter()) {
     case 'D': {
         if (t.isEmpty()) {
             out.clear();
@@ -133,12 +143,20 @@ int DbfTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant DbfTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) || index.column() >= m_table.FieldCount())
+    if (!index.isValid() || index.column() >= m_table.FieldCount())
+        return QVariant();
+    const dbf::TDsField &field = m_table.Fields(index.column());
+    if (role == Qt::TextAlignmentRole)
+        return isNumber(field) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
     std::vector<char> image;
     if (!m_table.ReadRecord(recNoOfRow(index.row()), image))
         return QVariant();
-    return valueText(m_table, m_table.Fields(index.column()), image, DateForm::Clerk);
+    QString text = valueText(m_table, field, image, DateForm::Clerk);
+    if (isNumber(field))
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
 }
 
 QVariant DbfTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -149,7 +167,21 @@ QVariant DbfTableModel::headerData(int section, Qt::Orientation orientation, int
         return section + 1;
     if (section < 0 || section >= m_table.FieldCount())
         return QVariant();
-    return fromCp1250(QByteArray::fromStdString(m_table.Fields(section).FieldName()));
+    const QString name = fieldName(section);
+    return m_titles.value(name.toUpper(), name);
+}
+
+void DbfTableModel::setTitles(const QHash<QString, QString> &titles)
+{
+    m_titles = titles;
+    emit headerDataChanged(Qt::Horizontal, 0, qMax(0, m_columns - 1));
+}
+
+QString DbfTableModel::fieldName(int column) const
+{
+    if (column < 0 || column >= m_table.FieldCount())
+        return QString();
+    return fromCp1250(QByteArray::fromStdString(m_table.Fields(column).FieldName()));
 }
 
 Qt::ItemFlags DbfTableModel::flags(const QModelIndex &index) const

@@ -3,6 +3,7 @@
 #include "platform/report.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -19,7 +20,8 @@ namespace platform {
 
 // Table model over a DBF dataset for grids: row i is the i-th record a walk of the table visits
 // (its filter and deleted records applied), column j its j-th field. Texts are Windows-1250 in
-// the file; numbers show as stored ("12.50"), dates as dd.MM.yyyy. Edits move the table to the
+// the file; numbers show with a decimal comma ("12,50"), right-aligned, dates as dd.MM.yyyy.
+// Column titles are the field names unless given. Edits move the table to the
 // row and write through Edit, the field and Post; failures go to the error handler (default:
 // the application's error message) and leave the row as it was.
 class DbfTableModel : public QAbstractTableModel {
@@ -32,6 +34,10 @@ public:
 
     dbf::TDsDbfTable &table() const { return m_table; }
     void setErrorHandler(ErrorHandler handler) { m_onError = std::move(handler); }
+    // Titles of columns by field name (upper case); other columns keep the field name.
+    void setTitles(const QHash<QString, QString> &titles);
+    // The field name of a column.
+    QString fieldName(int column) const;
     // The record number shown in a row (0 for none).
     qint64 recNoOfRow(int row) const;
     // Reads the table's records again.
@@ -50,6 +56,7 @@ private:
     std::vector<std::int64_t> m_rows;
     int m_columns = 0;
     ErrorHandler m_onError;
+    QHash<QString, QString> m_titles;
 };
 
 // Makes a DBF folder component find its files through WinPath ("c:\", ".\", "kb\" and names

@@ -98,4 +98,9 @@ QString exactText(const QString &column)
     return QStringLiteral("CONVERT(%1 USING cp1250) COLLATE cp1250_bin").arg(column);
 }
 
+QString czechText(const QString &column)
+{
+    return QStringLiteral("CONVERT(%1 USING cp1250) COLLATE cp1250_czech_cs").arg(column);
+}
+
 }  // namespace db

@@ -57,6 +57,10 @@ QString bind(Connection &conn, const QString &pattern, std::initializer_list<Arg
 // "COLLATE cp1250_bin" on the column itself fails on a latin2 or utf8mb4 column.
 QString exactText(const QString &column);
 
+// A text column (a name or expression we built) for "order by", in Czech alphabetical order
+// (Ch after H, Ř after R) whatever character set and collation its table keeps.
+QString czechText(const QString &column);
+
 template <class... A>
 QString sql(Connection &conn, const QString &pattern, const A &...args)
 {

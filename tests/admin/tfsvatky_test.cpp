@@ -46,8 +46,8 @@ TEST_F(SvatkyTest, KontrolaDneClearsTheHolidaysCancellationsOfThisYearOnly)
         auto &form = static_cast<TFsvatky &>(d);
         const common::QueryModel &m = *form.DBGrid1()->queryModel();
         ASSERT_EQ(m.rowCount(), 2);
-        EXPECT_EQ(m.headerData(0, Qt::Horizontal).toString(), "den");
-        EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), "mesic");
+        EXPECT_EQ(m.headerData(0, Qt::Horizontal).toString(), "Den");
+        EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), "Měsíc");
         EXPECT_EQ(m.data(m.index(0, 0)).toString(), "28");   // by month, October first
         form.DBGrid1()->setCurrentIndex(m.index(0, 0));
         EXPECT_TRUE(platform::clickButton(form, "Kontrola dne"));

@@ -112,7 +112,7 @@ TEST_F(ZalohaTest, PacksTheTablesAndTheSettingsFileFromTheProgramFolder)
         EXPECT_EQ(form.DirectoryEdit1->placeholderText(), "Vyberte cíl");
     }
     platform::ScriptedAnswers answers;
-    answers.expect(QStringLiteral("Záloha dat byla úspěšně dokončena."));
+    answers.expectContains(QStringLiteral("Záloha dat byla úspěšně dokončena."));
     bool otevreno = true;
     EXPECT_EQ(zalohuj(cil.path(), otevreno), QDialog::Accepted);   // no trailing separator typed
     EXPECT_FALSE(otevreno);
@@ -120,6 +120,9 @@ TEST_F(ZalohaTest, PacksTheTablesAndTheSettingsFileFromTheProgramFolder)
     ASSERT_EQ(answers.shown().size(), 1);
     EXPECT_EQ(answers.shown()[0].caption, "Záloha dat");
     EXPECT_EQ(answers.shown()[0].icon, platform::DotazIcon::Info);
+    // The clerk learns what the archive leaves out and who keeps it.
+    for (const char *part : {"Databáze školy na serveru", "složka kb", "správce serveru"})
+        EXPECT_TRUE(answers.shown()[0].text.contains(QString::fromUtf8(part))) << part;
 
     const QString zip = cil.path() + QStringLiteral("/ob270314.zip");
     ASSERT_TRUE(QFileInfo::exists(zip));

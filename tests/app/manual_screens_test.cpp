@@ -39,7 +39,7 @@ TEST(ManualScreens, TheBuiltManualIsReadableCzechText)
     ASSERT_EQ(text.exitCode(), 0) << text.readAllStandardError().toStdString();
     const QString obsah = QString::fromUtf8(text.readAllStandardOutput()).simplified();
     for (const char *kapitola : {"Obedar – popis programu", "Denní práce", "Výměna dat",
-                                 "Měsíční vyúčtování a úhrady", "Nastavení a školní rok", "Zálohování",
+                                 "Měsíční vyúčtování a úhrady", "Na konci měsíce", "Nastavení a školní rok", "Zálohování",
                                  "Karta → Založení", "Úhrada z banky", "obedars.ini"})
         EXPECT_TRUE(obsah.contains(QString::fromUtf8(kapitola))) << kapitola;
 }

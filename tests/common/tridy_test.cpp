@@ -84,6 +84,7 @@ TEST_F(TridyTest, ShowSizesTheWindowAndColumnsByTheSchoolYear)
         EXPECT_EQ(m.headerData(0, Qt::Horizontal).toString(), "Třída");
         EXPECT_EQ(m.headerData(5, Qt::Horizontal).toString(), "dph");   // the name the server reports
         EXPECT_EQ(m.headerData(6, Qt::Horizontal).toString(), "Svačina");
+        EXPECT_EQ(m.headerData(8, Qt::Horizontal).toString(), "Cena 3");   // unnamed in the calendar row
         EXPECT_EQ(m.headerData(12, Qt::Horizontal).toString(), "Výlet");
         EXPECT_EQ(m.headerData(14, Qt::Horizontal).toString(), "Sazba 3");
         EXPECT_EQ(form.DBGrid1()->columnWidth(1), 70);
@@ -99,11 +100,11 @@ TEST_F(TridyTest, ShowSizesTheWindowAndColumnsByTheSchoolYear)
     EXPECT_EQ(form.Tag, TFtridy::Idle);
     EXPECT_FALSE(form.ZQueryTr().isActive()) << "the menu mode closes its query";
 
-    // A year without a calendar row leaves the other-price titles empty.
+    // A year without a calendar row titles the other prices by their numbers.
     ctx.srok = QStringLiteral("20252026");
     platform::ModalDriver noCalendar([&](QDialog &) {
         const common::QueryModel &m = *form.DBGrid1()->queryModel();
-        EXPECT_EQ(m.headerData(6, Qt::Horizontal).toString(), QString());
+        EXPECT_EQ(m.headerData(6, Qt::Horizontal).toString(), "Cena 1");
         ASSERT_EQ(m.rowCount(), 1);
         EXPECT_EQ(trida(m, 0), "9Z");
     });

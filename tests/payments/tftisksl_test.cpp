@@ -3,6 +3,7 @@
 #include "billing/tfdisketa.h"
 #include "billing/zamek.h"
 #include "import_fixture.h"
+#include "platform/dbfmodel.h"
 #include "tests/payments/fake_zamek.h"
 
 #include <QCheckBox>
@@ -57,18 +58,19 @@ protected:
         }
         return out;
     }
-    static QStringList jmena(const TFtisksl &form)
+    // The texts of one field's column, top to bottom.
+    static QStringList sloupec(const TFtisksl &form, const QString &pole)
     {
         QStringList out;
-        const QAbstractItemModel *m = form.DBGrid1->model();
-        const int jmeno = [&] {
-            for (int i = 0; i < m->columnCount(); ++i)
-                if (m->headerData(i, Qt::Horizontal).toString() == u"JMENO")
-                    return i;
+        const auto *m = qobject_cast<const platform::DbfTableModel *>(form.DBGrid1->model());
+        const int i = [&] {
+            for (int c = 0; m && c < m->columnCount(); ++c)
+                if (m->fieldName(c) == pole)
+                    return c;
             return -1;
         }();
-        for (int r = 0; r < m->rowCount(); ++r)
-            out << m->index(r, jmeno).data().toString().trimmed();
+        for (int r = 0; m && r < m->rowCount(); ++r)
+            out << m->index(r, i).data().toString().trimmed();
         return out;
     }
 };
@@ -78,17 +80,19 @@ TEST_F(TFtiskslTest, OneOrderPerDinerWithTheAmountInWordsAndTheMonthsArchive)
     trida5A();
     platform::ReportLog log;
     TFtisksl form(ctx);
-    QStringList titulky, radky;
+    QStringList titulky, radky, castky;
     ukaz(form, [&] {
         titulky = sloupce(form);
-        radky = jmena(form);
+        radky = sloupec(form, QStringLiteral("JMENO"));
+        castky = sloupec(form, QStringLiteral("KC"));
         form.grab().save(QStringLiteral("/tmp/tftisksl.png"));
         platform::clickButton(form, QStringLiteral("Tisk všech"));
         platform::clickButton(form, QStringLiteral("Konec"));
     });
-    EXPECT_EQ(titulky, QStringList({"CISLO_ZAKA", "JMENO", "ULICE", "MESTO", "PSC", "VS", "TRIDA", "MESIC", "KC"}));
+    EXPECT_EQ(titulky, QStringList({"Číslo žáka", "Jméno", "Ulice", "Město", "PSČ", "VS", "Třída", "Měsíc", "Kč"}));
     // Listed in class and name order; a bill of 0 and a refund too.
     EXPECT_EQ(radky, QStringList({"Bílá Eva", "Černý Ota", "Dvořák Jan", "Nováková Eliška"}));
+    EXPECT_EQ(castky, QStringList({"0,00", "-45,00", "1234,00", "320,50"}));
     const QStringList ocekavano = {
         "12\tBílá Eva\t180910508\t0.00\tnula\t9\t2018",
         "13\tČerný Ota\t180910509\t-45.00\tminusčtyřicetpět\t9\t2018",
@@ -132,10 +136,10 @@ TEST_F(TFtiskslTest, WithoutZeroRowsOnlyPositiveBillsAreShownAndPrinted)
     QStringList bez, zase;
     ukaz(form, [&] {
         form.suiCheckBox1->click();
-        bez = jmena(form);
+        bez = sloupec(form, QStringLiteral("JMENO"));
         platform::clickButton(form, QStringLiteral("Tisk všech"));
         form.suiCheckBox1->click();
-        zase = jmena(form);
+        zase = sloupec(form, QStringLiteral("JMENO"));
     });
     EXPECT_EQ(bez, QStringList({"Dvořák Jan", "Nováková Eliška"}));
     EXPECT_EQ(zase.size(), 4);

@@ -1,48 +1,11 @@
 // The DBF dataset in a grid and as the rows of a print.
 #include "platform/dbfmodel.h"
 
-#include "dbf/create.h"
-#include "dbf/dataset.h"
-#include "test_app.h"
+#include "dbfmodel_fixture.h"
 
 #include <QTableView>
 
 namespace {
-
-class DbfModelTest : public TempDirTest {
-protected:
-    void SetUp() override
-    {
-        testApp();
-        const std::vector<dbf::FieldDef> fields = {
-            {"ID", 'N', 5}, {"JMENO", 'C', 20}, {"KC", 'N', 10, 2}, {"DATUM", 'D'}, {"VS", 'C', 10}};
-        ASSERT_EQ(dbf::DbfCreateTable(path("GRID.DBF").toStdString(), fields), dbf::Result::Ok);
-        db.SetDatabaseName(dir.path().toStdString());
-        table.SetDatabase(&db);
-        table.SetTableName("GRID");
-        table.Open();
-        add(1, "Nov\xE1k Ji\xF8\xED", {1250, 2}, "2019-09-01", "1909051201");
-        add(2, "\x8Elu\x9Do\x75\xE8k\xFD", {0, 2}, "", "1909051202");
-        add(3, "Dvo\xF8\xE1k", {-325, 2}, "2020-02-29", "1909051203");
-    }
-    void add(int id, const char *jmeno, dbf::Decimal kc, const char *datum, const char *vs)
-    {
-        table.Append();
-        table.FieldByName("ID").SetAsInteger(id);
-        table.FieldByName("JMENO").SetAsString(jmeno);
-        table.FieldByName("KC").SetAsDecimal(kc);
-        table.FieldByName("DATUM").SetAsString(datum);
-        table.FieldByName("VS").SetAsString(vs);
-        table.Post();
-    }
-    QString cell(const QAbstractItemModel &m, int row, int column) const
-    {
-        return m.data(m.index(row, column)).toString();
-    }
-
-    dbf::TDsDatabase db;
-    dbf::TDsDbfTable table;
-};
 
 TEST_F(DbfModelTest, GridShowsAndEditsTheTable)
 {
@@ -57,7 +20,8 @@ TEST_F(DbfModelTest, GridShowsAndEditsTheTable)
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("JMENO"));
     EXPECT_EQ(cell(model, 0, 1), QStringLiteral("Novák Jiří"));
     EXPECT_EQ(cell(model, 1, 1), QStringLiteral("Žluťoučký"));
-    EXPECT_EQ(cell(model, 0, 2), QStringLiteral("12.50"));
+    EXPECT_EQ(cell(model, 0, 2), QStringLiteral("12,50"));
+    EXPECT_EQ(cell(model, 2, 2), QStringLiteral("-3,25"));
     EXPECT_EQ(cell(model, 2, 3), QStringLiteral("29.02.2020"));
     EXPECT_EQ(cell(model, 1, 3), QString());
 
@@ -76,7 +40,7 @@ TEST_F(DbfModelTest, GridShowsAndEditsTheTable)
     EXPECT_FALSE(model.setData(model.index(0, 3), QStringLiteral("31.2.2024")));
     EXPECT_FALSE(model.setData(model.index(0, 1), QStringLiteral("Jan ☺")));
     EXPECT_EQ(errors.size(), 3);
-    EXPECT_EQ(cell(model, 0, 2), QStringLiteral("12.50"));
+    EXPECT_EQ(cell(model, 0, 2), QStringLiteral("12,50"));
 
     // The table's filter decides the rows.
     table.SetFilter("kc>0");
