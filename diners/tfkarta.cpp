@@ -647,6 +647,7 @@ bool TFkarta::tridaExit()
                               .arg(m_tridaCen, nova);
             otazka.buttons = {QStringLiteral("Převzít"), QStringLiteral("Ponechat ceny")};
             otazka.icon = platform::DotazIcon::Question;
+            otazka.defaultAnswer = 2;   // Enter keeps the month rates
             if (otazka.execute(this) != 1) {
                 // The class changes, the diner's prices stay.
                 m_binder->startEditing();

@@ -120,6 +120,7 @@ TEST_F(KartaTridaTest, ClassChangeOfAnExistingDinerAsksBeforeRewritingMonthRates
         });
         EXPECT_EQ(answers.pending(), 0);
         EXPECT_EQ(answers.shown().value(0).icon, platform::DotazIcon::Question);
+        EXPECT_EQ(answers.shown().value(0).defaultAnswer, 2);   // Enter keeps the month rates
         EXPECT_EQ(text("select concat_ws('|', convert(trida using cp1250), convert(skupina using cp1250), dph, sazba)"
                        " from zaci where id=7 and srok='20262027'"),
                   QLatin1String(c.ulozeno));
