@@ -10,33 +10,17 @@
 #include "platform/reporttemplate.h"
 #include "tests/app/pdfwords.h"
 #include "tests/support/testdb.h"
-#include "tests/support/workingfolder.h"
+#include "tests/app/demoschool_fixture.h"
 
 #include <QTemporaryDir>
 
 namespace {
 
-class DemoVatTest : public testsupport::SchoolDbTest {
+class DemoVatTest : public testsupport::DemoSchoolTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        working = std::make_unique<testsupport::WorkingFolder>(folder.path());
-        platform::setProgramDir(folder.path());
-        school.loadDemo();
-        ctx.srok = QStringLiteral("20262027");
-        ctx.skolniRokOd = 2026;
-        ctx.skolniRokDo = 2027;
-        ctx.pocetjidel = 2;
-        ctx.ZConnection1 = &conn;
-    }
-    void TearDown() override { platform::setProgramDir({}); }
 
     QString value(const QString &sql) { return testsupport::firstValue(conn, sql); }
 
-    QTemporaryDir folder;
-    std::unique_ptr<testsupport::WorkingFolder> working;
-    common::ProgramContext ctx;
 };
 
 TEST_F(DemoVatTest, DecemberReportHasReducedRateBasesAndTaxes)

@@ -11,7 +11,7 @@
 #include "platform/reportdesigner.h"
 #include "platform/reporttemplate.h"
 #include "tests/support/testdb.h"
-#include "tests/support/workingfolder.h"
+#include "tests/app/demoschool_fixture.h"
 
 #include <QDir>
 #include <QLabel>
@@ -23,21 +23,19 @@
 
 namespace {
 
-class TemplatesLayoutTest : public testsupport::SchoolDbTest {
+class TemplatesLayoutTest : public testsupport::DemoSchoolTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        working = std::make_unique<testsupport::WorkingFolder>(folder.path());
-        platform::setProgramDir(folder.path());
-        school.loadDemo();
+        DemoSchoolTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // Every diner with an online password, copied into the month's rows as a billing run does.
         conn.exec(QStringLiteral("update zaci set heslo=concat('Hx', id, 'Qz')"));
         conn.exec(QStringLiteral("insert into disketa (id, jmeno, ulice, psc, mesto, trida, heslo, mesic, rok, vs, sazba, pocet,"
                                  " kcpocet, kc) select id, jmeno, ulice, psc, mesto, trida, heslo, 12, 2026, id, 25, 10, 250, 250"
                                  " from zaci where srok='20262027' order by trida, jmeno limit 30"));
     }
-    void TearDown() override { platform::setProgramDir({}); }
 
     platform::ReportData rows(const QString &sql)
     {
@@ -64,8 +62,6 @@ protected:
     }
 
     platform::FakeTime time{QDateTime(QDate(2026, 12, 12), QTime(9, 0))};
-    QTemporaryDir folder;
-    std::unique_ptr<testsupport::WorkingFolder> working;
 };
 
 TEST_F(TemplatesLayoutTest, NoPrintShowsAPasswordShippedTemplatesAndTheRawRowsAlike)

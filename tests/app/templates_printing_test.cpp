@@ -11,7 +11,7 @@
 #include "platform/reporttemplate.h"
 #include "tests/app/pdfwords.h"
 #include "tests/support/testdb.h"
-#include "tests/support/workingfolder.h"
+#include "tests/app/demoschool_fixture.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -23,21 +23,15 @@ namespace {
 
 using platform::ReportTemplate;
 
-class TemplatesPrintingTest : public testsupport::SchoolDbTest {
+class TemplatesPrintingTest : public testsupport::DemoSchoolTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
+        DemoSchoolTest::SetUp();
+        if (HasFatalFailure())
+            return;
         folder.setAutoRemove(qEnvironmentVariableIsEmpty("OBEDAR_KEEP_PRINTS"));   // to look at the PDFs
-        working = std::make_unique<testsupport::WorkingFolder>(folder.path());
-        platform::setProgramDir(folder.path());   // no school's own templates: the shipped ones
-        school.loadDemo();
-        ctx.srok = QStringLiteral("20262027");
-        ctx.skolniRokOd = 2026;
-        ctx.skolniRokDo = 2027;
-        ctx.pocetjidel = 2;
         ctx.maSporoziro = true;   // its diners at the savings bank (0800) pay by direct debit
-        ctx.ZConnection1 = &conn;
         // The demo has no invoice payers and no change journal: two of its cash payers pay by
         // invoice, and its first diner has a few journal rows (one written by the server's clock).
         conn.exec(QStringLiteral("update zaci set ucet='F' where ucet='H' order by id limit 2"));
@@ -45,7 +39,6 @@ protected:
                                  " (1,'2026-12-07','1','1','0','4.12.2026 7:15:02','I','4.12.2026 7:20:00'),"
                                  " (1,'2026-12-14','2','0','1','11.12.2026 19:40:11','T','2026-12-11 19:45:00')"));
     }
-    void TearDown() override { platform::setProgramDir({}); }
 
     // The billing run of a mode over the demo school, December 2026.
     void run(int rezim, int idZaka = 0)
@@ -71,9 +64,6 @@ protected:
     }
     platform::ReportData disketa() { return rows(QStringLiteral("select * from disketa order by trida,jmeno,rok,mesic,jidlo,id")); }
 
-    QTemporaryDir folder;
-    std::unique_ptr<testsupport::WorkingFolder> working;
-    common::ProgramContext ctx;
 };
 
 // The values a reader must find whole: variable symbols, dates, amounts and numbers, as printed.
