@@ -6,8 +6,15 @@ using namespace kartatest;
 
 namespace {
 
+// The card's school, and in 6B the pupil number 2 that Malá Eva holds in 5A.
 class KartaCisloTest : public KartaTest {
 protected:
+    void SetUp() override
+    {
+        KartaTest::SetUp();
+        school.run(QStringLiteral("INSERT INTO zaci (id, srok, jmeno, trida, skupina, cislo_zaka, ucet) VALUES"
+                                  " (11, '20262027', 'Dvořák Petr', '6B', '3', 2, 'H');"));
+    }
     static QLineEdit &edit(QWidget &k, const char *sloupec)
     {
         return platform::child<QLineEdit>(k, QStringLiteral("suiDBEdit") + QLatin1String(sloupec));
@@ -57,8 +64,6 @@ TEST_F(KartaCisloTest, TabFromThePasswordReachesTheClassBeforeThePupilNumber)
 // at "Zapsat", with the focus on the number and nothing stored.
 TEST_F(KartaCisloTest, ANumberTakenInTheClassBeingSavedIsRefused)
 {
-    school.run(QStringLiteral("INSERT INTO zaci (id, srok, jmeno, trida, skupina, cislo_zaka, ucet) VALUES"
-                              " (11, '20262027', 'Dvořák Petr', '6B', '3', 2, 'H');"));
     const struct {
         const char *what;
         int id;
@@ -118,6 +123,37 @@ TEST_F(KartaCisloTest, ANumberTakenInTheClassBeingSavedIsRefused)
         EXPECT_TRUE(platform::clickButton(k, QStringLiteral("Zapsat")));
     });
     EXPECT_EQ(text("select concat(trida, '/', cislo_zaka) from zaci where jmeno='Nová Eva'"), "5A/3");
+}
+
+// The class taken from the class list ("?") is checked the same way.
+TEST_F(KartaCisloTest, AClassPickedFromTheListChecksTheNumberToo)
+{
+    const QString predtim = zaci();
+    platform::ScriptedAnswers answers;
+    answers.expectContains(QStringLiteral("Číslo 2 má ve třídě 6B už Dvořák Petr (id 11)"))
+        .expectContains(QStringLiteral("Číslo 2 má ve třídě 6B už Dvořák Petr (id 11)"));
+    platform::ModalDriver driver([&](QDialog &d) {
+        if (d.windowTitle() == QStringLiteral("Seznam tříd")) {
+            auto &seznam = static_cast<TFtridy &>(d);
+            QAbstractItemModel *m = seznam.DBGrid1()->model();
+            for (int r = 0; r < m->rowCount(); ++r) {
+                if (m->index(r, 0).data().toString() == QStringLiteral("6B"))
+                    seznam.DBGrid1()->setCurrentIndex(m->index(r, 0));
+            }
+            EXPECT_TRUE(platform::clickButton(d, QStringLiteral("OK")));
+            return;
+        }
+        aktivuj(d);
+        platform::child<QPushButton>(d, QStringLiteral("suiButton3")).click();
+        EXPECT_EQ(edit(d, "trida").text(), QStringLiteral("6B"));
+        EXPECT_TRUE(platform::clickButton(d, QStringLiteral("Zapsat")));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(platform::clickButton(d, QStringLiteral("Zpět")));
+    });
+    TFkarta::otevri(ctx, 8);   // Malá Eva, 5A, number 2
+    EXPECT_EQ(driver.shown(), QStringList({"Karta strávníka", "Seznam tříd"}));
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(zaci(), predtim);
 }
 
 }  // namespace
