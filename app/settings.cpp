@@ -5,9 +5,38 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <pwd.h>
+#include <unistd.h>
+
 namespace app {
 
 QString settingsPath() { return platform::WinPath(QStringLiteral(".\\obedars.ini")); }
+
+UnreadableSettings::UnreadableSettings(const QString &message) : std::runtime_error(message.toStdString()) {}
+
+platform::IniFile settingsFile()
+{
+    const QString path = settingsPath();
+    QFile file(path);
+    if (!file.exists() || file.open(QIODevice::ReadOnly))
+        return platform::IniFile(path);
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    const passwd *pw = ::getpwuid(::geteuid());
+    const QString user = pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid());
+    const QString group = QFileInfo(info.absolutePath()).group();
+    throw UnreadableSettings(
+        QStringLiteral("Soubor nastavení %1 existuje, ale uživatel %2 ho nesmí číst (vlastník %3).\n"
+                       "Program se bez něj k databázi nepřipojí.\n"
+                       "Ať vlastník souboru nebo správce zpřístupní soubor skupině pracovníků jídelny:\n"
+                       "  chgrp %4 %1 && chmod 640 %1\n"
+                       "a přidá uživatele %2 do té skupiny (usermod -aG %4 %2; platí od dalšího přihlášení). "
+                       "Pak spusťte program znovu.")
+            .arg(absolute, user, info.owner(), group.isEmpty() ? QStringLiteral("<skupina>") : group));
+}
 
 namespace {
 
@@ -15,7 +44,7 @@ namespace {
 int settingsNumber(const QString &section, const QString &key, int defaultValue, const QString &whatNot,
                    const QString &remedy)
 {
-    const QString text = platform::IniFile(settingsPath()).readString(section, key, QString::number(defaultValue));
+    const QString text = settingsFile().readString(section, key, QString::number(defaultValue));
     try {
         return platform::toInteger(text);
     } catch (const platform::ConversionError &) {
@@ -44,7 +73,7 @@ int schoolYearIndex()
 
 db::ConnectionSettings schoolConnectionSettings()
 {
-    const platform::IniFile ini(settingsPath());
+    const platform::IniFile ini = settingsFile();
     db::ConnectionSettings s;
     s.database = ini.readString(QStringLiteral("LogON"), QStringLiteral("database"), QStringLiteral("obedar_test"));
     // As obedar-start leaves a new workstation's file until the school's keys are written in.
@@ -61,7 +90,7 @@ db::ConnectionSettings schoolConnectionSettings()
 
 db::ConnectionSettings onlineConnectionSettings()
 {
-    const platform::IniFile ini(settingsPath());
+    const platform::IniFile ini = settingsFile();
     const QString sec = QStringLiteral("Online");
     db::ConnectionSettings s;
     s.host = ini.readString(sec, QStringLiteral("host"), QStringLiteral("127.0.0.1"));

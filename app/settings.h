@@ -1,13 +1,27 @@
 #pragma once
 
 #include "platform/db/connection.h"
+#include "platform/inifile.h"
 
 #include <QString>
+
+#include <stdexcept>
 
 namespace app {
 
 // The settings file ".\obedars.ini" in the current folder, opened afresh for each value.
 QString settingsPath();
+
+// Refused settings: the file is there but this user may not read it (another clerk's owner-only
+// file in a shared folder). Its defaults are never taken instead.
+class UnreadableSettings : public std::runtime_error {
+public:
+    explicit UnreadableSettings(const QString &message);
+};
+
+// The settings file to read values from; throws UnreadableSettings, naming the file, the user and
+// what to do, when it exists but cannot be opened for reading. A missing file gives the defaults.
+platform::IniFile settingsFile();
 
 // [TFrok] suiComboBox1_ItemIndex: position of the chosen school year in the year list (without the
 // key: the current school year's).

@@ -216,8 +216,7 @@ void TForm1::FormShow()
         setAllowed(QStringLiteral("Internet1"), false);
         updateEnabled();
         // 2
-        const QString ini = app::settingsPath();
-        if (platform::IniFile(ini).readString(QStringLiteral("Regina"), QStringLiteral("cesta"), QString()).isEmpty()) {
+        if (app::settingsFile().readString(QStringLiteral("Regina"), QStringLiteral("cesta"), QString()).isEmpty()) {
             hide(QStringLiteral("Hledatip1"));
             hide(QStringLiteral("N1"));
             hide(QStringLiteral("Terminl1"));

@@ -140,4 +140,14 @@ void smazStravnika(db::Connection &conn, const QString &srok, int id)
     transaction.commit();
 }
 
+QStringList drziteleCislaZaka(db::Connection &conn, const QString &srok, const QString &trida, int cisloZaka, int id)
+{
+    QStringList drzitele;
+    for (const QStringList &r : conn.selectTexts(db::sql(conn,
+             QStringLiteral("select jmeno, id from zaci where srok=? and trida=? and cislo_zaka=? and id<>? order by id"),
+             srok, trida, cisloZaka, id)))
+        drzitele << QStringLiteral("%1 (id %2)").arg(r.value(0).trimmed(), r.value(1));
+    return drzitele;
+}
+
 }  // namespace common

@@ -4,6 +4,7 @@
 #include "platform/money.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -63,6 +64,10 @@ void ulozRadkyStravnika(db::Connection &conn, const QString &srok, int skolniRok
 // Chip history: one karty row for the chip given up, with the diner's data from the current
 // row of zak and the time of writing.
 void zapisVracenouKartu(db::Connection &conn, db::Query &zak, const QString &karta);
+
+// The other diners of the school year (not id) who hold the pupil number in the class, as
+// "name (id n)": the class and number make the bills' variable symbol, which must be one diner's.
+QStringList drziteleCislaZaka(db::Connection &conn, const QString &srok, const QString &trida, int cisloZaka, int id);
 
 // Removes the diner's zaci, jidlo and neprit rows of one school year; the chip history and
 // the journal of order changes stay.

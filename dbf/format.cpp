@@ -458,8 +458,9 @@ Result TDbfHeader::open(const File& file) {
         if (fields_.back().length() == 0) return Result::InvalidDatabaseFile;
         position += fields_.back().length();
     }
-    // The record is the deletion flag and the fields, nothing more: another length is damage.
-    if (position != recordLength()) return Result::InvalidDatabaseFile;
+    // Fields beyond the record are damage; a longer record is padding other programs leave, read and
+    // written whole with the header's length.
+    if (position > recordLength()) return Result::InvalidDatabaseFile;
     for (std::size_t i = 0; i < fields_.size(); ++i) byName_.emplace(fields_[i].name(), static_cast<int>(i));
     return Result::Ok;
 }

@@ -103,6 +103,7 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
     auto *go = new QGridLayout(osoba);
     auto *id = edit(osoba, "id", I, 0, 60);
     id->setReadOnly(true);
+    id->setFocusPolicy(Qt::ClickFocus);   // shown, not a stop of Tab
     go->addWidget(popis(osoba, QStringLiteral("Jméno")), 0, 0);
     auto *jmeno = edit(osoba, "jmeno", T, 30);
     jmeno->setMinimumWidth(200);
@@ -146,10 +147,12 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
     gp->addWidget(m_trida, 0, 1);
     gp->addWidget(vyberTridy, 0, 2);
     gp->addWidget(popis(platba, QStringLiteral("Skupina")), 1, 0);
-    gp->addWidget(edit(platba, "skupina", T, 0, 50), 1, 1);
+    auto *skupina = edit(platba, "skupina", T, 0, 50);
+    gp->addWidget(skupina, 1, 1);
     gp->addWidget(vyberSkupiny, 1, 2);
     gp->addWidget(popis(platba, QStringLiteral("DPH")), 2, 0);
-    gp->addWidget(edit(platba, "dph", I, 2, 50), 2, 1);
+    auto *dph = edit(platba, "dph", I, 2, 50);
+    gp->addWidget(dph, 2, 1);
     gp->addWidget(popis(platba, QStringLiteral("Č.žáka")), 3, 0);
     gp->addWidget(m_cisloZaka, 3, 1);
     gp->addWidget(m_volneCislo, 3, 2);
@@ -166,7 +169,8 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
     gp->addLayout(ucet, 5, 1, 1, 3);
     gp->addWidget(popis(platba, QStringLiteral("(*,H,F)")), 6, 1);
     gp->addWidget(popis(platba, QStringLiteral("s.s.")), 7, 0);
-    gp->addWidget(edit(platba, "spec_symb", T, 10, 100), 7, 1, 1, 2);
+    auto *specSymb = edit(platba, "spec_symb", T, 10, 100);
+    gp->addWidget(specSymb, 7, 1, 1, 2);
     gp->setColumnStretch(3, 1);
     gp->setRowStretch(8, 1);
     horni->addWidget(platba, 3);
@@ -187,11 +191,13 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
     blokace->setObjectName(QStringLiteral("suiDBCheckBoxblokace"));
     m_binder->checkBox(blokace, QStringLiteral("blokace"), QStringLiteral("B"), QStringLiteral(" "));
     gz->addWidget(popis(zalohy, QStringLiteral("Jedn. záloha")), 0, 0);
-    gz->addWidget(edit(zalohy, "jr_zaloha", A, 12, 80), 0, 1);
+    auto *jrZaloha = edit(zalohy, "jr_zaloha", A, 12, 80);
+    gz->addWidget(jrZaloha, 0, 1);
     gz->addWidget(popis(zalohy, QStringLiteral("Odpočet JRZ")), 1, 0);
     gz->addWidget(jrzMesic, 1, 1);
     gz->addWidget(popis(zalohy, QStringLiteral("Pravidelná platba")), 2, 0);
-    gz->addWidget(edit(zalohy, "pzal", A, 12, 80), 2, 1);
+    auto *pzal = edit(zalohy, "pzal", A, 12, 80);
+    gz->addWidget(pzal, 2, 1);
     gz->addWidget(platiOd, 3, 0);
     gz->addWidget(platiOdMesic, 3, 1);
     gz->addWidget(blokace, 4, 0);
@@ -202,11 +208,13 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
     // Other prices, captioned from the calendar row.
     auto *ostatni = new QGroupBox(QStringLiteral("Ostatní ceny"), this);
     auto *gc = new QGridLayout(ostatni);
+    QList<QWidget *> ceny;
     for (int i = 1; i <= 7; ++i) {
         m_cenaLabel[i - 1] = popis(ostatni, QString());
         m_cenaLabel[i - 1]->setObjectName(QStringLiteral("suiLabelCena%1").arg(i));
         gc->addWidget(m_cenaLabel[i - 1], i - 1, 0);
-        gc->addWidget(edit(ostatni, QStringLiteral("cena%1").arg(i), A, 12, 70), i - 1, 1);
+        ceny << edit(ostatni, QStringLiteral("cena%1").arg(i), A, 12, 70);
+        gc->addWidget(ceny.last(), i - 1, 1);
     }
     vpravo->addWidget(ostatni);
 
@@ -226,6 +234,18 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
     dole->addSpacing(40);
     dole->addWidget(suiButton6);
     layout->addLayout(dole);
+
+    // Tab goes down the fields as the card lists them: the class (and with it the prices)
+    // before the pupil number, which is checked within that class.
+    const QList<QWidget *> poradi = QList<QWidget *>{jmeno, editPole(QStringLiteral("ulice")), editPole(QStringLiteral("psc")),
+                                                     editPole(QStringLiteral("mesto")), narozen,
+                                                     editPole(QStringLiteral("telefon")), editPole(QStringLiteral("email")),
+                                                     heslo, suiButton9, m_trida, vyberTridy, skupina, vyberSkupiny, dph,
+                                                     m_cisloZaka, m_volneCislo, m_karta, cip, m_ucet, m_kodBanky, specSymb,
+                                                     jrZaloha, jrzMesic, pzal, platiOd, platiOdMesic, blokace}
+                                    + ceny;
+    for (qsizetype i = 1; i < poradi.size(); ++i)
+        QWidget::setTabOrder(poradi[i - 1], poradi[i]);
 
     connect(vyberTridy, &QPushButton::clicked, this, [this] { vyberCeny(true); });
     connect(vyberSkupiny, &QPushButton::clicked, this, [this] { vyberCeny(false); });
@@ -436,15 +456,18 @@ void TFkarta::hlaska(const QString &text, QWidget *focus)
 bool TFkarta::eventFilter(QObject *watched, QEvent *event)
 {
     if (isVisible() && opousti(event)) {
+        // A button beside the field is skipped only when clicked: Tab passes it on the way on.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool tabem = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
         if (watched == m_cisloZaka) {
             // Towards "Zpět" or the free-number button the number is not checked.
             QWidget *dalsi = QApplication::focusWidget();
-            if (dalsi != suiButton2 && dalsi != m_volneCislo)
+            if (dalsi != suiButton2 && (tabem || dalsi != m_volneCislo))
                 cisloZakaExit();
         } else if (watched == m_trida) {
             // Towards "Zpět" nothing is taken; the class pick brings its own prices.
             QWidget *dalsi = QApplication::focusWidget();
-            if (dalsi != suiButton2 && dalsi != findChild<QPushButton *>(QStringLiteral("suiButton3")))
+            if (dalsi != suiButton2 && (tabem || dalsi != findChild<QPushButton *>(QStringLiteral("suiButton3"))))
                 tridaExit();
         } else if (watched == m_ucet || watched == m_karta || watched == m_kodBanky) {
             // Towards "Zpět" or "Smazat" what is typed will not be saved.
@@ -455,7 +478,7 @@ bool TFkarta::eventFilter(QObject *watched, QEvent *event)
             // clerk may change the account instead of its bank code.
             if (watched == m_ucet)
                 ucetExit();
-            else if (watched == m_karta && dalsi != m_cist)
+            else if (watched == m_karta && (tabem || dalsi != m_cist))
                 kartaExit();
             else if (watched == m_kodBanky && dalsi != m_ucet)
                 kodBankyExit();
@@ -495,6 +518,28 @@ void TFkarta::cisloZakaExit()
     } catch (const std::exception &e) {
         platform::showError(e, this);
     }
+}
+
+bool TFkarta::cisloZakaVeTride()
+{
+    const int cislo = int(ZTable2.field(QStringLiteral("cislo_zaka")).asInteger());
+    const QString trida = ZTable2.field(QStringLiteral("trida")).asString();
+    if (cislo == 0 || trida.isEmpty())
+        return true;   // no number yet: leaving the field asks for one
+    try {
+        const QStringList drzitele = common::drziteleCislaZaka(common::hlavniSpojeni(m_ctx), m_ctx.srok, trida, cislo,
+                                                               int(ZTable2.field(QStringLiteral("id")).asInteger()));
+        if (drzitele.isEmpty())
+            return true;
+        hlaska(QStringLiteral("Toto číslo žáka již existuje!\nČíslo %1 má ve třídě %2 už %3; strávníci by dostali stejný "
+                              "variabilní symbol. Zvolte jiné číslo, nebo si nechte navrhnout volné tlačítkem „?“.")
+                   .arg(cislo)
+                   .arg(trida, drzitele.join(QStringLiteral(", "))),
+               m_cisloZaka);
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
+    }
+    return false;
 }
 
 void TFkarta::volneCisloZaka()
@@ -591,12 +636,15 @@ void TFkarta::vyberCeny(bool sTridou)
 {
     if (!m_ctx.tridy)
         return;
+    const QString predtim = ZTable2.field(QStringLiteral("trida")).asString();
     try {
         m_ctx.tridy->vyberProKartu([&](db::Query &c) { prevezmiCeny(c, sTridou); });
     } catch (const std::exception &e) {
         platform::showError(e, this);
     }
     m_binder->load();
+    if (ZTable2.field(QStringLiteral("trida")).asString() != predtim)
+        cisloZakaVeTride();
 }
 
 void TFkarta::prevezmiCeny(db::Query &c, bool sTridou)
@@ -654,12 +702,12 @@ bool TFkarta::tridaExit()
                 ZTable2.field(QStringLiteral("trida")).setString(nova);
                 m_tridaCen = nova;
                 m_binder->load();
-                return true;
+                return cisloZakaVeTride();
             }
         }
         prevezmiCeny(c, true);
         m_binder->load();
-        return true;
+        return cisloZakaVeTride();
     } catch (const std::exception &e) {
         platform::showError(e, this);
         return false;
@@ -760,7 +808,7 @@ void TFkarta::suiButton1Click()
         hlaska(QStringLiteral("Není vyplněna skupina!"), editPole(QStringLiteral("skupina")));
         return;
     }
-    if (!vstupyPlatne())
+    if (!cisloZakaVeTride() || !vstupyPlatne())
         return;
     common::RadkyStravnika radky;
     if (!radkyZKarty(radky))

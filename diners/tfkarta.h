@@ -67,6 +67,10 @@ public:
     // prices and month rates only when the clerk agrees); a class without a price row is
     // refused with the focus kept. False when refused.
     bool tridaExit();
+    // The pupil number against the class the card holds now (on a class change and at
+    // "Zapsat"): a number another diner of that class holds is refused with the focus on it.
+    // An empty number or class passes. False when refused.
+    bool cisloZakaVeTride();
     // "?" beside "Č.žáka": the lowest free number of the class.
     void volneCisloZaka();
     // Leaving "Č.žáka": refuses a number that another diner of the class holds.

@@ -149,7 +149,24 @@ QList<PaymentResult> bookPayments(db::Connection &conn, const QString &srok, int
                 r.mesic = first.mesic;
                 r.rok = first.rok;
             }
-            if (p.kc != sum) {
+            QList<qint64> ids;
+            QStringList names;
+            for (const ArchiveRow &a : rows) {
+                if (!ids.contains(a.id)) {
+                    ids << a.id;
+                    names << a.jmeno;
+                }
+            }
+            if (ids.size() > 1) {
+                // One symbol billed to diners of different accounts (a pupil number given twice in
+                // a class): whose payment it is only the clerk can tell.
+                r.shoda = PaymentResult::Shoda::Nejasna;
+                r.jmeno = names.join(QStringLiteral(" / "));
+                QStringList cisla;
+                for (qint64 id : ids)
+                    cisla << QString::number(id);
+                r.stav = stavPlatby::viceStravniku + cisla.join(QStringLiteral(", "));
+            } else if (p.kc != sum) {
                 r.shoda = rows.isEmpty() ? PaymentResult::Shoda::Zadna : PaymentResult::Shoda::Rozdil;
                 r.stav = stavPlatby::rozdil;
             } else if (rows.isEmpty()) {
@@ -202,7 +219,7 @@ QMap<QString, QString> protocolFields(DruhImportu druh, const PaymentResult &r)
         f.insert(QStringLiteral("SLOVY"), r.stav);
     if (r.shoda == PaymentResult::Shoda::Zadna)
         return f;
-    if (druh == DruhImportu::Banka || r.shoda == PaymentResult::Shoda::Nalezena) {
+    if (druh == DruhImportu::Banka || r.shoda != PaymentResult::Shoda::Rozdil) {
         f.insert(QStringLiteral("JMENO"), r.jmeno);
         f.insert(QStringLiteral("TRIDA"), r.trida);
     }

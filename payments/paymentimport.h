@@ -80,6 +80,7 @@ struct PaymentResult {
         Zadna,      // no archive row of the symbol, or a reversal
         Rozdil,     // the symbol is in the archive but the amounts differ (signs included)
         Nalezena,   // the amount is the bill's; the diners' months were booked where possible
+        Nejasna,    // the symbol was billed to several diners not of one account: nothing booked
     };
     Shoda shoda = Shoda::Zadna;
     // Empty: the status the file gave stays (a bank item whose one diner has no month row
@@ -103,6 +104,7 @@ inline const QString nenasel = QStringLiteral("nenasel VS");
 inline const QString storno = QStringLiteral("storno");
 inline const QString bezMesice = QStringLiteral("nenasel mesic");
 inline const QString castecne = QStringLiteral("ok castecne: ");
+inline const QString viceStravniku = QStringLiteral("VS maji stravnici id ");   // + their ids
 QString neniSoubor(DruhImportu druh);   // "neni soubor KB" / "neni soubor SLO"
 }  // namespace stavPlatby
 
@@ -110,7 +112,9 @@ QString neniSoubor(DruhImportu druh);   // "neni soubor KB" / "neni soubor SLO"
 // period is one of the school year's, the period's archive exists and the signed sum of the
 // archive rows of its symbol equals the amount paid: then every row's diner (OBJ3, else ID)
 // gets his row's amount and the payment's date in the meal-kind-1 row of that month and year.
-// A month already paid keeps its payment. Everything is written in one transaction.
+// A month already paid keeps its payment. A symbol whose rows carry different IDs (not one
+// merged account, but diners given one pupil number) books nothing: the result names them all.
+// Everything is written in one transaction.
 QList<PaymentResult> bookPayments(db::Connection &conn, const QString &srok, int skolniRokOd, int skolniRokDo,
                                   DruhImportu druh, const QList<Payment> &payments, MonthArchives &archives);
 

@@ -170,6 +170,12 @@ void TFzapla::suiEditVSExit()
         m_nacita = false;
         EditTRIDA->setText(n.trida);
         EditCISLO_ZAKA->setText(QString::number(n.cisloZaka).rightJustified(2, QLatin1Char('0')));
+        if (n.stravnici.size() > 1) {
+            zprava(QStringLiteral("Variabilní symbol %1 má více strávníků: %2. Nelze poznat, kdo platil, nic nebylo "
+                                  "načteno. Vyhledejte plátce tlačítkem „?“ a jednomu z nich opravte na kartě číslo žáka.")
+                       .arg(vs, n.stravnici.join(QStringLiteral(", "))));
+            return;
+        }
         if (n.id != 0) {
             Tag = n.id;
             nacti();

@@ -30,11 +30,22 @@ NalezenySymbol najdiSymbol(db::Connection &conn, const SkolniRokUhrad &rok, cons
     n.trida = q.field(0).asString();
     q.close();
     q.clearSql();
-    q.addSql(QStringLiteral("select id from zaci where srok=? and trida=? and cislo_zaka=? order by id"), rok.srok, n.trida,
-             s->cisloZaka);
+    // Every diner the symbol names: of each class with that code, with that pupil number.
+    q.addSql(QStringLiteral("select z.id, z.jmeno, z.trida from zaci z where z.srok=? and z.cislo_zaka=?"
+                            " and z.trida in (select trida from ceny where srok=? and vars=?) order by z.id"),
+             rok.srok, s->cisloZaka, rok.srok, s->vars);
     q.open();
-    if (!q.isEmpty())
-        n.id = int(q.field(0).asInteger());
+    for (q.first(); !q.eof(); q.next()) {
+        n.stravnici << QStringLiteral("%1 (%2, id %3)")
+                           .arg(q.field(1).asString().trimmed(), q.field(2).asString().trimmed())
+                           .arg(q.field(0).asInteger());
+        if (n.stravnici.size() == 1) {
+            n.id = int(q.field(0).asInteger());
+            n.trida = q.field(2).asString();
+        }
+    }
+    if (n.stravnici.size() > 1)
+        n.id = 0;   // not one diner's symbol: nobody is picked
     return n;
 }
 

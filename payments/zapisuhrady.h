@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -36,7 +37,8 @@ struct NalezenySymbol {
     int rok = 0;             // calendar year of the month in this school year
     QString trida;           // the class whose code `vars` the symbol carries; empty when none
     int cisloZaka = 0;
-    int id = 0;              // the diner of that class and pupil number; 0 when none
+    int id = 0;              // the diner of that class and pupil number; 0 when none or several
+    QStringList stravnici;   // "name (class, id n)" of every diner of that class code and pupil number
 };
 NalezenySymbol najdiSymbol(db::Connection &conn, const SkolniRokUhrad &rok, const QString &vs);
 

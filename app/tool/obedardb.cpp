@@ -225,5 +225,8 @@ int main(int argc, char **argv)
         if (!e.detail().isEmpty())
             err() << QStringLiteral("(server: %1)\n").arg(e.detail());
         return 2;
+    } catch (const std::exception &e) {
+        err() << QString::fromUtf8(e.what()) << "\n";   // obedars.ini unreadable or with a wrong value
+        return 2;
     }
 }

@@ -57,7 +57,6 @@ TEST_F(dbf_OpenTest, DamagedHeadersAreRefusedWithCodes) {
         {"header length below fixed size", patched(8, {10, 0}), Result::InvalidDatabaseFile},
         {"record length 0", patched(10, {0, 0}), Result::InvalidDatabaseFile},
         {"record length below field sum", patched(10, {10, 0}), Result::InvalidDatabaseFile},
-        {"record length above field sum", patched(10, {0xFF, 0xFF}), Result::InvalidDatabaseFile},
         {"field of length 0", emptyField, Result::InvalidDatabaseFile},
         {"truncated descriptor", truncatedDescriptor, Result::InvalidDatabaseFile},
         {"descriptors cut off by end of file", good.substr(0, 70), Result::CannotReadFile},

@@ -107,7 +107,9 @@ TEST_F(PrvniDenTest, AWorkstationWithWhatTheToolPrintedFoundsADinerInTheCurrentY
         ASSERT_TRUE(f.yearReady());
         EXPECT_EQ(f.context().srok, srok);
 
-        EXPECT_EQ(zalozEvu(f), QStringList({"Karta strávníka", "Seznam tříd"}));
+        // Each pass founds another pupil of the class: one number is one diner's.
+        EXPECT_EQ(zalozEvu(f, sKlicemRoku ? QStringLiteral("3") : QStringLiteral("4")),
+                  QStringList({"Karta strávníka", "Seznam tříd"}));
         const QString id = testsupport::firstValue(skolni, QStringLiteral("select max(id) from zaci"));
         EXPECT_EQ(testsupport::firstValue(skolni, db::sql(skolni, "select count(*) from zaci where id=? and srok=?", id, srok)), "1");
         EXPECT_EQ(testsupport::firstValue(skolni, db::sql(skolni, "select count(*) from jidlo where id=? and srok=?", id, srok)), "24");

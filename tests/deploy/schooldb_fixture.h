@@ -68,9 +68,9 @@ inline QList<QStringList> vyuctuj(db::Connection &conn, int rezim, int mesic, in
         " from disketa order by id, jidlo, mesic"));
 }
 
-// "Založení" from the main window: the diner "Nová Eva" in the first class of the list, as a clerk
-// founds one. Gives the dialogs shown.
-inline QStringList zalozEvu(TForm1 &f)
+// "Založení" from the main window: the diner "Nová Eva" in the first class of the list with the
+// pupil number given, as a clerk founds one. Gives the dialogs shown.
+inline QStringList zalozEvu(TForm1 &f, const QString &cisloZaka = QStringLiteral("3"))
 {
     platform::ModalDriver zalozeni([&](QDialog &d) {
         if (d.windowTitle() == QStringLiteral("Seznam tříd")) {
@@ -81,7 +81,7 @@ inline QStringList zalozEvu(TForm1 &f)
         }
         platform::child<QPushButton>(d, "suiButton3").click();
         platform::setLineEdit(d, "suiDBEditjmeno", "Nová Eva");
-        platform::setLineEdit(d, "suiDBEditcislo_zaka", "3");
+        platform::setLineEdit(d, "suiDBEditcislo_zaka", cisloZaka);
         platform::setLineEdit(d, "suiDBEditucet", "*");
         EXPECT_TRUE(platform::clickButton(d, "Zapsat"));
     });

@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 namespace kartatest {
 
 using namespace testsupport;
@@ -103,6 +105,17 @@ protected:
         z.setFocus();
         na.setFocus();
         QCoreApplication::processEvents();
+    }
+
+    // Opens the card of diner id (0: a new diner) with the keyboard focus and drives it.
+    void ukazKartu(int id, const std::function<void(TFkarta &)> &drive)
+    {
+        platform::ModalDriver driver([&](QDialog &d) {
+            aktivuj(d);
+            drive(static_cast<TFkarta &>(d));
+        });
+        TFkarta::otevri(ctx, id);
+        EXPECT_EQ(driver.shown(), QStringList({"Karta strávníka"}));
     }
 
     platform::FakeTime time;

@@ -27,20 +27,11 @@ protected:
             ceny << k.suiNumberEdit(m, druh)->text();
         return ceny;
     }
-    void karta(int id, const std::function<void(TFkarta &)> &drive)
-    {
-        platform::ModalDriver driver([&](QDialog &d) {
-            aktivuj(d);
-            drive(static_cast<TFkarta &>(d));
-        });
-        TFkarta::otevri(ctx, id);
-        EXPECT_EQ(driver.shown(), QStringList({"Karta strávníka"}));
-    }
 };
 
 TEST_F(KartaTridaTest, TypedClassOfANewDinerTakesItsPricesAndMonthRates)
 {
-    karta(0, [&](TFkarta &k) {
+    ukazKartu(0, [&](TFkarta &k) {
         napis(k, "jmeno", QStringLiteral("Nová Eva"));
         k.suiNumberEdit(9, 1)->setText(QStringLiteral("99,00"));
         napisTridu(k, QStringLiteral("6B"));
@@ -74,7 +65,7 @@ TEST_F(KartaTridaTest, TypedClassWithoutPriceRowIsRefusedAndNothingStored)
         answers.expectContains(QStringLiteral("Třída „7C“ nemá v tomto školním roce ceník"))
             .expectContains(QStringLiteral("Třída „7C“ nemá v tomto školním roce ceník"));
         const QString zaci = text("select count(*) from zaci");
-        karta(id, [&](TFkarta &k) {
+        ukazKartu(id, [&](TFkarta &k) {
             napis(k, "jmeno", QStringLiteral("Nová Eva"));
             napis(k, "skupina", QStringLiteral("2"));
             napisTridu(k, QStringLiteral("7C"));
@@ -112,7 +103,7 @@ TEST_F(KartaTridaTest, ClassChangeOfAnExistingDinerAsksBeforeRewritingMonthRates
         answers.expect(QStringLiteral("Strávník přechází z třídy „5A“ do třídy „6B“. Převzít skupinu, DPH a ceny třídy 6B"
                                       " a přepsat jimi ceny všech měsíců?"),
                        c.odpoved);
-        karta(7, [&](TFkarta &k) {
+        ukazKartu(7, [&](TFkarta &k) {
             napisTridu(k, QStringLiteral("6B"));
             // Asked once: leaving the class again or saving asks nothing more.
             napisTridu(k, QStringLiteral("6B"));

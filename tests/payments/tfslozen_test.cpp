@@ -49,8 +49,8 @@ TEST_F(TFslozenTest, APostalFilePaysItsOrdersAndLeavesTheProtocol)
     EXPECT_EQ(protokol(rows, kPole),
               QStringList({
                   "190310521|123.50|ok|21|Nováková Eliška|3|2019|123.50|123.50|2019-03-14",
-                  // 100 + 150 paid with 250: each diner his own amount.
-                  "190310522|250.00|ok|22|Malý Adam|3|2019|100.00|250.00|2019-03-14",
+                  // One symbol, two diners' orders: whose payment it is the clerk decides; nothing booked.
+                  "190310522|250.00|VS maji stravnici id 22, 23||Malý Adam / Malá Bára|3|2019|||2019-03-14",
                   "190310518|300.00|jiz UHRAZENO 10.03.2019|18|Bílá Eva|3|2019|300.00|300.00|2019-03-15",
                   // Paid before with another amount: that payment stays.
                   "190310523|280.00|10.03.19 uhr. 200,00|24|Černý Ota|3|2019|280.00|280.00|2019-03-15",
@@ -62,8 +62,8 @@ TEST_F(TFslozenTest, APostalFilePaysItsOrdersAndLeavesTheProtocol)
     EXPECT_EQ(mesice(), QStringList({
                             "18/3/1 300.00 2019-03-10",
                             "21/3/1 123.50 2019-03-14",
-                            "22/3/1 100.00 2019-03-14",
-                            "23/3/1 150.00 2019-03-14",
+                            "22/3/1 0.00 -",
+                            "23/3/1 0.00 -",
                             "24/3/1 200.00 2019-03-10",
                             "25/3/1 0.00 -",
                         }));
@@ -79,8 +79,8 @@ TEST_F(TFslozenTest, AnOrderWhoseMonthRowIsGoneIsNotCalledOk)
     TFslozen form(ctx);
     const QStringList stavy = protokol(importuj(form, QStringLiteral("SL0001.001")), {"SLOVY"});
     EXPECT_EQ(stavy.value(0), "nenasel mesic");
-    EXPECT_EQ(stavy.value(1), "ok castecne: nenasel mesic");
-    EXPECT_EQ(mesice().value(1), "22/3/1 100.00 2019-03-14");
+    EXPECT_EQ(stavy.value(1), "VS maji stravnici id 22, 23");
+    EXPECT_EQ(mesice().value(1), "22/3/1 0.00 -");
 }
 
 TEST_F(TFslozenTest, AnInvalidDateStopsItBeforeAnythingIsWritten)
