@@ -7,15 +7,13 @@
 #include "exchange/onlinedownload.h"
 #include "exchange/tfinternet.h"
 #include "exchange/unattendedpass.h"
-#include "platform/db/script.h"
 #include "platform/dotaz.h"
 #include "platform/modal.h"
 #include "tests/common/core/qstring_print.h"
 #include "tests/exchange/mealmonth_codes.h"
-#include "tests/exchange/online/online_fixture.h"
+#include "tests/exchange/online/dve_stanice.h"
 #include "tests/exchange/online/online_site.h"
 
-#include <QDir>
 #include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -29,13 +27,13 @@ using testsupport::zmenaNaWebu;
 // The work ends here, as when the program is closed by force.
 struct Konec {};
 
-class PreruseniTest : public testsupport::OnlineTest {
+// Diners 1 to 4 with both meal kinds.
+class PreruseniTest : public testsupport::DveStanice {
 protected:
     PreruseniTest()
     {
-        for (int id = 1; id <= 4; ++id)
-            addDiner(id, 2);
-        QDir(path(QStringLiteral("c"))).mkpath(QStringLiteral("."));
+        addDiner(3, 2);
+        addDiner(4, 2);
     }
 
     void znovu()
@@ -52,19 +50,15 @@ protected:
         school.admin().exec(QStringLiteral("KILL ") + sezeni);
     }
 
+    // The online scripts; before and after each, whether it is the one that marks the changes read.
     SkriptOnline spoustec(std::function<void(bool oznaceni)> pred = {}, std::function<void(bool oznaceni)> po = {})
     {
-        return [this, pred, po](const QStringList &radky) {
-            const bool oznaceni = radky.join(u' ').contains(QStringLiteral("UPDATE skola SET precteno"));
-            if (pred)
-                pred(oznaceni);
-            db::ScriptRunner runner(onlineConn);
-            for (const QString &r : radky)
-                runner.addLine(r);
-            runner.execute(true);
-            if (po)
-                po(oznaceni);
+        const auto oznaceni = [](const QStringList &radky) {
+            return radky.join(u' ').contains(QStringLiteral("UPDATE skola SET precteno"));
         };
+        return skript(
+            onlineConn, [=](const QStringList &radky) { if (pred) pred(oznaceni(radky)); },
+            [=](const QStringList &radky) { if (po) po(oznaceni(radky)); });
     }
 
     // A receive as the exchange window runs it, or a pass without a terminal folder.
