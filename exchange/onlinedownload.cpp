@@ -103,15 +103,17 @@ QString ZapisZmen::zapisZmeny(const ZmenaOnline& z)
 {
     if (!m_zaci.contains(z.id))
         return QStringLiteral("nenašel strávníka, ID %1").arg(z.id);
-    // Matched on what it says too: an ident alone could come from another online database.
+    // Written before by a receive or pass that ended before its mark: the journal has its row.
+    // Matched on what it says too, as an ident alone could come from another online database.
     const QString zapsano = m_skola.selectTexts(db::sql(
         m_skola,
         QStringLiteral("select count(*) from zmeny where ident=? and id=? and datum=? and jidlo=? and obj_p=? and obj_n=?"),
         z.ident, z.id, z.datum, z.jidlo, z.objP, z.objN)).value(0).value(0);
-    if (zapsano != u"0")
-        return {};
-    zapisDoDeniku(m_skola, {z.id, z.datum, z.jidlo, z.objP, z.objN, core::datumCasSQL(z.datcas),
-                            z.maTyp ? QStringLiteral("m") : QStringLiteral("i"), std::nullopt, z.ident});
+    if (zapsano == u"0")
+        zapisDoDeniku(m_skola, {z.id, z.datum, z.jidlo, z.objP, z.objN, core::datumCasSQL(z.datcas),
+                                z.maTyp ? QStringLiteral("m") : QStringLiteral("i"), std::nullopt, z.ident});
+    // The codes again all the same: the unattended pass may have read the terminal's older ones
+    // over them since.
     const QString odhlaska = z.objN == u"0" ? QStringLiteral("i") : QStringLiteral(" ");
     const int den = z.datum.day();
     const quint64 radku = m_skola.exec(

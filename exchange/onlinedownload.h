@@ -59,8 +59,8 @@ public:
     // otherwise no cancellation and the new order code. Gives what the clerk must be told:
     // "nenašel strávníka, ID " (nothing written) or "nenašel měsíc " (the journal row stays);
     // empty when all was written. A change whose journal row is there already (written by a
-    // receive or pass that ended before it marked the change read) writes and gives nothing.
-    // Database failures are thrown.
+    // receive or pass that ended before it marked the change read) gets no second one; its
+    // codes are written again, as they would be the first time. Database failures are thrown.
     QString zapisZmeny(const ZmenaOnline& zmena);
 
     // The changes in their order, each in a transaction of its own committed before the next

@@ -5,6 +5,7 @@
 // later one fails.
 
 #include "exchange/onlinedownload.h"
+#include "exchange/terminalfiles.h"
 #include "exchange/tfinternet.h"
 #include "exchange/unattendedpass.h"
 #include "platform/dotaz.h"
@@ -13,6 +14,7 @@
 #include "tests/exchange/mealmonth_codes.h"
 #include "tests/exchange/online/dve_stanice.h"
 #include "tests/exchange/online/online_site.h"
+#include "tests/exchange/terminal_standin.h"
 
 #include <QHash>
 #include <QProcess>
@@ -163,6 +165,32 @@ TEST_F(PreruseniTest, EndedBetweenItsStepsTheNextReceiveOrPassWritesEachChangeOn
             kazdaJednou();
         }
     }
+}
+
+// The pass ends after it wrote the online change and before it sent the diner to the terminal.
+// The next pass reads the terminal's older day over it first: the change is written again (with
+// no second journal row) and sent.
+TEST_F(PreruseniTest, APassEndedBeforeItsSendWritesTheChangeAgainOverTheTerminalsOlderDay)
+{
+    const QString karta = QStringLiteral("AB12CD34");
+    conn.exec(QStringLiteral("UPDATE zaci SET karta=?, skupina='1', jmeno='Adam Novák' WHERE srok=? AND id=1"), karta, kSrok);
+    TerminalStandIn terminaly(path(QStringLiteral("c/regina")));
+    terminaly.cards[karta] = QStringLiteral("Q0001") + karta + QStringLiteral("1") + QStringLiteral("11111**11111**")
+                             + QString(28, u'*') + QStringLiteral("Jmeno         ");
+    terminal::zapisZnackuOkna(QDateTime(QDate(2026, 10, 26), QTime(7, 0)), QDate(2026, 10, 26));   // sent this morning
+    zmenaNaWebu(online, 1, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
+    const auto pruchod = [this](const ZapisZmen::PoZapisu &poZapisu) {
+        PruchodAutomatu(conn, onlineConn, kSrok, kIco, QStringLiteral("c:\\regina\\"), skript(onlineConn)).probehni(poZapisu);
+    };
+
+    EXPECT_THROW(pruchod([](const ZmenaOnline &, const QString &) { throw Konec(); }), Konec);
+    EXPECT_EQ(kodyDne(conn, kSrok, 1, QDate(2026, 10, 27)), QStringLiteral("i|0"));
+    EXPECT_EQ(terminaly.days(karta), QStringLiteral("11111**11111**")) << "not sent yet";
+
+    pruchod({});
+    EXPECT_EQ(kodyDne(conn, kSrok, 1, QDate(2026, 10, 27)), QStringLiteral("i|0"));
+    EXPECT_EQ(terminaly.days(karta).mid(1, 1), QStringLiteral("0"));
+    kazdaJednou();
 }
 
 // A workstation's receives and passes in a child process, each killed at a random moment: after
