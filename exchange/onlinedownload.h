@@ -76,7 +76,7 @@ private:
 // The script that marks the rows read (identy: every row read, the unusable ones too) and sets
 // the school's PRECTENO, all at kdy. It runs only once the changes are committed in the school:
 // a failure or the end of the program before it leaves the rows unread, and the next receive or
-// pass writes none of them twice.
+// pass writes them again without a second journal row.
 QStringList skriptPrecteni(db::Connection& online, const QString& ico, const QStringList& identy, const QString& kdy);
 
 // Runs a script on the online connection.
