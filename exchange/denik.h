@@ -23,6 +23,7 @@ struct ZmenaObjednavky {
     QString datcas;        // when the change was made, as its source reports it
     QString odkud;         // "t" terminal, "i"/"m" online
     std::optional<QString> zapis; // when written; none: the server's current time
+    std::optional<qint64> ident;  // the online change it comes from
 };
 
 void zapisDoDeniku(db::Connection& conn, const ZmenaObjednavky& zmena);

@@ -80,11 +80,14 @@ std::variant<ZmenaOnline, VadnaZmena> prectiZmenu(db::Query& q, const QString& s
     return z;
 }
 
-bool oznacPrectenou(db::Connection& online, const SkriptOnline& spust, qint64 ident, const QString& kdy)
+QStringList skriptPrecteni(db::Connection& online, const QString& ico, const QStringList& identy, const QString& kdy)
 {
-    spust({db::sql(online, QStringLiteral("UPDATE zmeny SET precteno=? WHERE ident=? AND precteno IS NULL;"), kdy, ident),
-           QStringLiteral("SET @oznaceno=ROW_COUNT();")});
-    return online.selectTexts(QStringLiteral("select @oznaceno")).value(0).value(0) == u"1";
+    QStringList skript{QStringLiteral("BEGIN;"), db::sql(online, QStringLiteral("SET @ted=?;"), kdy)};
+    if (!identy.isEmpty())
+        skript << db::sql(online, QStringLiteral("UPDATE zmeny SET precteno=@ted WHERE ident IN (?);"), identy);
+    skript << db::sql(online, QStringLiteral("UPDATE skola SET precteno=@ted WHERE ICO=?;"), ico)
+           << QStringLiteral("commit;");
+    return skript;
 }
 
 ZapisZmen::ZapisZmen(db::Connection& skola, QString srok) : m_skola(skola), m_srok(std::move(srok))
@@ -100,8 +103,17 @@ QString ZapisZmen::zapisZmeny(const ZmenaOnline& z)
 {
     if (!m_zaci.contains(z.id))
         return QStringLiteral("nenašel strávníka, ID %1").arg(z.id);
-    zapisDoDeniku(m_skola, {z.id, z.datum, z.jidlo, z.objP, z.objN, core::datumCasSQL(z.datcas),
-                            z.maTyp ? QStringLiteral("m") : QStringLiteral("i"), std::nullopt});
+    // Written before by a receive or pass that ended before its mark: the journal has its row.
+    // Matched on what it says too, as an ident alone could come from another online database.
+    const QString zapsano = m_skola.selectTexts(db::sql(
+        m_skola,
+        QStringLiteral("select count(*) from zmeny where ident=? and id=? and datum=? and jidlo=? and obj_p=? and obj_n=?"),
+        z.ident, z.id, z.datum, z.jidlo, z.objP, z.objN)).value(0).value(0);
+    if (zapsano == u"0")
+        zapisDoDeniku(m_skola, {z.id, z.datum, z.jidlo, z.objP, z.objN, core::datumCasSQL(z.datcas),
+                                z.maTyp ? QStringLiteral("m") : QStringLiteral("i"), std::nullopt, z.ident});
+    // The codes again all the same: the unattended pass may have read the terminal's older ones
+    // over them since.
     const QString odhlaska = z.objN == u"0" ? QStringLiteral("i") : QStringLiteral(" ");
     const int den = z.datum.day();
     const quint64 radku = m_skola.exec(
@@ -111,6 +123,17 @@ QString ZapisZmen::zapisZmeny(const ZmenaOnline& z)
     if (radku == 0)
         return QStringLiteral("nenašel měsíc %1 , id %2").arg(z.datum.month()).arg(z.id);
     return {};
+}
+
+void ZapisZmen::zapis(const QList<ZmenaOnline>& zmeny, const PoZapisu& poZapisu)
+{
+    for (const ZmenaOnline& z : zmeny) {
+        db::Transaction transakce(m_skola);
+        const QString hlaseni = zapisZmeny(z);
+        transakce.commit();
+        if (poZapisu)
+            poZapisu(z, hlaseni);
+    }
 }
 
 PrijemOnline::PrijemOnline(db::Connection& skola, db::Connection& online, QString srok, QString ico,
@@ -127,7 +150,7 @@ PrijemOnline::PrijemOnline(db::Connection& skola, db::Connection& online, QStrin
             db::ScriptRunner runner(m_online);
             for (const QString& radek : radky)
                 runner.addLine(radek);
-            runner.execute();
+            runner.execute(true);   // a failing statement leaves no transaction open
         };
 }
 
@@ -159,9 +182,7 @@ QString PrijemOnline::ted()
 void PrijemOnline::bezZmen()
 {
     zamkni();
-    m_spust({QStringLiteral("START TRANSACTION;"),
-             db::sql(m_online, QStringLiteral("UPDATE skola SET precteno=? WHERE ICO=?;"), ted(), m_ico),
-             QStringLiteral("commit;")});
+    m_spust(skriptPrecteni(m_online, m_ico, {}, ted()));
 }
 
 QList<SkupinaZmen> PrijemOnline::skupiny(const QString& podminka, const QString& zapsane)
@@ -204,7 +225,7 @@ QList<RadekSouhrnu> PrijemOnline::souhrn(const QString& zapsane)
     return radky;
 }
 
-PrijemOnline::Vysledek PrijemOnline::prijmi()
+PrijemOnline::Vysledek PrijemOnline::prijmi(const ZapisZmen::PoZapisu& poZapisu)
 {
     zamkni();
     const QString ted = this->ted();
@@ -243,29 +264,13 @@ PrijemOnline::Vysledek PrijemOnline::prijmi()
     platform::writeTextLines(platform::WinPath(souborIzmeny),
                              protokolZmen(odhlasky, prihlasky, souhrn(zapsane), vysledek.vadne, platform::Clock::now()));
 
-    ZapisZmen zapis(m_skola, m_srok);
-    for (const ZmenaOnline& z : zmeny) {
-        QString zprava;
-        {
-            // Written and marked read together: a failure of either leaves both undone, and a
-            // change read elsewhere meanwhile is not written again.
-            db::Transaction transakce(m_skola);
-            zprava = zapis.zapisZmeny(z);
-            if (!oznacPrectenou(m_online, m_spust, z.ident, ted))
-                continue;
-            transakce.commit();
-        }
-        if (!zprava.isEmpty())
-            vysledek.hlaseni << zprava;
-    }
-
-    QStringList skript{QStringLiteral("START TRANSACTION;")};
-    if (!vadneIdenty.isEmpty())
-        skript << db::sql(m_online, QStringLiteral("UPDATE zmeny SET precteno=? WHERE ident IN (?);"), ted,
-                          vadneIdenty);
-    skript << db::sql(m_online, QStringLiteral("UPDATE skola SET precteno=? WHERE ICO=?;"), ted, m_ico)
-           << QStringLiteral("commit;");
-    m_spust(skript);
+    ZapisZmen(m_skola, m_srok).zapis(zmeny, [&](const ZmenaOnline& z, const QString& hlaseni) {
+        if (!hlaseni.isEmpty())
+            vysledek.hlaseni << hlaseni;
+        if (poZapisu)
+            poZapisu(z, hlaseni);
+    });
+    m_spust(skriptPrecteni(m_online, m_ico, dobreIdenty + vadneIdenty, ted));
     return vysledek;
 }
 

@@ -48,21 +48,36 @@ std::variant<ZmenaOnline, VadnaZmena> prectiZmenu(db::Query& q, const QString& s
 // Applies online changes to the school year srok of the main database.
 class ZapisZmen {
 public:
+    // Called after each change is committed, with what zapisZmeny gave for it.
+    using PoZapisu = std::function<void(const ZmenaOnline& zmena, const QString& hlaseni)>;
+
     // Reads the ids of the school year's diners.
     ZapisZmen(db::Connection& skola, QString srok);
 
-    // The journal row ("i", or "m" when the change has a type), then the day's codes in the
-    // diner's meal month of that kind: "i" and "0" for a cancellation, otherwise no
-    // cancellation and the new order code. Gives what the clerk must be told: "nenašel
-    // strávníka, ID " (nothing written) or "nenašel měsíc " (the journal row stays); empty
-    // when all was written. Database failures are thrown.
+    // The journal row ("i", or "m" when the change has a type) with the change's ident, then
+    // the day's codes in the diner's meal month of that kind: "i" and "0" for a cancellation,
+    // otherwise no cancellation and the new order code. Gives what the clerk must be told:
+    // "nenašel strávníka, ID " (nothing written) or "nenašel měsíc " (the journal row stays);
+    // empty when all was written. A change whose journal row is there already (written by a
+    // receive or pass that ended before it marked the change read) gets no second one; its
+    // codes are written again, as they would be the first time. Database failures are thrown.
     QString zapisZmeny(const ZmenaOnline& zmena);
+
+    // The changes in their order, each in a transaction of its own committed before the next
+    // begins; poZapisu after each commit. A failure is thrown with the changes before it kept.
+    void zapis(const QList<ZmenaOnline>& zmeny, const PoZapisu& poZapisu);
 
 private:
     db::Connection& m_skola;
     QString m_srok;
     QSet<int> m_zaci;
 };
+
+// The script that marks the rows read (identy: every row read, the unusable ones too) and sets
+// the school's PRECTENO, all at kdy. It runs only once the changes are committed in the school:
+// a failure or the end of the program before it leaves the rows unread, and the next receive or
+// pass writes them again without a second journal row.
+QStringList skriptPrecteni(db::Connection& online, const QString& ico, const QStringList& identy, const QString& kdy);
 
 // Runs a script on the online connection.
 using SkriptOnline = std::function<void(const QStringList& radky)>;
@@ -90,11 +105,12 @@ public:
         QStringList hlaseni;   // the messages of zapisZmeny, in the order of the changes
     };
     // Writes "izmeny.txt" (and the scratch script as "a.txt") in the current folder, applies
-    // the unread changes in ident order, each marked read together with its write-back, and
-    // sets PRECTENO to the moment taken before they were read (before the count, when there
-    // was one). A change that turns out read meanwhile keeps nothing of its write-back and of
-    // its message. A failure stops the receive; what was not marked read is applied by the next one.
-    Vysledek prijmi();
+    // the unread changes in ident order (ZapisZmen::zapis; poZapisu after each commit gets each
+    // message at once, so that a caller keeps them through a later failure), then marks them
+    // read and sets PRECTENO to the moment taken before they were read (before the count, when
+    // there was one). A failure stops the receive; the next one applies what was not written
+    // and marks it all.
+    Vysledek prijmi(const ZapisZmen::PoZapisu& poZapisu = {});
 
 private:
     void zamkni();
@@ -110,9 +126,5 @@ private:
     std::unique_ptr<ZamekPrijmu> m_zamek;
     QString m_ted;   // the server's time before the first read
 };
-
-// Marks one change read together with its write-back, through a script run on the online
-// connection: false when it was read meanwhile.
-bool oznacPrectenou(db::Connection& online, const SkriptOnline& spust, qint64 ident, const QString& kdy);
 
 } // namespace exchange

@@ -195,7 +195,7 @@ bool PrenosyTerminalu::prijem(ZamekVymeny& zamek, DruhPrijmu druh)
         for (const DenOkna& den : prijato.dny)
             if (doDeniku(den))
                 exchange::zapisDoDeniku(conn_, {id, den.datum, QStringLiteral("1"), den.stare.objednavka,
-                                                den.nove.objednavka, ted, QStringLiteral("t"), ted});
+                                                den.nove.objednavka, ted, QStringLiteral("t"), ted, std::nullopt});
         transakce.commit();
         if (prijato.chybejiciMesic != 0)
             return odmitni(chybiMesic(prijato.chybejiciMesic, id));

@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace {
 
 QString soubor(const QString &nazev) { return platform::WinPath(nazev); }
@@ -344,6 +346,7 @@ void TFinternet::suiButton2Click()
     bool zmeny = false;
     bool obsazeno = false;
     QList<Hlaseni> hlaseni;
+    std::exception_ptr chyba;   // shown after the messages of the changes written before it
     {
         const Priznak poZamku(m_chybaPoZamku);
         try {
@@ -352,25 +355,34 @@ void TFinternet::suiButton2Click()
                                           [this](const QStringList &radky) { spustRadky(radky); });
             zmeny = prijem.pocetNeprectenych() != 0;
             if (zmeny) {
-                for (const QString &text : prijem.prijmi().hlaseni)
-                    hlaseni.append({text, platform::DotazIcon::Stop});
+                // Each message as its change is committed: a later failure keeps them.
+                prijem.prijmi([&hlaseni](const exchange::ZmenaOnline &, const QString &text) {
+                    if (!text.isEmpty())
+                        hlaseni.append({text, platform::DotazIcon::Stop});
+                });
             } else {
                 prijem.bezZmen();
             }
         } catch (const exchange::PrijemObsazen &e) {
             hlaseni = {{e.zprava(), platform::DotazIcon::Warning}};
             obsazeno = true;
-        } catch (const db::ScriptError &e) {
-            chybaSql();
-            platform::showError(e, this);
-            return;
-        } catch (const std::exception &e) {
-            platform::showError(e, this);
-            return;
+        } catch (const std::exception &) {
+            chyba = std::current_exception();
         }
     }
     for (const Hlaseni &h : hlaseni)
         zprava(h.text, h.icon);
+    if (chyba) {
+        try {
+            std::rethrow_exception(chyba);
+        } catch (const db::ScriptError &e) {
+            chybaSql();
+            platform::showError(e, this);
+        } catch (const std::exception &e) {
+            platform::showError(e, this);
+        }
+        return;
+    }
     if (obsazeno)
         return;
     if (!zmeny) {

@@ -32,7 +32,7 @@ void PruchodAutomatu::hlas(QStringList &hlaseni, const QString &text)
     hlaseni << text;
 }
 
-QStringList PruchodAutomatu::probehni()
+QStringList PruchodAutomatu::probehni(const ZapisZmen::PoZapisu &poZapisu)
 {
     QStringList hlaseni;
     // The school's receive lock for the whole pass; the next pass tries again.
@@ -88,28 +88,22 @@ QStringList PruchodAutomatu::probehni()
             ctiTerm(id);
     }
 
-    hlaseni += zapisZmeny(identy);
+    zapisZmeny(identy, hlaseni, poZapisu);
 
     if (terminal) {
         for (int id : zaci)
             zapisTerm(id);
     }
 
-    const QStringList skript = {
-        QStringLiteral("BEGIN;"),
-        db::sql(m_online, QStringLiteral("SET @ted=?;"), ted),
-        db::sql(m_online, QStringLiteral("UPDATE zmeny SET precteno=@ted WHERE ident IN (?);"), identy),
-        db::sql(m_online, QStringLiteral("UPDATE skola SET precteno=@ted WHERE ICO=?;"), m_ico),
-        QStringLiteral("commit;"),
-    };
+    const QStringList skript = skriptPrecteni(m_online, m_ico, identy, ted);
     platform::writeTextLines(platform::WinPath(souborSkriptuAutomatu), skript);
     m_spust(skript);
     return hlaseni;
 }
 
-QStringList PruchodAutomatu::zapisZmeny(const QStringList &identy)
+void PruchodAutomatu::zapisZmeny(const QStringList &identy, QStringList &hlaseni,
+                                 const ZapisZmen::PoZapisu &poZapisu)
 {
-    QStringList hlaseni;
     QList<ZmenaOnline> zmeny;
     {
         db::Query q(m_online);
@@ -123,23 +117,12 @@ QStringList PruchodAutomatu::zapisZmeny(const QStringList &identy)
                 zmeny << std::get<ZmenaOnline>(zmena);
         }
     }
-    ZapisZmen zapis(m_skola, m_srok);
-    const QString ted = m_online.selectTexts(QStringLiteral("select NOW()")).value(0).value(0);
-    for (const ZmenaOnline &z : zmeny) {
-        QString zprava;
-        {
-            // Written and marked read together: a failure of either leaves both undone, and a
-            // change read elsewhere meanwhile is not written again.
-            db::Transaction transakce(m_skola);
-            zprava = zapis.zapisZmeny(z);
-            if (!oznacPrectenou(m_online, m_spust, z.ident, ted))
-                continue;
-            transakce.commit();
-        }
+    ZapisZmen(m_skola, m_srok).zapis(zmeny, [&](const ZmenaOnline &z, const QString &zprava) {
         if (!zprava.isEmpty())
             hlas(hlaseni, zprava);
-    }
-    return hlaseni;
+        if (poZapisu)
+            poZapisu(z, zprava);
+    });
 }
 
 void PruchodAutomatu::ctiTerm(int id)

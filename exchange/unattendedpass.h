@@ -5,6 +5,7 @@
 // the terminal first and sent to it after, so the online changes win. No window and no box:
 // outcomes go to the log "c:\terminal.lin" and messages back to the caller.
 
+#include "exchange/onlinedownload.h"
 #include "exchange/terminalfiles.h"
 
 #include <QLatin1String>
@@ -34,17 +35,19 @@ public:
     PruchodAutomatu(db::Connection &skola, db::Connection &online, QString srok, QString ico, QString cesta,
                     Skript spustSkript);
 
-    // The messages for the clerk, logged already. Each change is marked read together with its
-    // write-back, in ident order; a failure of either database is thrown, and what was not
-    // marked read is applied by the next pass or receive.
-    QStringList probehni();
+    // The messages for the clerk, logged already. The changes are written in ident order, each
+    // committed in the school (poZapisu after each), and only then marked read; a failure of
+    // either database is thrown, and the next pass or receive applies what was not written and
+    // marks it all.
+    QStringList probehni(const ZapisZmen::PoZapisu &poZapisu = {});
 
 private:
     // The diner's card record read into the meal months (only after today's full send).
     void ctiTerm(int id);
     // The diner's days sent to the terminal.
     void zapisTerm(int id);
-    QStringList zapisZmeny(const QStringList &identy);
+    void zapisZmeny(const QStringList &identy, QStringList &hlaseni,
+                    const ZapisZmen::PoZapisu &poZapisu);
     void hlas(QStringList &hlaseni, const QString &text);
 
     db::Connection &m_skola;

@@ -156,7 +156,10 @@ CREATE TABLE zmeny (
   datcas VARCHAR(20) NOT NULL DEFAULT '',
   odkud CHAR(1) NOT NULL DEFAULT '',
   zapis VARCHAR(30) NOT NULL DEFAULT '',
-  KEY zmeny_id (id, datum)
+  -- the online change a row was written from (NULL for the terminal's): written once only
+  ident INT NULL,
+  KEY zmeny_id (id, datum),
+  KEY zmeny_ident (ident)
 ) ENGINE=InnoDB DEFAULT CHARSET=cp1250;
 
 CREATE TABLE dni (

@@ -21,16 +21,19 @@ protected:
         QDir(path(QStringLiteral("c"))).mkpath(QStringLiteral("regina"));
     }
 
-    // A script runner on an online connection; `pred` runs before each script.
-    static exchange::SkriptOnline skript(db::Connection &online, std::function<void(const QStringList &)> pred = {})
+    // A script runner on an online connection; `pred` runs before each script, `po` after it.
+    static exchange::SkriptOnline skript(db::Connection &online, std::function<void(const QStringList &)> pred = {},
+                                         std::function<void(const QStringList &)> po = {})
     {
-        return [&online, pred](const QStringList &radky) {
+        return [&online, pred, po](const QStringList &radky) {
             if (pred)
                 pred(radky);
             db::ScriptRunner runner(online);
             for (const QString &r : radky)
                 runner.addLine(r);
             runner.execute(true);
+            if (po)
+                po(radky);
         };
     }
 

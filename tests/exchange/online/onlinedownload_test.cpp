@@ -141,8 +141,8 @@ TEST_F(OnlineDownloadTest, ZapisZmenyDoMesicu)
     EXPECT_EQ(rows(conn, QStringLiteral("select count(*) from zmeny where zapis=''")), QStringList{QStringLiteral("0")});
 }
 
-// A statement that fails half-way stops the receive: what came before stays applied and read,
-// the failing change is neither, and the next receive applies the rest once.
+// A statement that fails half-way stops the receive: the changes written before it stay
+// written, none is marked read, and the next receive writes the rest once and marks them all.
 TEST_F(OnlineDownloadTest, SelhaniUprostredNicNezapiseDvakrat)
 {
     addDiner(7, 2);
@@ -151,35 +151,33 @@ TEST_F(OnlineDownloadTest, SelhaniUprostredNicNezapiseDvakrat)
     zmenaNaWebu(online, 2, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
     zmenaNaWebu(online, 3, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
 
-    struct Selhani {
+    // First the journal of the main database refuses diner 7, then the online side refuses
+    // to mark change 3 read.
+    const struct {
         const char* nazev;
         TestDatabase* databaze;
         const char* spoust;
-    };
-    // First the journal of the main database refuses diner 7, then the online side refuses
-    // to mark change 3 read.
-    const Selhani selhani[] = {
+        QStringList denik;   // ids journalled
+    } selhani[] = {
         {"hlavní databáze", &school,
          "CREATE TRIGGER jed BEFORE INSERT ON zmeny FOR EACH ROW"
-         " IF NEW.id = 7 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'jed'; END IF"},
+         " IF NEW.id = 7 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'jed'; END IF",
+         {"1"}},
         {"online databáze", &online,
          "CREATE TRIGGER jed BEFORE UPDATE ON zmeny FOR EACH ROW"
-         " IF NEW.ident = 3 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'jed'; END IF"},
+         " IF NEW.ident = 3 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'jed'; END IF",
+         {"1", "2", "3", "7"}},
     };
-    const QStringList ocekavanyDenik[] = {{"1|2026-10-27|1|1|0|2026-10-26 8:05:09|i"},
-                                          {"1|2026-10-27|1|1|0|2026-10-26 8:05:09|i",
-                                           "7|2026-10-27|1|1|0|2026-10-26 8:05:09|i"}};
-    const QStringList ocekavaneNeprectene[] = {{"2", "3", "4"}, {"3", "4"}};
-    for (int i = 0; i < 2; ++i) {
-        selhani[i].databaze->admin().exec(QString::fromLatin1(selhani[i].spoust));
-        EXPECT_THROW(prijmi(), db::DbError) << selhani[i].nazev;
-        EXPECT_EQ(denik(), ocekavanyDenik[i]) << selhani[i].nazev;
-        EXPECT_EQ(neprectene(), ocekavaneNeprectene[i]) << selhani[i].nazev;
-        EXPECT_EQ(kody(i == 0 ? 7 : 2, QDate(2026, 10, 27)), QStringLiteral("|")) << selhani[i].nazev;
+    for (const auto& s : selhani) {
+        SCOPED_TRACE(s.nazev);
+        s.databaze->admin().exec(QString::fromLatin1(s.spoust));
+        EXPECT_THROW(prijmi(), db::DbError);
+        EXPECT_EQ(rows(conn, QStringLiteral("select id from zmeny order by id")), s.denik);
+        EXPECT_EQ(neprectene(), QStringList({"1", "2", "3", "4"}));
+        EXPECT_EQ(kody(7, QDate(2026, 10, 27)), s.denik.contains(QStringLiteral("7")) ? QStringLiteral("i|0") : QStringLiteral("|"));
         EXPECT_EQ(rows(onlineConn, QStringLiteral("select PRECTENO from skola where ICO='70985103'")),
-                  QStringList{QStringLiteral("NULL")})
-            << selhani[i].nazev;
-        selhani[i].databaze->admin().exec(QStringLiteral("DROP TRIGGER jed"));
+                  QStringList{QStringLiteral("NULL")});
+        s.databaze->admin().exec(QStringLiteral("DROP TRIGGER jed"));
     }
 
     prijmi();

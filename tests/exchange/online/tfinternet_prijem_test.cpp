@@ -84,7 +84,8 @@ TEST_F(PrijemOknaTest, BezZmenZnackaAChybaSkriptu)
     EXPECT_EQ(neprectenych(), 1);
     terminal::smazZnackuOkna();
 
-    // A statement the online side refuses: "inter.err", the window closes, nothing applied.
+    // The online side refuses the mark: "inter.err", the window closes; the change is applied
+    // and stays unread, and the next receive marks it without writing it again.
     online.admin().exec(QStringLiteral("CREATE TRIGGER jed BEFORE UPDATE ON zmeny FOR EACH ROW"
                                        " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'zamceno'"));
     boxy = stiskni({QStringLiteral("příjem")},
@@ -92,8 +93,13 @@ TEST_F(PrijemOknaTest, BezZmenZnackaAChybaSkriptu)
     EXPECT_EQ(boxy.value(0).icon, platform::DotazIcon::Warning);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("prog/inter.err"))));
     EXPECT_EQ(neprectenych(), 1);
-    EXPECT_EQ(kody(QDate(2026, 10, 27)), QStringLiteral("|"));
-    EXPECT_EQ(number(conn, QStringLiteral("select count(*) from zmeny")), 0);
+    EXPECT_EQ(kody(QDate(2026, 10, 27)), QStringLiteral("i|0"));
+    EXPECT_EQ(number(conn, QStringLiteral("select count(*) from zmeny")), 1);
+
+    online.admin().exec(QStringLiteral("DROP TRIGGER jed"));
+    stiskni({QStringLiteral("příjem")}, {{QStringLiteral("Změny zapsány."), 2}});
+    EXPECT_EQ(neprectenych(), 0);
+    EXPECT_EQ(number(conn, QStringLiteral("select count(*) from zmeny")), 1);
 }
 
 // The road of a day: the clerk uploads, the diner cancels Wednesday's lunch on the site, the

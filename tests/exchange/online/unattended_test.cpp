@@ -288,7 +288,8 @@ TEST_F(TFinternetAutomatTest, AFailingWriteBackEndsTheModeWithoutABoxAndNothingI
         EXPECT_TRUE(ikona->isVisible()) << "the icon tells until the clerk comes";
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(log().filter(QStringLiteral("Automat zastaven chybou")).size(), 1);
-        EXPECT_EQ(neprectene(), QStringList({"2", "3"}));
+        EXPECT_EQ(neprectene(), QStringList({"1", "2", "3"})) << "nothing is marked before all are written";
+        EXPECT_EQ(kody(1, QDate(2026, 10, 27)), "i|0");
         EXPECT_EQ(kody(4, QDate(2026, 10, 27)), "|") << "the pass stopped at diner 2";
 
         school.admin().exec(QStringLiteral("drop trigger stop_denik"));
@@ -318,8 +319,9 @@ TEST_F(TFinternetAutomatTest, AFailingOnlineScriptEndsTheModeAndTheHintSaysSoInT
         EXPECT_EQ(form.windowTitle(), "Obedar - automat zastaven chybou");
         EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("prog/inter.err"))));
         EXPECT_EQ(kody(1, QDate(2026, 10, 27)), "i|0");
-        EXPECT_EQ(neprectene(), QStringList()) << "the change was marked read with its write-back";
+        EXPECT_EQ(neprectene(), QStringList({"1"})) << "written, and left for the next pass to mark";
     });
+    EXPECT_EQ(rows(conn, QStringLiteral("select count(*) from zmeny")), QStringList({"1"}));
 }
 
 }  // namespace

@@ -91,9 +91,9 @@ TEST_F(DveStaniceTest, TwoReceivesAtOnceApplyEachChangeOnceAndKeepTheLaterOrder)
     EXPECT_TRUE(neprectene().isEmpty());
 }
 
-// A change that another workstation (one without the lock) marks read between the read and the
-// write-back keeps nothing of this workstation's write-back; the others are applied.
-TEST_F(DveStaniceTest, AChangeMarkedReadElsewhereMeanwhileIsNotWrittenAgain)
+// A change that another workstation (one without the lock) marks read after this one has
+// written it and before its mark stays written once, with the others.
+TEST_F(DveStaniceTest, AChangeMarkedReadElsewhereBeforeTheMarkStaysWrittenOnce)
 {
     const struct {
         const char *kdo;
@@ -119,9 +119,9 @@ TEST_F(DveStaniceTest, AChangeMarkedReadElsewhereMeanwhileIsNotWrittenAgain)
             }
         }));
         EXPECT_TRUE(oznaceno) << p.kdo;
-        EXPECT_EQ(kody(1, utery), QStringLiteral("|")) << p.kdo;
+        EXPECT_EQ(kody(1, utery), QStringLiteral("i|0")) << p.kdo;
         EXPECT_EQ(kody(2, streda), QStringLiteral("|2")) << p.kdo;
-        EXPECT_EQ(denik(), QStringList({"2|2026-10-29|0|2"})) << p.kdo;
+        EXPECT_EQ(denik(), QStringList({"1|2026-10-27|1|0", "2|2026-10-29|0|2"})) << p.kdo;
         EXPECT_TRUE(neprectene().isEmpty()) << p.kdo;
     }
 }
@@ -228,14 +228,14 @@ TEST_F(DveStaniceTest, NoBoxOfTheExchangeWindowHoldsTheOnlineLock)
                                        " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'prehled odmitnut'"));
          },
          {QStringLiteral("Nastala chyba SQL. Opakujte přenos."), QStringLiteral("Příkaz č. 8 skriptu selhal: prehled odmitnut")}},
-        {"příjem",   // the mark fails while the day's codes wait in the school's transaction
+        {"příjem",   // the mark fails once the day's codes are committed in the school
          [&] {
              online.run(QStringLiteral("DROP TRIGGER prehled_chyba"));
              zmenaNaWebu(online, 2, QStringLiteral("2026-10-29"), QStringLiteral("0"), QStringLiteral("2"));
              online.run(QStringLiteral("CREATE TRIGGER zmeny_chyba BEFORE UPDATE ON zmeny FOR EACH ROW"
                                        " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'zmeny odmitnuty'"));
          },
-         {QStringLiteral("Nastala chyba SQL. Opakujte přenos."), QStringLiteral("Příkaz č. 1 skriptu selhal: zmeny odmitnuty")}},
+         {QStringLiteral("Nastala chyba SQL. Opakujte přenos."), QStringLiteral("Příkaz č. 3 skriptu selhal: zmeny odmitnuty")}},
         {"příjem", [&] { online.run(QStringLiteral("DROP TRIGGER zmeny_chyba")); }, {QStringLiteral("Změny zapsány.")}},
         {"odeslání", [&] { conn.exec(QStringLiteral("DELETE FROM jidlo WHERE id=2 AND mesic=11")); },
          {QStringLiteral("nenašel měsíc 11 , id 2")}},

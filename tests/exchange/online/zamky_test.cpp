@@ -141,7 +141,7 @@ TEST_F(ZamkyTest, AChangeOfTheReceivesOwnSecondIsAppliedByTheNextOne)
         {
             PrijemOnline prijem(conn, onlineConn, kSrok, kIco, skript(onlineConn, [&](const QStringList &radky) {
                                     const QRegularExpressionMatch m = QRegularExpression(
-                                        QStringLiteral("UPDATE skola SET precteno='([^']+)'")).match(radky.join(u' '));
+                                        QStringLiteral("SET @ted='([^']+)'")).match(radky.join(u' '));
                                     if (m.hasMatch() && razitko.isEmpty()) {
                                         razitko = m.captured(1);
                                         zmenaVeChvili(razitko);
