@@ -99,6 +99,9 @@ const QStringList kBillingItems = {QStringLiteral("Poetporc1"), QStringLiteral("
                                    QStringLiteral("VkazDPH1"), QStringLiteral("Ostatnceny1"), QStringLiteral("Vpisneplati1"),
                                    QStringLiteral("Tisk2"), QStringLiteral("iskseznamu1")};
 const QStringList kCardItems = {QStringLiteral("Zaloen1"), QStringLiteral("Oprava1")};
+// The online receive keeps each change's ident in the journal, so that a change written again is
+// journalled once.
+const QStringList kOnlineItems = {QStringLiteral("Internet1")};
 
 Difference missingPart(const QString &table, const QString &what, const QString &statement)
 {
@@ -109,6 +112,9 @@ Difference missingPart(const QString &table, const QString &what, const QString 
     } else if (table == QLatin1String("jidlo") || table == QLatin1String("neprit") || table == QLatin1String("zaci")) {
         d.effect = QStringLiteral("nelze zakládat ani opravovat karty strávníků");
         d.menuItems = kCardItems;
+    } else if (table == QLatin1String("zmeny")) {
+        d.effect = QStringLiteral("nelze přijímat změny z internetu");
+        d.menuItems = kOnlineItems;
     } else {
         d.effect = QStringLiteral("práce, která je potřebuje, skončí chybou databáze");
     }

@@ -254,6 +254,24 @@ TEST_F(StarsiSkolaTest, StartOffersTheUpgrade)
     }
 }
 
+// A journal without the online change's ident: the receive would end in a database error, so
+// "Internet" stays off until the upgrade.
+TEST_F(StarsiSkolaTest, AJournalWithoutTheChangesIdentKeepsTheOnlineExchangeOff)
+{
+    starsi.run(QStringLiteral("ALTER TABLE zmeny DROP COLUMN ident"));
+    ProgramFolder slozka;
+    slozka.skola(starsi.name(), starsi.settings().password);
+    platform::ScriptedAnswers odpovedi;
+    odpovedi.expectContains(QStringLiteral("v tabulce zmeny chybí sloupec ident:\n   nelze přijímat změny z internetu"), 2)
+        .expectContains(QStringLiteral("nelze použít: Založení, Oprava, Internet."));
+    TForm1 f;
+    app::wireMenu(f);
+    f.FormShow();
+    EXPECT_EQ(odpovedi.pending(), 0);
+    EXPECT_FALSE(f.menuItem(QStringLiteral("Internet1"))->isEnabled());
+    EXPECT_TRUE(f.menuItem(QStringLiteral("Vytovn1"))->isEnabled());
+}
+
 }  // namespace
 
 // A column or table of an older database laid out otherwise than ours: the upgrade goes through,
