@@ -183,4 +183,22 @@ TEST(ZaokrouhleniTest, TheStartQuestionSaysWhatItRounds)
     EXPECT_EQ(firstValue(conn, QStringLiteral("select castka from jidlo")), "0.13");
 }
 
+// A start-up check the server stops half way (here the account's hourly number of statements
+// runs out): the clerk is told the check could not run and why, not left to guess.
+TEST(KontrolaPriStartuTest, ACheckThatFailsIsToldToTheClerk)
+{
+    testsupport::TestDatabase skola;
+    skola.run(QStringLiteral("INSERT INTO dni (srok, pocetjidel) VALUES ('20262027', 1);"
+                             "ALTER USER '%1'@'127.0.0.1' WITH MAX_QUERIES_PER_HOUR 3").arg(skola.name()));
+    ProgramFolder slozka;
+    slozka.skola(skola.name(), skola.settings().password);
+    platform::ScriptedAnswers odpovedi;
+    odpovedi.expectContains(QStringLiteral("Databázi školy se nepodařilo zkontrolovat")).expectContains(QString());
+    TForm1 f;
+    f.FormShow();
+    EXPECT_EQ(odpovedi.pending(), 0);
+    ASSERT_FALSE(odpovedi.shown().isEmpty());
+    EXPECT_TRUE(odpovedi.shown()[0].text.contains(QStringLiteral("max_queries_per_hour"))) << odpovedi.shown()[0].text.toStdString();
+}
+
 }  // namespace
