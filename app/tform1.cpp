@@ -290,20 +290,35 @@ void TForm1::kontrolaDatabaze()
     QList<schoolschema::Difference> rozdily;
     try {
         rozdily = schoolschema::check(ZConnection1);
-    } catch (const db::DbError &) {
-        return;   // no server or no layout to read: the work itself will tell
+    } catch (const db::DbError &e) {
+        // Without a session the work that follows says why; otherwise the clerk learns once
+        // that the check did not run, and the next start tries again.
+        if (ZConnection1.isConnected()) {
+            m_schemaChecked = true;
+            platform::showError(db::DbError(QStringLiteral("Databázi školy se nepodařilo zkontrolovat (%1). Program pracuje dál, "
+                                                           "ale případné chybějící části databáze neohlásí. Při příštím spuštění "
+                                                           "se kontrola zopakuje; když selže znovu, ať správce spustí na serveru "
+                                                           "„obedar-db check“.")
+                                                .arg(e.message()),
+                                            e.code(), e.detail()),
+                                this);
+        }
+        return;
     }
     m_schemaChecked = true;
     if (rozdily.isEmpty())
         return;
+    const bool zaokrouhli = schoolschema::rounds(rozdily);
     platform::Dotaz otazka(QStringLiteral("Databáze školy"), {QStringLiteral("Upravit"), QStringLiteral("Neupravovat")},
                            platform::DotazIcon::Question);
     otazka.text = QStringLiteral("Databáze školy se liší od toho, s čím program počítá:\n") + schoolschema::report(rozdily)
-                  + QStringLiteral("\n\nUpravit ji teď? Všechny řádky zůstanou. (Stejnou úpravu provede i příkaz "
-                                   "„obedar-db upgrade“ na serveru.)");
+                  + (zaokrouhli ? QStringLiteral("\n\nUpravit ji teď? Uvedené hodnoty se zaokrouhlí, ostatní řádky zůstanou beze "
+                                                 "změny. (Stejnou úpravu provede i příkaz „obedar-db upgrade“ na serveru.)")
+                                : QStringLiteral("\n\nUpravit ji teď? Všechny řádky zůstanou. (Stejnou úpravu provede i příkaz "
+                                                 "„obedar-db upgrade“ na serveru.)"));
     if (otazka.execute(this) == 1) {
         try {
-            schoolschema::upgrade(ZConnection1);
+            schoolschema::upgrade(ZConnection1, schoolschema::kWaitSeconds, zaokrouhli);
             rozdily = schoolschema::check(ZConnection1);
             if (rozdily.isEmpty())
                 platform::showMessage(QStringLiteral("Databáze školy je upravena."), QString(), this);

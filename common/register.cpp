@@ -100,7 +100,8 @@ void overKalendarRoku(db::Connection &conn, const QString &srok, int skolniRokOd
 {
     if (conn.selectTexts(db::sql(conn, QStringLiteral("select 1 from dni where srok=?"), srok)).isEmpty())
         throw db::DbError(QStringLiteral("Školní rok %1 nemá v databázi školy kalendář, strávníka do něj nelze založit. "
-                                         "Zvolte školní rok v nabídce Servis → Školní rok (chybějící rok tam lze založit).")
+                                         "Zvolte jiný školní rok v nabídce Servis → Školní rok, nebo ať správce založí chybějící rok na serveru "
+                                         "příkazem „obedar-db newyear“.")
                               .arg(core::textSkolnihoRoku(skolniRokOd, skolniRokDo)));
 }
 

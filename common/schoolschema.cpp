@@ -105,7 +105,7 @@ const QStringList kOnlineItems = {QStringLiteral("Internet1")};
 
 Difference missingPart(const QString &table, const QString &what, const QString &statement)
 {
-    Difference d{what, {}, {}, {statement}};
+    Difference d{what, {}, {}, {statement}, {}};
     if (table == QLatin1String("disketa")) {
         d.effect = QStringLiteral("nelze počítat vyúčtování ani tisknout přehledy měsíce");
         d.menuItems = kBillingItems;
@@ -164,6 +164,28 @@ private:
 };
 
 bool waitedTooLong(const db::DbError &e) { return e.code() == ER_LOCK_WAIT_TIMEOUT; }
+
+// How many values of a floating-point column the exact type would change, and the largest
+// change: empty when none. Names come from our script and the server's own list.
+QString roundedValues(db::Connection &conn, const QString &table, const Column &c)
+{
+    const QString exact = QStringLiteral("cast(%1 as decimal(%2,%3))").arg(c.name).arg(c.precision).arg(c.scale);
+    const QStringList r = conn.selectTexts(QStringLiteral("select count(*), max(abs(cast(%1 as decimal(65,10)) - %2)) from %3 where %1 <> %2")
+                                               .arg(c.name, exact, table))
+                              .value(0);
+    const int count = r.value(0).toInt();
+    if (count == 0)
+        return {};
+    QString largest = r.value(1);
+    while (largest.contains(QLatin1Char('.')) && (largest.endsWith(QLatin1Char('0')) || largest.endsWith(QLatin1Char('.'))))
+        largest.chop(1);
+    const QString values = count == 1 ? QStringLiteral("hodnotu") : count < 5 ? QStringLiteral("hodnoty") : QStringLiteral("hodnot");
+    return QStringLiteral("v tabulce %1, sloupci %2 úprava zaokrouhlí na %3 desetinná místa %4 %5 (největší změna %6)")
+        .arg(table, c.name)
+        .arg(c.scale)
+        .arg(count)
+        .arg(values, largest.replace(QLatin1Char('.'), QLatin1Char(',')));
+}
 
 const QString kCloseElsewhere = QStringLiteral("Zavřete program na ostatních stanicích (a jiné programy, které s databází "
                                                "školy pracují) a zkuste to znovu.");
@@ -238,12 +260,13 @@ QList<Difference> compare(db::Connection &conn)
             engines << Difference{QStringLiteral("tabulka %1 neumí transakce (%2)").arg(t.name, present.value(t.name)),
                                   QStringLiteral("nepovedený zápis v ní může zůstat zapsaný jen zčásti"),
                                   {},
-                                  {QStringLiteral("ALTER TABLE %1 ENGINE=InnoDB").arg(t.name)}};
+                                  {QStringLiteral("ALTER TABLE %1 ENGINE=InnoDB").arg(t.name)},
+                                  {}};
         const auto &cols = columns.value(t.name);
         const auto &idx = indexes.value(t.name);
         bool keyWithColumn = false;
         QString previous;   // a new column goes where ours has it
-        QStringList fewerDecimals, fewerWhole, floating, narrowChanges;
+        QStringList fewerDecimals, fewerWhole, floating, narrowChanges, rounding;
         for (const Column &c : t.columns) {
             const QString name = c.name.toLower();
             const QString place = previous.isEmpty() ? QStringLiteral(" FIRST") : QStringLiteral(" AFTER ") + previous;
@@ -266,6 +289,8 @@ QList<Difference> compare(db::Connection &conn)
             if (c.precision > 0 && (type == QLatin1String("double") || type == QLatin1String("float") || type == QLatin1String("real"))) {
                 // Kept as exact amounts; the server rounds each value to our decimals.
                 floating << c.name;
+                if (const QString r = roundedValues(conn, t.name, c); !r.isEmpty())
+                    rounding << r;
             } else if (c.precision > 0 && type == QLatin1String("decimal")
                        && (scale < c.scale || precision - scale < c.precision - c.scale)) {
                 // Wider in both whole digits and decimals than either, so no value is cut or rounded.
@@ -301,8 +326,10 @@ QList<Difference> compare(db::Connection &conn)
                 what << QStringLiteral("v tabulce %1 jsou částky %2 uloženy jako přibližná čísla s plovoucí čárkou").arg(t.name, floating.join(names));
                 effect << QStringLiteral("částky se mohou od správných lišit o zlomky haléřů a součty nemusí souhlasit");
             }
+            effect << rounding;
             narrower << Difference{what.join(QStringLiteral("; ")), effect.join(QStringLiteral("; ")), {},
-                                   {QStringLiteral("ALTER TABLE %1 ").arg(t.name) + narrowChanges.join(QStringLiteral(", "))}};
+                                   {QStringLiteral("ALTER TABLE %1 ").arg(t.name) + narrowChanges.join(QStringLiteral(", "))},
+                                   rounding};
         }
         if (!t.primaryKey.columns.isEmpty() && !idx.contains(QStringLiteral("PRIMARY")) && !keyWithColumn) {
             Difference d = missingPart(t.name, QStringLiteral("tabulka %1 nemá klíč (%2)").arg(t.name, textOf(t.primaryKey.columns)),
@@ -331,7 +358,7 @@ QList<Difference> compare(db::Connection &conn)
     // The missing indexes as one line: they only cost time.
     if (!slower.isEmpty())
         keys << Difference{QStringLiteral("chybí indexy %1").arg(slowerNames.join(QStringLiteral(", "))),
-                           QStringLiteral("vyúčtování a tisky měsíce poběží pomaleji"), {}, slower};
+                           QStringLiteral("vyúčtování a tisky měsíce poběží pomaleji"), {}, slower, {}};
     return missingTables + engines + missingColumns + narrower + keys;
 }
 
@@ -369,7 +396,16 @@ QStringList missingRights(db::Connection &conn, const QList<Difference> &differe
     return missing;
 }
 
-int upgrade(db::Connection &conn, int waitSeconds)
+bool rounds(const QList<Difference> &differences)
+{
+    for (const Difference &d : differences) {
+        if (!d.rounding.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+int upgrade(db::Connection &conn, int waitSeconds, bool roundingConfirmed)
 {
     // One workstation at a time; the next finds what the first did.
     db::Zamek zamek(conn, QStringLiteral("uprava"));
@@ -383,6 +419,14 @@ int upgrade(db::Connection &conn, int waitSeconds)
                                          "Úpravu musí spustit správce serveru. Nic nebylo změněno.")
                               .arg(conn.settings().user, rights.join(QStringLiteral(", "))),
                           1142);
+    if (rounds(differences) && !roundingConfirmed) {
+        QStringList what;
+        for (const Difference &d : differences)
+            what << d.rounding;
+        throw db::DbError(QStringLiteral("Úprava databáze školy by změnila uložené hodnoty (%1). Nic nebylo změněno; úpravu spusťte "
+                                         "znovu a zaokrouhlení potvrďte.")
+                              .arg(what.join(QStringLiteral("; "))));
+    }
     const BoundedWaits waits(conn, waitSeconds);
     int done = 0;
     for (const Difference &d : differences) {

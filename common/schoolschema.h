@@ -24,6 +24,7 @@ struct Difference {
     QString effect;          // Czech: what the program cannot do (or does worse) until the upgrade
     QStringList menuItems;   // main-window items that cannot safely work until then
     QStringList statements;  // the changes that bring it up to date
+    QStringList rounding;    // Czech: values the change rounds (table, column, count, largest change)
 };
 
 // How long the check and the upgrade wait for a table another session holds (seconds); then
@@ -39,10 +40,14 @@ QStringList grantLines(db::Connection &conn);
 // The rights the upgrade needs and the user lacks (empty: none lacking).
 QStringList missingRights(db::Connection &conn, const QList<Difference> &differences);
 
+// Whether bringing the database up to date would round stored values.
+bool rounds(const QList<Difference> &differences);
+
 // Brings the database up to date and gives the number of statements run (0 when it was).
-// Refused with a DbError before any change when the user lacks the rights; a step the server
-// refuses or that waits too long for a table stops it with a message naming the steps done.
-int upgrade(db::Connection &conn, int waitSeconds = kWaitSeconds);
+// Refused with a DbError before any change when the user lacks the rights, or when values
+// would be rounded and roundingConfirmed is false; a step the server refuses or that waits
+// too long for a table stops it with a message naming the steps done.
+int upgrade(db::Connection &conn, int waitSeconds = kWaitSeconds, bool roundingConfirmed = false);
 
 // The clerk's text: what differs and what it means.
 QString report(const QList<Difference> &differences);

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <functional>
+#include <mysqld_error.h>
 
 namespace tool {
 
@@ -61,17 +62,53 @@ QStringList missingServerRights(db::Connection &admin, const QStringList &databa
     return missing;
 }
 
+// Printable ASCII only: the program sends a password in Windows-1250, the server's client and
+// other tools in UTF-8, and a letter with a diacritic would let only one of them in.
+bool asciiPassword(const QString &password)
+{
+    for (const QChar ch : password) {
+        if (ch.unicode() < 0x20 || ch.unicode() > 0x7e)
+            return false;
+    }
+    return true;
+}
+
 QString passwordRefusal(const QString &whose)
 {
-    return QStringLiteral("Heslo %1 obsahuje znak, který nelze zapsat v kódování Windows-1250 (například emoji). Zvolte "
-                          "heslo jen z písmen, číslic a běžných znaků.").arg(whose);
+    return QStringLiteral("Heslo %1 obsahuje znak mimo ASCII (písmeno s diakritikou, emoji a podobně). Program posílá hesla "
+                          "v kódování Windows-1250, klient serveru a jiné nástroje v UTF-8, takže by se s ním přihlásil jen "
+                          "jeden z nich. Zvolte heslo jen z písmen bez diakritiky, číslic a běžných znaků.").arg(whose);
+}
+
+QString serverName(const db::ConnectionSettings &s)
+{
+    return s.unixSocket.isEmpty() ? QStringLiteral("%1:%2").arg(s.host).arg(s.port) : s.unixSocket;
+}
+
+// The administrator as the server's client logs in (UTF-8); a password with letters outside
+// ASCII made through a Windows-1250 connection is tried that way once more.
+void connectAdministrator(db::Connection &admin)
+{
+    db::ConnectionSettings s = admin.settings();
+    s.utf8Password = true;
+    admin.setSettings(s);
+    try {
+        admin.connect();
+        return;
+    } catch (const db::DbError &e) {
+        if (e.code() != ER_ACCESS_DENIED_ERROR || asciiPassword(s.password) || !platform::toCp1250(s.password))
+            throw;
+    }
+    s.utf8Password = false;
+    admin.setSettings(s);
+    admin.connect();
 }
 
 void refuse(const QString &text) { throw db::DbError(text + QStringLiteral(" Nic nebylo změněno.")); }
 
 }  // namespace
 
-core::SkolniRok createSchool(NewSchool n)
+CreatedSchool createSchool(NewSchool n)
 {
     if (!validName(n.school))
         refuse(QStringLiteral("Název databáze školy smí mít 1 až 32 písmen bez diakritiky, číslic a „_“."));
@@ -82,24 +119,21 @@ core::SkolniRok createSchool(NewSchool n)
         refuse(QStringLiteral("Znaková sada %1 není podporována (jen cp1250, latin2, utf8mb4).").arg(n.charset));
     if (n.clientHost.isEmpty() || n.clientHost.contains(QLatin1Char('\'')))
         refuse(QStringLiteral("Neplatné místo připojení uživatelů."));
-    // The server takes passwords in the program's encoding; what they hold is never quoted.
-    const QList<std::pair<QString, QString>> passwords{{n.server.password, QStringLiteral("správce serveru")},
-                                                       {n.schoolPassword, QStringLiteral("databáze školy")},
+    // What new passwords hold is never quoted.
+    const QList<std::pair<QString, QString>> passwords{{n.schoolPassword, QStringLiteral("databáze školy")},
                                                        {n.onlinePassword, QStringLiteral("online uživatele")}};
     for (const auto &[password, whose] : passwords) {
-        if (!platform::toCp1250(password))
+        if (!asciiPassword(password))
             refuse(passwordRefusal(whose));
     }
 
     n.server.database.clear();
     db::Connection admin(n.server);
     try {
-        admin.connect();
+        connectAdministrator(admin);
     } catch (const db::DbError &e) {
         throw db::DbError(QStringLiteral("Server %1 nelze zastihnout nebo odmítl přihlášení správce %2. Nic nebylo změněno.")
-                              .arg(n.server.unixSocket.isEmpty() ? QStringLiteral("%1:%2").arg(n.server.host).arg(n.server.port)
-                                                                 : n.server.unixSocket,
-                                   n.server.user),
+                              .arg(serverName(n.server), n.server.user),
                           e.code(), e.detail().isEmpty() ? e.message() : e.detail());
     }
     const QStringList rights = missingServerRights(admin, n.online.isEmpty() ? QStringList{n.school} : QStringList{n.school, n.online});
@@ -141,7 +175,8 @@ core::SkolniRok createSchool(NewSchool n)
         admin.exec(QStringLiteral("USE `%1`").arg(n.school));
         const core::SkolniRok rok = core::skolniRokDne(platform::Clock::today());
         admin.exec(QStringLiteral("INSERT INTO dni (srok) VALUES (?)"), core::srok(rok.skolniRokOd, rok.skolniRokDo));
-        return rok;
+        // Over a socket or with no port given, the port the workstations need is the server's.
+        return CreatedSchool{rok, admin.selectTexts(QStringLiteral("select @@port")).value(0).value(0).toUInt()};
     } catch (const db::DbError &e) {
         bool undone = true;
         for (auto it = undo.crbegin(); it != undo.crend(); ++it) {

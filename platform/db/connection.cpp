@@ -80,7 +80,8 @@ void Connection::connect()
     const QByteArray host = m_settings.host.toUtf8();
     const QByteArray user = encode(m_settings.user);
     // A password's characters never reach a message.
-    const std::optional<QByteArray> pass = platform::toCp1250(m_settings.password);
+    const std::optional<QByteArray> pass =
+        m_settings.utf8Password ? std::optional<QByteArray>(m_settings.password.toUtf8()) : platform::toCp1250(m_settings.password);
     if (!pass) {
         mysql_close(my);
         throw DbError(QStringLiteral("Heslo uživatele %1 obsahuje znak, který nelze zapsat v kódování Windows-1250. "
@@ -99,6 +100,11 @@ void Connection::connect()
         const QString translated = translateServerError(*this, code, msg);
         if (!translated.isEmpty())
             throw DbError(translated, code, msg);
+        if (m_settings.database.isEmpty())   // a tool's administrator: no database, the server is what failed
+            throw DbError(QStringLiteral("Nelze se připojit k serveru %1: %2")
+                              .arg(sock.isEmpty() ? QStringLiteral("%1:%2").arg(m_settings.host).arg(m_settings.port) : m_settings.unixSocket,
+                                   msg),
+                          code);
         throw DbError(QStringLiteral("Nelze se připojit k databázi %1: %2").arg(m_settings.database, msg), code);
     }
     m_mysql = my;

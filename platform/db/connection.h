@@ -33,6 +33,7 @@ struct ConnectionSettings {
     QString user;
     QString password;
     QString unixSocket;         // set only by tools and tests
+    bool utf8Password = false;  // tools: the password as the server's own client sends it
     bool compress = true;
 };
 

@@ -148,8 +148,8 @@ TEST_F(PrvniDenTest, AFolderAsObedarStartMadeItSaysWhatToFillIn)
     EXPECT_EQ(f.context().skolniRokOd, rok.skolniRokOd);
 }
 
-// A school year without its calendar row takes no diner: the clerk is sent to "Školní rok" and
-// nothing is stored.
+// A school year without its calendar row takes no diner: the clerk is sent to "Školní rok" or
+// to the server's command that makes a year, and nothing is stored.
 TEST_F(PrvniDenTest, FoundingInAYearWithoutItsCalendarIsRefused)
 {
     testsupport::TestDatabase skolni;
@@ -168,6 +168,7 @@ TEST_F(PrvniDenTest, FoundingInAYearWithoutItsCalendarIsRefused)
     EXPECT_EQ(odpovedi.pending(), 0);
     ASSERT_EQ(odpovedi.shown().size(), 1);
     EXPECT_TRUE(odpovedi.shown()[0].text.contains(QStringLiteral("Servis → Školní rok"))) << odpovedi.shown()[0].text.toStdString();
+    EXPECT_TRUE(odpovedi.shown()[0].text.contains(QStringLiteral("„obedar-db newyear“"))) << odpovedi.shown()[0].text.toStdString();
     EXPECT_EQ(karta.shown(), QStringList());
     EXPECT_EQ(testsupport::firstValue(skolni.admin(), QStringLiteral("select count(*) from zaci")), "0");
 }
@@ -200,7 +201,8 @@ TEST_F(PrvniDenTest, MessagesQuoteNoPasswordAndNameWhereTheServerCameFrom)
         QStringList hesla;
         const char *zprava;
     } pripady[] = {
-        {"administrator's password", {"create", "--school", skola}, {zvlastni, kHesloSkoly}, "Heslo správce serveru obsahuje znak"},
+        {"administrator's password", {"create", "--school", skola, "--admin", QStringLiteral("n") + skola}, {zvlastni, kHesloSkoly},
+         "odmítl přihlášení správce"},
         {"new school password", {"create", "--school", skola}, {QString(), zvlastni}, "Heslo databáze školy obsahuje znak"},
         {"check as a user", {"check", "--database", skola, "--host", "127.0.0.1", "--port", QString::number(admin.settings().port)},
          {zvlastni}, "obsahuje znak, který nelze zapsat"},
