@@ -304,8 +304,8 @@ DbNavigator::DbNavigator(QWidget *parent) : QWidget(parent)
         connect(b, &QPushButton::clicked, this, click);
         return b;
     };
-    m_insert = add("nbInsert", QStringLiteral("+"), QStringLiteral("Přidat záznam"), &DbNavigator::insertClick);
-    m_delete = add("nbDelete", QStringLiteral("\u2212"), QStringLiteral("Smazat záznam"), &DbNavigator::deleteClick);
+    m_insert = add("nbInsert", QStringLiteral("+"), QStringLiteral("Přidat záznam (Insert)"), &DbNavigator::insertClick);
+    m_delete = add("nbDelete", QStringLiteral("\u2212"), QStringLiteral("Smazat záznam (Ctrl+Delete)"), &DbNavigator::deleteClick);
     m_edit = add("nbEdit", QStringLiteral("\u25B2"), QStringLiteral("Upravit záznam"), &DbNavigator::editClick);
     m_post = add("nbPost", QStringLiteral("\u2713"), QStringLiteral("Uložit změny"), &DbNavigator::postClick);
     m_cancel = add("nbCancel", QStringLiteral("\u2717"), QStringLiteral("Zrušit změny"), &DbNavigator::cancelClick);
