@@ -147,6 +147,11 @@ TFdenik::TFdenik(common::ProgramContext &ctx, QWidget *parent)
     zapsat->setAutoDefault(false);
     dole->addWidget(zapsat, 1, 5);
     layout->addLayout(dole);
+    // Along the rows: "Počet typů jídel", "DPH podle", then "Číslo jídla" and the weekend below.
+    setTabOrder(pocet, dph);
+    setTabOrder(dph, cislo);
+    setTabOrder(cislo, m_vikend);
+    setTabOrder(m_vikend, zapsat);
     connect(zapsat, &QPushButton::clicked, this, &TFdenik::suiButton1Click);
 
     m_binder->load();

@@ -33,6 +33,7 @@ int main(int argc, char **argv)
         return 1;
     }
     platform::enterPressesFocusedButton(app);
+    platform::tabPassesReadOnlyFields(app);
     platform::SingleInstance guard;
     if (!guard.isFirst())
         return 0;

@@ -33,22 +33,44 @@ MesicniTisk::MesicniTisk(common::ProgramContext &ctx, const QString &jmeno, cons
     form->addRow(QStringLiteral("Třída"), trida.radek);
 
     suiButton1 = common::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Tisk"));
-    auto *zpet = common::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zpět"));
+    m_zpet = common::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zpět"));
     connect(suiButton1, &QPushButton::clicked, this, &MesicniTisk::suiButton1Click);
-    connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_zpet, &QPushButton::clicked, this, &QDialog::reject);
 
     m_obsah = new QVBoxLayout;
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(m_obsah);
     layout->addStretch();
-    layout->addLayout(common::radekTlacitek(suiButton1, zpet));
+    layout->addLayout(common::radekTlacitek(suiButton1, m_zpet));
     resize(300, 160);
 }
 
-void MesicniTisk::pridej(QLayout *obsah) { m_obsah->addLayout(obsah); }
+void MesicniTisk::pridej(QLayout *obsah)
+{
+    m_obsah->addLayout(obsah);
+    tlacitkaNaKonec();
+}
 
-void MesicniTisk::pridej(QWidget *obsah) { m_obsah->addWidget(obsah); }
+void MesicniTisk::pridej(QWidget *obsah)
+{
+    m_obsah->addWidget(obsah);
+    tlacitkaNaKonec();
+}
+
+void MesicniTisk::tlacitkaNaKonec()
+{
+    // What a dialog adds lies above "Tisk" and "Zpět": Tab reaches it before them.
+    QWidget *posledni = nullptr;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w != suiButton1 && w != m_zpet && isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+            posledni = w;
+    }
+    if (!posledni)
+        return;
+    setTabOrder(posledni, suiButton1);
+    setTabOrder(suiButton1, m_zpet);
+}
 
 void MesicniTisk::FormShow()
 {

@@ -46,6 +46,9 @@ protected:
 private:
     void suiButton1Click();
 
+    void tlacitkaNaKonec();
+
+    QPushButton *m_zpet;
     QVBoxLayout *m_obsah;
 };
 

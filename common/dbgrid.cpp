@@ -5,20 +5,46 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 
 namespace common {
 
 namespace {
 
-// Cell editor that takes no more characters than the column holds.
+bool isCtrlTab(const QKeyEvent &key)
+{
+    return (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) && (key.modifiers() & Qt::ControlModifier);
+}
+
+bool isForward(const QKeyEvent &key)
+{
+    return key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier);
+}
+
+// Cell editor that takes no more characters than the column holds; Ctrl+Tab in it keeps what
+// was typed and leaves the grid.
 class CellDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit CellDelegate(DbGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::KeyPress && isCtrlTab(static_cast<QKeyEvent &>(*event))) {
+            const bool next = isForward(static_cast<QKeyEvent &>(*event));
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            m_grid->leave(next);
+            return true;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -29,6 +55,9 @@ public:
             line->setMaxLength(model->maxLength(index.column()));
         return editor;
     }
+
+private:
+    DbGrid *m_grid;
 };
 
 }  // namespace
@@ -188,6 +217,63 @@ void DbGrid::keyboardSearch(const QString &search)
     QTableView::keyboardSearch(search);
 }
 
+bool DbGrid::editable() const
+{
+    return editTriggers() != QAbstractItemView::NoEditTriggers && m_model && m_model->canModify();
+}
+
+bool DbGrid::atEnd(bool next) const
+{
+    const QModelIndex current = currentIndex();
+    if (!model() || !current.isValid())
+        return true;
+    const int lastRow = model()->rowCount() - 1;
+    if (current.row() != (next ? lastRow : 0))
+        return false;
+    // No shown column further on in the order the clerk sees.
+    const QHeaderView *header = horizontalHeader();
+    const int here = header->visualIndex(current.column());
+    for (int v = next ? here + 1 : here - 1; v >= 0 && v < header->count(); v += next ? 1 : -1) {
+        if (!isColumnHidden(header->logicalIndex(v)))
+            return false;
+    }
+    return true;
+}
+
+void DbGrid::leave(bool next)
+{
+    QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+bool DbGrid::focusNextPrevChild(bool next)
+{
+    if (tabKeyNavigation() && editable() && !atEnd(next))
+        return QTableView::focusNextPrevChild(next);
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void DbGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (isCtrlTab(*event)) {
+        leave(isForward(*event));
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab in the last cell's editor leaves the grid as Tab in the last cell does.
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && atEnd(next)) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        leave(next);
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
 void DbGrid::finishEditing()
 {
     if (state() != QAbstractItemView::EditingState)
@@ -218,8 +304,8 @@ DbNavigator::DbNavigator(QWidget *parent) : QWidget(parent)
         connect(b, &QPushButton::clicked, this, click);
         return b;
     };
-    m_insert = add("nbInsert", QStringLiteral("+"), QStringLiteral("Přidat záznam"), &DbNavigator::insertClick);
-    m_delete = add("nbDelete", QStringLiteral("\u2212"), QStringLiteral("Smazat záznam"), &DbNavigator::deleteClick);
+    m_insert = add("nbInsert", QStringLiteral("+"), QStringLiteral("Přidat záznam (Insert)"), &DbNavigator::insertClick);
+    m_delete = add("nbDelete", QStringLiteral("\u2212"), QStringLiteral("Smazat záznam (Ctrl+Delete)"), &DbNavigator::deleteClick);
     m_edit = add("nbEdit", QStringLiteral("\u25B2"), QStringLiteral("Upravit záznam"), &DbNavigator::editClick);
     m_post = add("nbPost", QStringLiteral("\u2713"), QStringLiteral("Uložit změny"), &DbNavigator::postClick);
     m_cancel = add("nbCancel", QStringLiteral("\u2717"), QStringLiteral("Zrušit změny"), &DbNavigator::cancelClick);
@@ -228,6 +314,22 @@ DbNavigator::DbNavigator(QWidget *parent) : QWidget(parent)
 
 void DbNavigator::setGrid(DbGrid *grid)
 {
+    if (grid != m_grid) {
+        delete m_insertKey;
+        delete m_deleteKey;
+        // In the grid and in a cell being typed into (a cell editor keeps Ctrl+Delete for its text).
+        m_insertKey = new QShortcut(QKeySequence(Qt::Key_Insert), grid, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        m_deleteKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), grid, nullptr, nullptr,
+                                    Qt::WidgetWithChildrenShortcut);
+        connect(m_insertKey, &QShortcut::activated, this, [this] {
+            if (m_insert->isEnabled())
+                insertClick();
+        });
+        connect(m_deleteKey, &QShortcut::activated, this, [this] {
+            if (m_delete->isEnabled())
+                deleteClick();
+        });
+    }
     m_grid = grid;
     QueryModel *model = grid->queryModel();
     connect(model, &QueryModel::positionChanged, this, &DbNavigator::updateButtons);

@@ -3,10 +3,12 @@
 #include "common/querymodel.h"
 
 #include <QList>
+#include <QPointer>
 #include <QTableView>
 #include <QWidget>
 
 class QPushButton;
+class QShortcut;
 
 namespace common {
 
@@ -41,10 +43,21 @@ public:
 
     void keyboardSearch(const QString &search) override;
 
+    // Tab moves between the cells of an editable grid and leaves it after its last cell (Shift+Tab
+    // before its first); Ctrl+Tab and Ctrl+Shift+Tab always leave it. Without cells to edit Tab
+    // leaves at once.
+    void leave(bool next);
+
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    bool editable() const;
+    // The current cell is the last one Tab reaches (next) or the first one Shift+Tab reaches.
+    bool atEnd(bool next) const;
     void applyColumns();
     int contentWidth(int column) const;
     void followQuery();
@@ -54,7 +67,8 @@ private:
     bool m_pick = false;
 };
 
-// The navigator below a grid: insert, delete, edit, post and cancel.
+// The navigator below a grid: insert, delete, edit, post and cancel. In its grid Insert adds a
+// row and Ctrl+Delete deletes one, as its buttons do.
 class DbNavigator : public QWidget {
     Q_OBJECT
 public:
@@ -73,6 +87,8 @@ private:
     void updateButtons();
 
     DbGrid *m_grid = nullptr;
+    QPointer<QShortcut> m_insertKey;   // owned by the grid
+    QPointer<QShortcut> m_deleteKey;
     QPushButton *m_insert;
     QPushButton *m_delete;
     QPushButton *m_edit;

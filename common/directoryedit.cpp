@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QStyle>
 
@@ -40,7 +41,7 @@ DirectoryEdit::DirectoryEdit(QWidget *parent) : QLineEdit(parent)
     setPlaceholderText(untouchedText());
     QAction *pick = addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
     pick->setObjectName(QStringLiteral("browse"));
-    pick->setToolTip(QStringLiteral("Vybrat složku"));
+    pick->setToolTip(QStringLiteral("Vybrat složku (F4)"));
     connect(pick, &QAction::triggered, this, &DirectoryEdit::browse);
 }
 
@@ -55,6 +56,15 @@ void DirectoryEdit::save(platform::FormStorage &storage) const
 {
     storage.writeString(objectName() + QStringLiteral("_Text"), text());
     storage.writeString(objectName() + QStringLiteral("_InitialDir"), InitialDir);
+}
+
+void DirectoryEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && event->modifiers() & Qt::AltModifier)) {
+        browse();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void DirectoryEdit::browse()

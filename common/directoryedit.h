@@ -10,7 +10,8 @@ class FormStorage;
 namespace common {
 
 // The folder picker of the file dialogs: a text the clerk may type, and a button that
-// picks a folder starting at InitialDir. Starts empty with the hint "Vyberte cíl".
+// picks a folder starting at InitialDir (F4 or Alt+Down, as a date field opens its calendar).
+// Starts empty with the hint "Vyberte cíl".
 class DirectoryEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -28,6 +29,9 @@ public:
 
     // The folder dialog; the chosen folder becomes the text and the initial folder.
     void browse();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 }  // namespace common

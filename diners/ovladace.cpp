@@ -51,6 +51,7 @@ QTableWidget *mrizkaDni(QWidget *parent)
     auto *grid = new QTableWidget(parent);
     grid->setObjectName(QStringLiteral("JvgStringGrid1"));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setTabKeyNavigation(false);   // the arrows move between days, Tab leaves the grid
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -10,6 +10,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -44,8 +45,9 @@ TFhistorie::TFhistorie(common::ProgramContext &ctx, QWidget *parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid);
-    // Anywhere in the grid, below the rows and in an empty history too.
+    // Anywhere in the grid, below the rows and in an empty history too; Enter in the grid alike.
     m_grid->viewport()->installEventFilter(this);
+    m_grid->installEventFilter(this);
     resize(540, 400);
 }
 
@@ -93,6 +95,15 @@ bool TFhistorie::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         suiDBGrid1DblClick();
         return true;
+    }
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const auto &key = static_cast<const QKeyEvent &>(*event);
+        const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+        if (enter && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key.isAutoRepeat())
+                suiDBGrid1DblClick();
+            return true;
+        }
     }
     return common::Formular::eventFilter(watched, event);
 }

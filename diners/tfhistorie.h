@@ -13,8 +13,8 @@ namespace db {
 class Query;
 }
 
-// "Historie": a diner's rows of the change journal; a double click anywhere in the grid prints
-// them (an empty history: the name and class).
+// "Historie": a diner's rows of the change journal; a double click anywhere in the grid, or
+// Enter in it, prints them (an empty history: the name and class).
 class TFhistorie : public common::Formular {
     Q_OBJECT
 public:

@@ -8,10 +8,15 @@
 #include "platform/reportlayout.h"
 #include "platform/reporttemplate.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace platform {
 
@@ -49,6 +54,60 @@ ReportTemplate plainTemplate(const QString &name, const QString &problem, const 
     }
     t.landscape = t.columns.size() > 8;
     return t;
+}
+
+// The preview by keyboard: Tab goes along the tool bar, left to right, and on to the page;
+// Ctrl+P prints. The print dialog is shown as every other dialog is.
+void previewByKeys(QPrintPreviewDialog &dialog, QPrinter &printer)
+{
+    auto *bar = dialog.findChild<QToolBar *>();
+    auto *page = dialog.findChild<QPrintPreviewWidget *>();
+    if (!bar || !page)
+        return;
+    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    QAction *print = nullptr;
+    QList<QWidget *> order;
+    for (QAction *action : bar->actions()) {
+        QWidget *w = bar->widgetForAction(action);
+        if (!w)
+            continue;
+        if (auto *button = qobject_cast<QToolButton *>(w)) {
+            button->setFocusPolicy(Qt::TabFocus);   // a tool bar's buttons take no focus of their own
+            order << button;
+        } else if (w->focusPolicy() & Qt::TabFocus) {
+            order << w;   // the zoom
+        } else {
+            for (QWidget *inner : w->findChildren<QWidget *>())   // the page number
+                if (inner->focusPolicy() & Qt::TabFocus)
+                    order << inner;
+        }
+        if (action->text() == printText)
+            print = action;
+    }
+    // The page's view takes the focus first: the arrows and Page Down move the page at once.
+    QWidget *view = page;
+    for (QWidget *inner : page->findChildren<QWidget *>()) {
+        if (inner->focusPolicy() & Qt::TabFocus) {
+            view = inner;
+            break;
+        }
+    }
+    order << view;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    view->setFocus();
+    if (!print)
+        return;
+    print->setShortcut(QKeySequence::Print);
+    print->setToolTip(QStringLiteral("%1 (%2)").arg(print->text(), QKeySequence(QKeySequence::Print).toString(QKeySequence::NativeText)));
+    QObject::disconnect(print, &QAction::triggered, &dialog, nullptr);
+    QObject::connect(print, &QAction::triggered, &dialog, [&dialog, &printer, page] {
+        QPrintDialog choice(&printer, &dialog);
+        if (showModal(choice) == QDialog::Accepted) {
+            page->print();
+            dialog.accept();
+        }
+    });
 }
 
 }  // namespace
@@ -152,6 +211,7 @@ void TSestava::Preview(QWidget *parent)
             pages = layout(std::nullopt, QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF()));
         paintLayout(pages, *target);
     });
+    previewByKeys(dialog, printer);
     showModal(dialog);
 }
 

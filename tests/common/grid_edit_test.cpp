@@ -143,7 +143,7 @@ TEST_F(GridEditTest, NavigatorSpeaksCzech)
             const char *button;
             const char *hint;
         } hints[] = {
-            {"nbInsert", "Přidat záznam"}, {"nbDelete", "Smazat záznam"}, {"nbEdit", "Upravit záznam"},
+            {"nbInsert", "Přidat záznam (Insert)"}, {"nbDelete", "Smazat záznam (Ctrl+Delete)"}, {"nbEdit", "Upravit záznam"},
             {"nbPost", "Uložit změny"},    {"nbCancel", "Zrušit změny"},
         };
         for (const auto &h : hints)
