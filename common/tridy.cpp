@@ -9,6 +9,7 @@
 #include "platform/modal.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -68,6 +69,10 @@ TFtridy::TFtridy(common::ProgramContext &ctx, QWidget *parent) : QDialog(parent)
     m_navigator = new common::DbNavigator(this);
     m_navigator->setObjectName(QStringLiteral("DBNavigator1"));
     bottom->addWidget(m_navigator);
+    m_napoveda = new QLabel(QStringLiteral("Mezerník nebo klik označí či odznačí třídu, Enter nebo OK převezme označené."), this);
+    m_napoveda->setObjectName(QStringLiteral("LabelVice"));
+    m_napoveda->hide();
+    bottom->addWidget(m_napoveda);
     bottom->addStretch();
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("suiButton1"));
@@ -111,6 +116,7 @@ void TFtridy::showEvent(QShowEvent *event)
         const bool pick = Tag == JednaTrida || Tag == ViceTrid;
         m_grid->setPickMode(pick);
         m_ok->setDefault(pick);
+        m_napoveda->setVisible(Tag == ViceTrid);
     }
     QDialog::showEvent(event);
     if (!event->spontaneous())
