@@ -144,6 +144,7 @@ void TFnceny::FormShow()
                                static_cast<QWidget *>(m_nove[i])})
                 w->setVisible(ukazat);
         }
+        adjustSize();   // no gap where the rates of missing kinds were
     } catch (const std::exception &e) {
         platform::showError(e, this);
     }
