@@ -9,6 +9,7 @@
 #include "platform/modal.h"
 
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -80,7 +81,12 @@ TFtridy::TFtridy(common::ProgramContext &ctx, QWidget *parent) : QDialog(parent)
     bottom->addWidget(m_ok);
     layout->addLayout(bottom);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        // The click before it toggled the row: a double click always takes it.
+        if (Tag == ViceTrid && index.isValid())
+            m_grid->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        accept();
+    });
     resize(734 + 50, 380);
 }
 

@@ -97,6 +97,20 @@ TEST_F(CteniTest, SpaceTogglesTheClassUnderTheCursorAndTheArrowsKeepTheChoice)
     EXPECT_TRUE(v.potvrzeno);
     EXPECT_EQ(v.text, "5,6B");
 
+    // A double click on a class already picked takes it with the others.
+    platform::ModalDriver dvojklik([&](QDialog &) {
+        common::DbGrid &grid = *form.DBGrid1();
+        grid.selectionModel()->select(grid.model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        grid.selectionModel()->select(grid.model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const QPoint bod = grid.visualRect(grid.model()->index(1, 0)).center();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, bod);
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, bod);
+    });
+    const common::VybraneTridy dva = form.vyberTridy();
+    EXPECT_TRUE(dva.potvrzeno) << "a double click takes";
+    EXPECT_EQ(dva.text, "5,5A");
+    EXPECT_EQ(dvojklik.shown().size(), 1);
+
     platform::ModalDriver jedna([&](QDialog &) { EXPECT_FALSE(napoveda->isVisible()) << "one class: no hint"; });
     form.zvolTridu();
     EXPECT_EQ(jedna.shown().size(), 1);
