@@ -70,7 +70,7 @@ TFtridy::TFtridy(common::ProgramContext &ctx, QWidget *parent) : QDialog(parent)
     m_navigator = new common::DbNavigator(this);
     m_navigator->setObjectName(QStringLiteral("DBNavigator1"));
     bottom->addWidget(m_navigator);
-    m_napoveda = new QLabel(QStringLiteral("Mezerník nebo klik označí či odznačí třídu, Enter nebo OK převezme označené."), this);
+    m_napoveda = new QLabel(QStringLiteral("Mezerník nebo klik označí či odznačí třídu, Enter převezme označené."), this);
     m_napoveda->setObjectName(QStringLiteral("LabelVice"));
     m_napoveda->hide();
     bottom->addWidget(m_napoveda);
