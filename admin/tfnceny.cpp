@@ -31,8 +31,7 @@ QLineEdit *castka(QWidget *parent, const QString &name, bool readOnly)
     e->setReadOnly(readOnly);
     if (!readOnly) {
         e->setValidator(common::amountValidator(e));
-        QObject::connect(e, &QLineEdit::editingFinished, e,
-                         [e] { e->setText(platform::Money::parse(e->text()).value_or(platform::Money()).toText()); });
+        common::ukazujCastku(e, common::PrazdnaCastka::Nula);
     }
     return e;
 }
@@ -84,9 +83,9 @@ TFnceny::TFnceny(common::ProgramContext &ctx, QWidget *parent) : common::Formula
     ceny->addWidget(new QLabel(QStringLiteral("Původní ceny"), this), 0, 1);
     ceny->addWidget(new QLabel(QStringLiteral("Nové ceny"), this), 0, 2);
     for (int i = 0; i < kCen; ++i) {
-        QLabel *nazev = new QLabel(i < 6 ? QStringLiteral("Sazba %1").arg(i + 1) : QString(), this);
-        if (i >= 6)
-            m_nazvyCen[i - 6] = nazev;
+        QLabel *nazev = new QLabel(i < 6 ? QStringLiteral("Sazba %1").arg(i + 1) : QStringLiteral("Cena %1").arg(i - 5), this);
+        nazev->setObjectName(QStringLiteral("suiLabelCena%1").arg(i + 1));
+        m_nazvy[i] = nazev;
         m_puvodni[i] = castka(this, QStringLiteral("suiNumberEditP%1").arg(i + 1), true);
         m_nove[i] = castka(this, QStringLiteral("suiNumberEditN%1").arg(i + 1), false);
         ceny->addWidget(nazev, i + 1, 0);
@@ -126,9 +125,26 @@ void TFnceny::FormShow()
     try {
         db::Connection &conn = common::hlavniSpojeni(m_ctx);
         const QStringList dni = conn.selectTexts(db::sql(
-            conn, QStringLiteral("select cena1, cena2, cena3, cena4, cena5, cena6, cena7 from dni where srok=?"), m_ctx.srok)).value(0);
-        for (int i = 0; i < 7; ++i)
-            m_nazvyCen[i]->setText(dni.value(i));
+            conn,
+            QStringLiteral("select jidlo1, jidlo2, jidlo3, jidlo4, jidlo5, jidlo6,"
+                           " cena1, cena2, cena3, cena4, cena5, cena6, cena7 from dni where srok=?"),
+            m_ctx.srok)).value(0);
+        // The rates of the year's meal kinds, named as the kinds; the other prices as the card
+        // names them, by number where the year leaves one unnamed.
+        for (int i = 0; i < kCen; ++i) {
+            const QString nazev = dni.value(i).trimmed();
+            QString popis;
+            if (i < 6)
+                popis = QStringLiteral("Sazba %1").arg(i + 1) + (nazev.isEmpty() ? QString() : QStringLiteral(" – ") + nazev);
+            else
+                popis = nazev.isEmpty() ? QStringLiteral("Cena %1").arg(i - 5) : nazev;
+            m_nazvy[i]->setText(popis);
+            const bool ukazat = i >= 6 || i < std::max<int>(m_ctx.pocetjidel, 1);
+            for (QWidget *w : {static_cast<QWidget *>(m_nazvy[i]), static_cast<QWidget *>(m_puvodni[i]),
+                               static_cast<QWidget *>(m_nove[i])})
+                w->setVisible(ukazat);
+        }
+        adjustSize();   // no gap where the rates of missing kinds were
     } catch (const std::exception &e) {
         platform::showError(e, this);
     }

@@ -39,7 +39,7 @@ private:
     QLineEdit *suiEdit1;   // class
     QLineEdit *suiEdit2;   // group
     common::ObdobiMesice *m_obdobi;
-    std::array<QLabel *, 7> m_nazvyCen;
+    std::array<QLabel *, kCen> m_nazvy;
     std::array<QLineEdit *, kCen> m_puvodni;
     std::array<QLineEdit *, kCen> m_nove;
     QLineEdit *m_pzal;

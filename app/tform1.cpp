@@ -342,7 +342,7 @@ void TForm1::kontrolaDatabaze()
         }
     }
     if (!nazvy.isEmpty())
-        platform::showMessage(QStringLiteral("Dokud databáze školy není upravena, nelze použít: %1.")
+        platform::showWarning(QStringLiteral("Dokud databáze školy není upravena, nelze použít: %1.")
                                   .arg(nazvy.join(QStringLiteral(", "))),
                               QString(), this);
 }

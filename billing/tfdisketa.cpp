@@ -94,7 +94,7 @@ public:
         platform::processMessages();
     }
     void skryjDruhy() override { m_f.suiProgressBar2->hide(); }
-    void varovani(const QString &text) override { platform::showMessage(text, QString(), &m_f); }
+    void varovani(const QString &text) override { platform::showWarning(text, QString(), &m_f); }
 
 private:
     TFdisketa &m_f;
@@ -190,7 +190,7 @@ void TFdisketa::Timer1Timer()
         vypocet.spust(*m_zamek);
         m_hotovo = true;
     } catch (const billing::VypocetObsazen &e) {
-        platform::showMessage(e.zprava(), QString(), this);
+        platform::showWarning(e.zprava(), QString(), this);
     } catch (const billing::ChybaVypoctu &e) {
         platform::showError(e.zprava(), this);
     } catch (const std::exception &e) {

@@ -17,6 +17,21 @@ QValidator *amountValidator(QObject *parent)
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*([.,]\\d{0,2})?")), parent);
 }
 
+void ukazujCastku(QLineEdit *edit, PrazdnaCastka prazdna, bool seskupit)
+{
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, prazdna, seskupit] {
+        QString text = edit->text();
+        text.remove(QChar(0xA0)).remove(QLatin1Char(' '));
+        std::optional<platform::Money> castka;
+        if (text.isEmpty())
+            castka = prazdna == PrazdnaCastka::Nula ? std::optional(platform::Money()) : std::nullopt;
+        else
+            castka = platform::Money::parseExact(text);
+        if (castka)
+            edit->setText(seskupit ? castka->toDisplay() : castka->toText());
+    });
+}
+
 FieldBinder::FieldBinder(db::Query &query, QObject *parent) : QObject(parent), m_query(query) {}
 
 bool FieldBinder::hasRow() const
@@ -58,8 +73,10 @@ void FieldBinder::lineEdit(QLineEdit *edit, const QString &field, FieldKind kind
         edit->setMaxLength(maxLength);
     if (kind == FieldKind::Integer)
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*")), edit));
-    else if (kind == FieldKind::Amount)
+    else if (kind == FieldKind::Amount) {
         edit->setValidator(amountValidator(edit));
+        ukazujCastku(edit);
+    }
     m_shows.append([this, edit, field, kind, maxLength] {
         // Without a limit of its own a text takes no more than its column holds.
         if (kind == FieldKind::Text && maxLength <= 0 && m_query.isActive() && m_query.field(field).maxLength() > 0)

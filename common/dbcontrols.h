@@ -27,6 +27,13 @@ enum class FieldKind { Text, Integer, Amount };
 // Lets through what an amount may be typed as: "-12", "12,5", "12.50".
 QValidator *amountValidator(QObject *parent);
 
+// What an empty amount edit means once the clerk leaves it: nothing, or 0,00.
+enum class PrazdnaCastka { Prazdna, Nula };
+// An amount edit shows what it holds as an amount once the clerk leaves it: "570" becomes
+// "570,00" ("1 570,00" with grouped thousands). Text that is no amount stays as typed for
+// the check that names it.
+void ukazujCastku(QLineEdit *edit, PrazdnaCastka prazdna = PrazdnaCastka::Prazdna, bool seskupit = false);
+
 // Binds edit controls to the fields of one query's current row, as data-aware controls:
 // load() shows the row, and a change by the clerk puts the row into editing and writes the
 // field. Nothing is posted here. Failures go to the application's error message.

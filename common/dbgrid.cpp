@@ -168,7 +168,8 @@ void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
 void DbGrid::setMultiSelect(bool on)
 {
     if (on) {
-        setSelectionMode(QAbstractItemView::ExtendedSelection);
+        // A check list: Space or a click toggles a row, the arrows move without changing the choice.
+        setSelectionMode(QAbstractItemView::MultiSelection);
         setSelectionBehavior(QAbstractItemView::SelectRows);
     } else {
         setSelectionMode(QAbstractItemView::SingleSelection);
@@ -179,7 +180,7 @@ void DbGrid::setMultiSelect(bool on)
 
 bool DbGrid::multiSelect() const
 {
-    return selectionMode() == QAbstractItemView::ExtendedSelection;
+    return selectionMode() == QAbstractItemView::MultiSelection;
 }
 
 QList<int> DbGrid::selectedRowNumbers() const

@@ -22,7 +22,8 @@ public:
     void setQueryModel(QueryModel *model);
     QueryModel *queryModel() const { return m_model; }
 
-    // Several rows may be selected (rows, with Ctrl and Shift); switching it off clears the selection.
+    // Several rows may be selected: Space or a click toggles the current row, moving keeps the
+    // choice; switching it off clears the selection.
     void setMultiSelect(bool on);
     bool multiSelect() const;
     // Selected rows in the grid's order.

@@ -287,7 +287,10 @@ bool QueryModel::setData(const QModelIndex &index, const QVariant &value, int ro
     switch (kind(index.column())) {
     case Kind::Number: {
         // Never rounded: more decimals than hellers, or any in a whole-number column, are refused.
-        const std::optional<platform::Money> number = platform::Money::parseExact(text);
+        // An amount left empty is 0,00.
+        const bool prazdnaCastka = text.trimmed().isEmpty() && !m_query.field(fi).isInteger();
+        const std::optional<platform::Money> number =
+            prazdnaCastka ? std::optional(platform::Money()) : platform::Money::parseExact(text);
         if (!number || (m_query.field(fi).isInteger() && number->hellers() % 100 != 0)) {
             fail(QStringLiteral("„%1“ není číslo (sloupec %2).").arg(text, title));
             return false;

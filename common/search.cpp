@@ -45,6 +45,14 @@ bool ExecuteSearchForm(db::Query *dataSet, const QStringList &fields, const QStr
 
 namespace common {
 
+void popisStravnika(db::Query &q)
+{
+    q.setDisplayLabel(QStringLiteral("tjm"), QStringLiteral("Jméno # třída"));
+    q.setDisplayLabel(QStringLiteral("jmeno"), QStringLiteral("Jméno"));
+    q.setDisplayLabel(QStringLiteral("trida"), QStringLiteral("Třída"));
+    q.setDisplayLabel(QStringLiteral("id"), QStringLiteral("ID strávníka"));
+}
+
 void najdi(const ProgramContext &ctx, db::Query &ZQuery1, TRaDBSearch &RaDBSearch1)
 {
     // Cleared first, so a failure never hands the previous diner to the caller.
@@ -57,6 +65,7 @@ void najdi(const ProgramContext &ctx, db::Query &ZQuery1, TRaDBSearch &RaDBSearc
         ZQuery1.addSql(QStringLiteral(" order by ") + db::czechText(QStringLiteral("trida")) + QLatin1Char(',')
                        + db::czechText(QStringLiteral("jmeno")));
         ZQuery1.open();
+        popisStravnika(ZQuery1);
         RaDBSearch1.DataSet = &ZQuery1;
         if (RaDBSearch1.Execute(QStringLiteral("tjm"), 500))
             RaDBSearch1.Tag = int(ZQuery1.field(QStringLiteral("id")).asInteger());

@@ -42,6 +42,9 @@ bool ExecuteSearchForm(db::Query *dataSet, const QStringList &fields, const QStr
 
 namespace common {
 
+// Captions of the diner search's fields (id, trida, jmeno, tjm) for the search dialog.
+void popisStravnika(db::Query &q);
+
 // The main window's diner search: lists the diners of the school year in ZQuery1 and leaves
 // the chosen diner's id in RaDBSearch1.Tag, 0 when nothing was chosen (also when the query
 // fails, after the error was shown).

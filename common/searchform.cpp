@@ -141,7 +141,8 @@ void TSearchForm2::FillFields(const QString &initialField, const QStringList &fi
     }
     int selected = -1;
     for (const QString &name : std::as_const(names)) {
-        cbFields->addItem(name);
+        // The clerk reads the field's caption; the search goes by its name.
+        cbFields->addItem(m_dataSet.field(m_dataSet.fieldIndex(name)).displayLabel(), name);
         if (selected < 0 && name.compare(initialField, Qt::CaseInsensitive) == 0)
             selected = cbFields->count() - 1;
     }
@@ -154,7 +155,7 @@ void TSearchForm2::FillFields(const QString &initialField, const QStringList &fi
 
 void TSearchForm2::cbFieldsChange()
 {
-    m_field = cbFields->currentText();
+    m_field = cbFields->currentData().toString();
     // Every field of a query holds data, so both ways of searching are open.
     ckExtendedSearch->setEnabled(true);
     if (!ckExtendedSearch->isChecked()) {

@@ -9,6 +9,8 @@
 #include "platform/modal.h"
 
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -68,6 +70,10 @@ TFtridy::TFtridy(common::ProgramContext &ctx, QWidget *parent) : QDialog(parent)
     m_navigator = new common::DbNavigator(this);
     m_navigator->setObjectName(QStringLiteral("DBNavigator1"));
     bottom->addWidget(m_navigator);
+    m_napoveda = new QLabel(QStringLiteral("Mezerník nebo klik označí či odznačí třídu, Enter převezme označené."), this);
+    m_napoveda->setObjectName(QStringLiteral("LabelVice"));
+    m_napoveda->hide();
+    bottom->addWidget(m_napoveda);
     bottom->addStretch();
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("suiButton1"));
@@ -75,7 +81,12 @@ TFtridy::TFtridy(common::ProgramContext &ctx, QWidget *parent) : QDialog(parent)
     bottom->addWidget(m_ok);
     layout->addLayout(bottom);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        // The click before it toggled the row: a double click always takes it.
+        if (Tag == ViceTrid && index.isValid())
+            m_grid->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        accept();
+    });
     resize(734 + 50, 380);
 }
 
@@ -111,6 +122,7 @@ void TFtridy::showEvent(QShowEvent *event)
         const bool pick = Tag == JednaTrida || Tag == ViceTrid;
         m_grid->setPickMode(pick);
         m_ok->setDefault(pick);
+        m_napoveda->setVisible(Tag == ViceTrid);
     }
     QDialog::showEvent(event);
     if (!event->spontaneous())

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QPushButton;
 
 namespace db {
@@ -85,4 +86,5 @@ private:
     common::DbGrid *m_grid;
     common::DbNavigator *m_navigator;
     QPushButton *m_ok;
+    QLabel *m_napoveda;   // how to pick several classes
 };

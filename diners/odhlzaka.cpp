@@ -279,6 +279,7 @@ void TFodhlzaka::FormShow()
                                       " concat(jmeno,\" \") as jmeno from zaci"));
         ZQuery1.addSql(QStringLiteral(" where srok=? order by ") + db::czechText(QStringLiteral("tjm")), m_ctx.srok);
         ZQuery1.open();
+        common::popisStravnika(ZQuery1);
         suiButton1->setEnabled(true);
         LMDGlobalHotKey1->setEnabled(true);
         suiButton1->setFocus();

@@ -280,6 +280,7 @@ QWidget *TFkarta::vytvorZalozku(int k)
         auto *sazba = new QLineEdit(page);
         sazba->setObjectName(nazevCeny(m, k));
         sazba->setValidator(common::amountValidator(sazba));
+        common::ukazujCastku(sazba);
         sazba->setAlignment(Qt::AlignRight);
         sazba->setFixedWidth(56);
         auto *zrusen = new QCheckBox(page);

@@ -89,7 +89,7 @@ void TFtrvaleodhl::suiButton1Click()
         Sestava1.tiskni(this);
     } catch (const billing::VypocetObsazen &e) {
         suiProgressBar1->hide();
-        platform::showMessage(e.zprava(), QString(), this);
+        platform::showWarning(e.zprava(), QString(), this);
         return;
     } catch (const std::exception &e) {
         suiProgressBar1->hide();

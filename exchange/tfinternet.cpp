@@ -296,7 +296,7 @@ QList<TFinternet::Hlaseni> TFinternet::odeslani()
     const exchange::UploadScript &s = std::get<exchange::UploadScript>(built);
     if (s.diners == 0)
         return {{QStringLiteral("Ve školním roce nejsou žádní strávníci, na internet se nic neodesílá."),
-                 platform::DotazIcon::Info}};
+                 platform::DotazIcon::Warning}};
     platform::writeTextLines(soubor(QStringLiteral("ao.txt")), s.objed);
     platform::writeTextLines(soubor(QStringLiteral("ap.txt")), s.prehled);
     platform::writeTextLines(soubor(QStringLiteral("a.txt")), s.script);

@@ -2,6 +2,7 @@
 
 #include "common/context.h"
 #include "common/dateedit.h"
+#include "common/dbcontrols.h"
 #include "common/ovladace.h"
 #include "platform/clock.h"
 #include "platform/dotaz.h"
@@ -71,6 +72,7 @@ TFzapla::TFzapla(common::ProgramContext &ctx, QWidget *parent) : common::Formula
     suiNumberEditUhrazeno->setObjectName(QStringLiteral("suiNumberEditUhrazeno"));
     suiNumberEditUhrazeno->setAlignment(Qt::AlignRight);
     suiNumberEditUhrazeno->setFixedWidth(110);
+    common::ukazujCastku(suiNumberEditUhrazeno);
     DateEdit1 = new common::DateEdit(this);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
     DateEdit1->setFixedWidth(110);
@@ -138,7 +140,8 @@ void TFzapla::vycisti()
 
 void TFzapla::zprava(const QString &text)
 {
-    platform::Dotaz box(QStringLiteral("Zápis zaplacení"), {QStringLiteral("OK")}, platform::DotazIcon::Info);
+    // Every message here refuses or stops a payment.
+    platform::Dotaz box(QStringLiteral("Zápis zaplacení"), {QStringLiteral("OK")}, platform::DotazIcon::Warning);
     box.text = text;
     box.execute(this);
 }

@@ -2,6 +2,7 @@
 
 #include "common/context.h"
 #include "common/dateedit.h"
+#include "common/dbcontrols.h"
 #include "common/ovladace.h"
 #include "common/tridy.h"
 #include "platform/clock.h"
@@ -57,6 +58,7 @@ TFzaplaceni::TFzaplaceni(common::ProgramContext &ctx, payments::Davka::Druh druh
     suiNumberEditCastka = pole(this, QStringLiteral("suiNumberEditCastka"), true, 110);
     form->addRow(QStringLiteral("Dlužná částka"), suiNumberEditCastka);
     suiNumberEditUhrazeno = pole(this, QStringLiteral("suiNumberEditUhrazeno"), false, 110);
+    common::ukazujCastku(suiNumberEditUhrazeno, common::PrazdnaCastka::Prazdna, true);
     form->addRow(QStringLiteral("Zaplaceno"), suiNumberEditUhrazeno);
     DateEdit1 = new common::DateEdit(this);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));

@@ -156,6 +156,13 @@ void showMessage(const QString &text, const QString &caption, QWidget *parent)
             parent);
 }
 
+void showWarning(const QString &text, const QString &caption, QWidget *parent)
+{
+    showBox({ShownBox::Message, caption.isEmpty() ? applicationTitle() : caption, text, {QStringLiteral("OK")},
+             DotazIcon::Warning},
+            parent);
+}
+
 void showError(const QString &text, QWidget *parent)
 {
     showBox({ShownBox::Error, applicationTitle(), text, {QStringLiteral("OK")}, DotazIcon::Stop}, parent);

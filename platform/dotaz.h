@@ -35,6 +35,8 @@ public:
 // Plain box with the text and one "OK" button. An empty caption is the
 // application's name.
 void showMessage(const QString &text, const QString &caption = QString(), QWidget *parent = nullptr);
+// The same with the warning icon: a refusal, or work that was not done.
+void showWarning(const QString &text, const QString &caption = QString(), QWidget *parent = nullptr);
 
 // The application's standard error message: the error's text under the
 // application's name, with the error icon.

@@ -183,7 +183,7 @@ bool TSestava::nothingToPrint() const
 void TSestava::Preview(QWidget *parent)
 {
     if (nothingToPrint()) {
-        showMessage(QStringLiteral("Není co tisknout."), QString(), parent);
+        showWarning(QStringLiteral("Není co tisknout."), QString(), parent);
         return;
     }
     if (logged(*this, ReportMode::Preview))

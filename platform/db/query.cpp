@@ -26,6 +26,8 @@ QString nameOf(const char *s, unsigned len) { return Connection::decode(QByteArr
 
 QString Field::name() const { return m_q->m_cols[m_index].name; }
 
+QString Field::displayLabel() const { return m_q->m_labels.value(name().toLower(), name()); }
+
 bool Field::isNull() const { return !m_q->cell(m_index).has_value(); }
 
 bool Field::isNumeric() const { return m_q->m_cols[m_index].numeric; }
@@ -331,6 +333,8 @@ QStringList Query::fieldNames() const
         out << c.name;
     return out;
 }
+
+void Query::setDisplayLabel(const QString &field, const QString &label) { m_labels.insert(field.toLower(), label); }
 
 int Query::fieldIndex(const QString &name) const
 {

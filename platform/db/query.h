@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
@@ -23,6 +24,8 @@ public:
     Field(Query *q, int index) : m_q(q), m_index(index) {}
 
     QString name() const;
+    // What the clerk reads for the field: its label when one was set, otherwise its name.
+    QString displayLabel() const;
     bool isNull() const;
     // Stored text; NULL and a single blank read as the empty text.
     QString asString() const;
@@ -97,6 +100,8 @@ public:
     int fieldIndex(const QString &name) const;   // without regard to case; -1 when missing
     Field field(const QString &name);            // throws DbError when missing
     Field field(int index) { return Field(this, index); }
+    // The caption shown for a field instead of its name; kept when the query is reopened.
+    void setDisplayLabel(const QString &field, const QString &label);
 
     // "a;b;c" with as many values; finds the first row whose fields equal them.
     // Numbers compare by value, text exactly or without regard to case.
@@ -161,6 +166,7 @@ private:
     std::vector<int> m_keyCols;       // the primary key's columns in this result
     QStringList m_missingKey;         // key columns the query did not read
     std::function<void(Query &)> m_beforePost;
+    QHash<QString, QString> m_labels;   // by field name in lower case
 };
 
 }  // namespace db

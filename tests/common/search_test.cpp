@@ -74,7 +74,7 @@ TEST_F(SearchTest, NajdiOpensInContextModeAndLeavesTheChosenId)
         EXPECT_EQ(form.width(), 500);
         EXPECT_TRUE(form.ckExtendedSearch->isChecked());
         EXPECT_TRUE(form.ckContext->isChecked());
-        EXPECT_EQ(form.cbFields->currentText(), "tjm");
+        EXPECT_EQ(form.cbFields->currentText(), "Jméno # třída");
         EXPECT_EQ(form.edtemplate->text(), QString());
         EXPECT_EQ(entries(form), kDiners);
 

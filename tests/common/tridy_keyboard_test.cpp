@@ -101,6 +101,7 @@ TEST_F(TridyKlavesyTest, APickFindsByTypingEditsNothingAndEnterPicks)
     // Several classes: Enter confirms the rows selected.
     platform::ModalDriver vice([&](QDialog &) {
         common::DbGrid &grid = mrizka(form, 0);
+        grid.clearSelection();   // moving there from the code picked the first row
         grid.selectRow(1);
         QTest::keyClick(&grid, Qt::Key_Return);
     });

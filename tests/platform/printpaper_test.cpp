@@ -118,6 +118,8 @@ TEST_F(PrintPaperTest, AFormPrintWithoutRowsSaysThereIsNothingToPrint)
         r.Preview();
         EXPECT_EQ(answers.pending(), 0) << c.what;
         EXPECT_EQ(answers.shown().size(), c.refused ? 1 : 0) << c.what;
+        if (c.refused && !answers.shown().isEmpty())
+            EXPECT_EQ(answers.shown().constFirst().icon, DotazIcon::Warning) << c.what << ": nothing printed is a refusal";
         EXPECT_EQ(log.entries().size(), c.refused ? 0 : 1) << c.what;
         const QString pdf = dir.filePath(QStringLiteral("prazdna.pdf"));
         QFile::remove(pdf);

@@ -240,7 +240,7 @@ TEST_F(InternetTest, MissingMonthOrNoDinersSendsNothing)
          },
          "nenašel měsíc 11 , id 2", platform::DotazIcon::Stop},
         {"no diners", [&] { conn.exec(QStringLiteral("DELETE FROM zaci")); },
-         "Ve školním roce nejsou žádní strávníci, na internet se nic neodesílá.", platform::DotazIcon::Info},
+         "Ve školním roce nejsou žádní strávníci, na internet se nic neodesílá.", platform::DotazIcon::Warning},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
