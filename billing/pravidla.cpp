@@ -44,6 +44,22 @@ KonstantyDph konstantyDph(int rokVypoctu)
     return {114, 14, 120, 20};
 }
 
+std::optional<int> uplatnenaSazbaDph(int dph, int rokVypoctu)
+{
+    const KonstantyDph k = konstantyDph(rokVypoctu);
+    switch (skupinaDph(dph)) {
+    case SkupinaDph::BezDph:
+        return 0;
+    case SkupinaDph::Snizena:
+        return k.snizenaSazba;
+    case SkupinaDph::Zakladni:
+        return k.zakladniSazba;
+    case SkupinaDph::Mimo:
+        break;
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 QString posledniDva(const QString &s)

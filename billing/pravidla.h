@@ -60,6 +60,10 @@ struct KonstantyDph {
 // By the billing year: 12 % and 21 % from 2024 on (the reduced rates merged into 12 %),
 // 15 % and 21 % from 2013, 14 % and 20 % up to 2012.
 KonstantyDph konstantyDph(int rokVypoctu);
+// The rate a diner's days are taxed at in the billing year: 0 without VAT, else the year's
+// reduced or standard rate of the diner's group (a stored 15 % is taxed at 12 % from 2024);
+// nullopt for a rate outside every group.
+std::optional<int> uplatnenaSazbaDph(int dph, int rokVypoctu);
 
 // Variable symbol `vs` of a monthly bill: year (2), month (2), the class code `vars` as
 // stored, pupil number (2); a one-time advance has "9" in front.

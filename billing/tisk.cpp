@@ -2,7 +2,6 @@
 
 #include "billing/tfdisketa.h"
 #include "common/context.h"
-#include "common/ovladace.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/dotaz.h"
@@ -35,11 +34,13 @@ void vypoctiATiskni(common::ProgramContext &ctx, QWidget *parent, const std::fun
     if (!vysledek)
         return;
     try {
-        platform::TSestava Sestava1;
-        pripravTisk(Sestava1);
         db::Query rows(common::hlavniSpojeni(ctx));
         rows.setSql(QStringLiteral("select * from disketa order by ") + (poradi.isEmpty() ? QStringLiteral("ids") : poradi));
-        common::tiskni(Sestava1, rows, parent);
+        rows.open();
+        platform::TSestava Sestava1;
+        Sestava1.setData(rows.reportData());
+        pripravTisk(Sestava1);
+        Sestava1.tiskni(parent);
     } catch (const std::exception &e) {
         platform::showError(e, parent);
     }

@@ -29,8 +29,9 @@ void nastavTiskMesice(ParametryVypoctu &p, const QString &filtrTrid, int mesic, 
 
 // Runs the request already set on the resident billing dialog. When the run completed, prints
 // `disketa` in the order given (empty: as the run wrote it) through the report component as
-// pripravTisk sets it up (template, parameters), the designer under "/ES". The billing lock
-// stays held until the print is done; failures are shown to the clerk.
+// pripravTisk sets it up (template, parameters; it finds the rows read and may amend them), the
+// designer under "/ES". The billing lock stays held until the print is done; failures are shown
+// to the clerk.
 void vypoctiATiskni(common::ProgramContext &ctx, QWidget *parent, const std::function<void(platform::TSestava &)> &pripravTisk,
                     const QString &poradi = poradiTisku());
 

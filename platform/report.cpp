@@ -117,28 +117,35 @@ QString TSestava::templatePath() const
     return WinPath(templateName_, programDir());
 }
 
-PrintLayout TSestava::layout(const std::optional<QString> &templateText, const std::optional<QPageLayout> &paper) const
+ReportTemplateChoice TSestava::chooseTemplate() const
+{
+    return chooseReportTemplate(templateName_, templatePath());
+}
+
+ReportTemplateChoice TSestava::templateFromText(const QString &text) const
+{
+    ReportTemplateChoice choice;
+    try {
+        choice.parsed = ReportTemplate::parse(text);
+    } catch (const std::invalid_argument &e) {
+        choice.problem = QStringLiteral("Šablonu %1 nelze přečíst: %2").arg(templatePath(), QString::fromUtf8(e.what()));
+    }
+    return choice;
+}
+
+PrintLayout TSestava::layout(const ReportTemplateChoice &choice, const QDate &printed,
+                             const std::optional<QPageLayout> &paper) const
 {
     // No print shows a password, whatever its template asks.
     const ReportData data = withoutPasswords(data_);
-    ReportTemplateChoice choice;
-    if (templateText) {
-        try {
-            choice.parsed = ReportTemplate::parse(*templateText);
-        } catch (const std::invalid_argument &e) {
-            choice.problem = QStringLiteral("Šablonu %1 nelze přečíst: %2").arg(templatePath(), QString::fromUtf8(e.what()));
-        }
-    } else {
-        choice = chooseReportTemplate(templateName_, templatePath());
-    }
     if (choice.parsed)
-        return layoutReport(*choice.parsed, data, Parametry, Clock::today(), paper);
-    return layoutReport(plainTemplate(templateName_, choice.problem, Parametry, data), data, {}, Clock::today(), paper);
+        return layoutReport(*choice.parsed, data, Parametry, printed, paper);
+    return layoutReport(plainTemplate(templateName_, choice.problem, Parametry, data), data, {}, printed, paper);
 }
 
-QString TSestava::templateWarning() const
+PrintLayout TSestava::layout() const
 {
-    return chooseReportTemplate(templateName_, templatePath()).warning;
+    return layout(chooseTemplate(), Clock::today());
 }
 
 bool TSestava::landscape() const
@@ -146,10 +153,10 @@ bool TSestava::landscape() const
     return layout().page.orientation() == QPageLayout::Landscape;
 }
 
-QString TSestava::title() const
+QString TSestava::title(const ReportTemplateChoice &choice) const
 {
-    if (const auto t = chooseReportTemplate(templateName_, templatePath()).parsed) {
-        if (const QString title = reportTitle(*t, Parametry); !title.isEmpty())
+    if (choice.parsed) {
+        if (const QString title = reportTitle(*choice.parsed, Parametry); !title.isEmpty())
             return title;
     }
     return QFileInfo(templateName_).fileName();
@@ -157,58 +164,57 @@ QString TSestava::title() const
 
 bool TSestava::renderPdf(const QString &path) const
 {
-    const PrintLayout pages = layout();
+    const ReportTemplateChoice choice = chooseTemplate();
+    const PrintLayout pages = layout(choice, Clock::today());
     if (pages.pages.isEmpty())
         return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    printer.setDocName(title());
+    printer.setDocName(title(choice));
     printLayout(pages, printer);
     return QFileInfo(path).size() > 0;
 }
 
-bool TSestava::nothingToPrint() const
+bool TSestava::nothingToPrint(const ReportTemplateChoice &choice) const
 {
-    if (!data_.rows.isEmpty())
-        return false;
-    try {
-        const auto text = reportTemplateText(templateName_, templatePath());
-        return text && ReportTemplate::parse(*text).positioned();
-    } catch (const std::invalid_argument &) {
-        return false;   // printed as it is, under the reason
-    }
+    // A template that does not read prints the rows as they are, under the reason.
+    return data_.rows.isEmpty() && choice.parsed && choice.parsed->positioned();
 }
 
 void TSestava::Preview(QWidget *parent)
 {
-    if (nothingToPrint()) {
+    // One template for the whole print: the check, the warning, the title and every layout.
+    const ReportTemplateChoice choice = chooseTemplate();
+    if (nothingToPrint(choice)) {
         showWarning(QStringLiteral("Není co tisknout."), QString(), parent);
         return;
     }
     if (logged(*this, ReportMode::Preview))
         return;
-    if (const QString warning = templateWarning(); !warning.isEmpty()) {
+    if (!choice.warning.isEmpty()) {
         Dotaz box(QStringLiteral("Šablona sestavy"), {QStringLiteral("OK")}, DotazIcon::Warning);
-        box.text = warning;
+        box.text = choice.warning;
         box.execute(parent);
     }
-    PrintLayout pages = layout();
+    const QDate printed = Clock::today();
+    const QString printTitle = title(choice);
+    PrintLayout pages = layout(choice, printed);
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageSize(pages.page.pageSize());
     printer.setPageOrientation(pages.page.orientation());
-    printer.setDocName(title());
+    printer.setDocName(printTitle);
     QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(title());
+    dialog.setWindowTitle(printTitle);
     dialog.resize(1100, 700);   // as the designer: a page read without zooming (kept on the screen at show)
     // The page setup or the orientation buttons change the printer's paper: the table is laid
     // out again for it.
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &pages](QPrinter *target) {
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &pages, &choice, printed](QPrinter *target) {
         const QPageLayout paper = target->pageLayout();
         if (!pages.fixedPaper && (paper.orientation() != pages.page.orientation() ||
                                   !paper.pageSize().isEquivalentTo(pages.page.pageSize())))
-            pages = layout(std::nullopt, QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF()));
+            pages = layout(choice, printed, QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF()));
         paintLayout(pages, *target);
     });
     previewByKeys(dialog, printer);

@@ -2,6 +2,7 @@
 
 #include "platform/reportdata.h"
 
+#include <QDate>
 #include <QList>
 #include <QPageLayout>
 #include <QString>
@@ -13,6 +14,7 @@ class QWidget;
 namespace platform {
 
 struct PrintLayout;
+struct ReportTemplateChoice;   // reporttemplate.h
 
 enum class ReportMode { Preview, Edit };
 
@@ -50,22 +52,27 @@ public:
     // the preview.
     void tiskni(QWidget *parent = nullptr);
 
-    // The print laid out by the template (see reporttemplate.h), and written as a PDF file
-    // (false on failure, and when there is nothing to print); without a usable template the
-    // rows are printed as they are, under the reason. templateText replaces the template's file
-    // (the designer's text); paper replaces the template's paper for a table. Fields that hold a
-    // password are never printed.
-    PrintLayout layout(const std::optional<QString> &templateText = std::nullopt,
+    // The template this print goes by (chooseReportTemplate): read and parsed once, then handed
+    // to everything the print asks of it, so all of them go by the same template.
+    ReportTemplateChoice chooseTemplate() const;
+    // The designer's text as the template of this print.
+    ReportTemplateChoice templateFromText(const QString &text) const;
+
+    // The print laid out by the template chosen (see reporttemplate.h); without a usable template
+    // the rows are printed as they are, under the reason. printed: the date on every page; paper
+    // replaces the template's paper for a table. Fields that hold a password are never printed.
+    // Reads no file and nothing shared: it may run on a thread of its own over a copy.
+    PrintLayout layout(const ReportTemplateChoice &choice, const QDate &printed,
                        const std::optional<QPageLayout> &paper = std::nullopt) const;
-    // Why the school's own copy of the template is set aside for the shipped one; empty when
-    // it is not.
-    QString templateWarning() const;
+    // The print by the template chosen, dated today.
+    PrintLayout layout() const;
     bool landscape() const;
+    // The print written as a PDF file (false on failure, and when there is nothing to print).
     bool renderPdf(const QString &path) const;
     // A pre-printed form without a row: no page to print.
-    bool nothingToPrint() const;
+    bool nothingToPrint(const ReportTemplateChoice &choice) const;
     // The print's own title (its template's first title line), else the template's name.
-    QString title() const;
+    QString title(const ReportTemplateChoice &choice) const;
 
 private:
     QString templateName_;

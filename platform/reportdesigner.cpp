@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/dotaz.h"
+#include "platform/layoutworker.h"
 #include "platform/report.h"
 #include "platform/reporttemplate.h"
 
@@ -150,6 +151,11 @@ ReportDesigner::ReportDesigner(const TSestava &report, QWidget *parent) : QDialo
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     // Each keystroke is checked at once; the print is laid out again once typing pauses.
+    m_worker = new LayoutWorker(this);
+    connect(m_worker, &LayoutWorker::done, this, &ReportDesigner::showLayout);
+    connect(m_worker, &LayoutWorker::failed, this, [this](const QString &message) {
+        m_problem->setText(m_problem->text().isEmpty() ? message : m_problem->text() + QLatin1Char('\n') + message);
+    });
     m_pause = new Casovac(this);
     m_pause->setInterval(kPauseMs);
     connect(m_pause, &Casovac::timeout, this, [this] {
@@ -169,23 +175,36 @@ void ReportDesigner::check()
 {
     const QString text = m_editor->toPlainText();
     const QStringList bad = ReportTemplate::problems(text);
+    m_parsed.reset();
     if (!bad.isEmpty()) {
         m_problem->setText(bad.join(QLatin1Char('\n')));
         return;
     }
+    m_parsed = ReportTemplate::parse(text);
     // Fields the rows lack print empty: named, not refused (a template may serve several prints).
     const ReportData &data = m_report.data();
-    m_problem->setText(data.fieldNames.isEmpty()
-                           ? QString()
-                           : reportUnknownFields(ReportTemplate::parse(text), withoutPasswords(data)).join(QLatin1Char('\n')));
+    m_problem->setText(data.fieldNames.isEmpty() ? QString()
+                                                 : reportUnknownFields(*m_parsed, withoutPasswords(data)).join(QLatin1Char('\n')));
 }
 
 void ReportDesigner::relayout()
 {
-    const QString text = m_editor->toPlainText();
-    if (!m_layout.pages.isEmpty() && !ReportTemplate::problems(text).isEmpty())
+    ReportTemplateChoice choice;
+    if (m_parsed)
+        choice.parsed = m_parsed;
+    else if (!m_layout.pages.isEmpty())
         return;   // the last good page stays
-    m_layout = m_report.layout(text);
+    else
+        choice = m_report.templateFromText(m_editor->toPlainText());   // the rows under the reason
+    // The worker lays out a copy of the print: nothing it reads changes meanwhile.
+    m_worker->start([report = m_report, choice, printed = Clock::today()] { return report.layout(choice, printed); });
+    if (Waits::isInstant())
+        m_worker->waitForDone();
+}
+
+void ReportDesigner::showLayout(const PrintLayout &layout)
+{
+    m_layout = layout;
     m_printer.setFullPage(true);
     m_printer.setPageSize(m_layout.page.pageSize());
     m_printer.setPageOrientation(m_layout.page.orientation());

@@ -2,6 +2,7 @@
 
 #include "platform/casovac.h"
 #include "platform/reportlayout.h"
+#include "platform/reporttemplate.h"
 
 #include <QDialog>
 #include <QPrinter>
@@ -12,10 +13,12 @@ class QPrintPreviewWidget;
 
 namespace platform {
 
+class LayoutWorker;
 class TSestava;
 
 // "/ES": the template's text in an editor beside a preview of the print's rows that follows
-// the edits once typing pauses, with a short help of the template's lines; a template that
+// the edits once typing pauses (laid out on a thread of its own: the editor never waits for
+// it, and a layout overtaken by further typing is dropped), with a short help of the template's lines; a template that
 // cannot be read is named with every bad line and the preview keeps the last good page.
 // "Uložit" writes the school's own copy into the program folder, which every print then takes,
 // and refuses a text that does not read; the template that comes with the program never changes.
@@ -32,6 +35,9 @@ public:
     QPrintPreviewWidget *preview() const { return m_preview; }
     // What the preview shows.
     const PrintLayout &shown() const { return m_layout; }
+    // Lays out the preview. While waits are instant (tests) a layout asked for is shown before
+    // the wait that asked for it returns.
+    LayoutWorker *layouts() const { return m_worker; }
 
     // Writes the editor's text as the school's template; false (the clerk told) when it does
     // not read or cannot be written.
@@ -40,6 +46,7 @@ public:
 private:
     void check();
     void relayout();
+    void showLayout(const PrintLayout &layout);
     void showZoom();
 
     const TSestava &m_report;
@@ -48,6 +55,8 @@ private:
     QLabel *m_zoom;
     QPrintPreviewWidget *m_preview;
     Casovac *m_pause;
+    LayoutWorker *m_worker;
+    std::optional<ReportTemplate> m_parsed;   // the editor's text when it reads
     QPrinter m_printer{QPrinter::HighResolution};
     PrintLayout m_layout;
 };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <cmath>
 
 namespace platform {
@@ -267,29 +268,39 @@ QStringList reportUnknownFields(const ReportTemplate &t, const ReportData &data)
     return out;
 }
 
+namespace {
+
+std::atomic<int> templateReads{0};
+
+std::optional<QString> readTemplateFile(const QString &path)
+{
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    ++templateReads;
+    return QString::fromUtf8(f.readAll());
+}
+
+}  // namespace
+
+int reportTemplateReads() { return templateReads; }
+
 std::optional<QString> reportTemplateText(const QString &name, const QString &programFolderPath)
 {
     for (const QString &path : {programFolderPath, QStringLiteral(":/reports/") + QFileInfo(name).fileName().toLower()}) {
-        QFile f(path);
-        if (!path.isEmpty() && f.open(QIODevice::ReadOnly))
-            return QString::fromUtf8(f.readAll());
+        if (auto text = readTemplateFile(path))
+            return text;
     }
     return std::nullopt;
 }
 
 ReportTemplateChoice chooseReportTemplate(const QString &name, const QString &programFolderPath)
 {
-    auto read = [](const QString &path) -> std::optional<QString> {
-        QFile f(path);
-        if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        return QString::fromUtf8(f.readAll());
-    };
     auto unreadable = [](const QString &path, const std::invalid_argument &e) {
         return QStringLiteral("Šablonu %1 nelze přečíst: %2").arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what()));
     };
     ReportTemplateChoice out;
-    const std::optional<QString> own = read(programFolderPath);
+    const std::optional<QString> own = readTemplateFile(programFolderPath);
     if (own) {
         try {
             out.parsed = ReportTemplate::parse(*own);
@@ -299,7 +310,7 @@ ReportTemplateChoice chooseReportTemplate(const QString &name, const QString &pr
         }
     }
     const QString shippedPath = QStringLiteral(":/reports/") + QFileInfo(name).fileName().toLower();
-    const std::optional<QString> shipped = read(shippedPath);
+    const std::optional<QString> shipped = readTemplateFile(shippedPath);
     if (!shipped) {
         if (!own)
             out.problem = QStringLiteral("Šablona %1 nebyla nalezena.").arg(QDir::toNativeSeparators(programFolderPath));

@@ -126,6 +126,8 @@ struct ReportTemplateChoice {
     QString warning;
 };
 ReportTemplateChoice chooseReportTemplate(const QString &name, const QString &programFolderPath);
+// Template files read since the program started (a print reads its template once).
+int reportTemplateReads();
 
 // A field that holds a password ("heslo", "password"): no print shows it.
 bool isPasswordField(const QString &field);

@@ -97,7 +97,7 @@ TEST_F(TemplatesLayoutTest, ASchoolCopyThatDoesNotReadPrintsWithTheShippedTempla
         f.write(broken);
     }
     platform::TSestava r = report(QStringLiteral("vyhotove.pts"));
-    EXPECT_EQ(r.title(), QStringLiteral("Vyúčtování stravného – hotově")) << "the shipped template's title";
+    EXPECT_EQ(r.title(r.chooseTemplate()), QStringLiteral("Vyúčtování stravného – hotově")) << "the shipped template's title";
     const QString pdf = pdfText(r);
     EXPECT_TRUE(pdf.contains(QStringLiteral("Vyúčtování stravného – hotově"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("Var. symbol"))) << "the shipped columns";

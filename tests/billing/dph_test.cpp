@@ -48,6 +48,7 @@ TEST(Dph, RateTaxedByYearAndDinersRate)
         }
         EXPECT_EQ(delitel, c.delitel) << c.rok << " at " << c.dph << " %";
         EXPECT_EQ(sazba, c.sazba) << c.rok << " at " << c.dph << " %";
+        EXPECT_EQ(billing::uplatnenaSazbaDph(c.dph, c.rok), c.sazba) << "shown as applied: " << c.rok << " at " << c.dph << " %";
         if (sazba) {
             EXPECT_EQ(*delitel, 100 + *sazba) << c.rok << " at " << c.dph << " %";
         }

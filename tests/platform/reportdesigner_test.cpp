@@ -117,7 +117,7 @@ TEST_F(TemplateFilesTest, APrintWithoutAUsableTemplateShowsTheRowsButNoPassword)
         EXPECT_TRUE(text(r).contains(QStringLiteral("Novák Jan"))) << "the rows still print";
         for (const char *secret : {"Tajne123", "Heslo456"})
             EXPECT_FALSE(text(r).contains(QString::fromUtf8(secret))) << secret;
-        EXPECT_TRUE(r.templateWarning().isEmpty()) << "nothing shipped to fall back on: the reason heads the print";
+        EXPECT_TRUE(r.chooseTemplate().warning.isEmpty()) << "nothing shipped to fall back on: the reason heads the print";
         // The PDF as written holds none of it either.
         ASSERT_TRUE(r.renderPdf(path("out.pdf")));
         QProcess pdftotext;
