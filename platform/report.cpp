@@ -135,6 +135,10 @@ void TSestava::Preview(QWidget *parent)
         box.execute(parent);
     }
     PrintLayout pages = layout();
+    if (!pages.refusal.isEmpty()) {
+        showError(pages.refusal, parent);
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageSize(pages.page.pageSize());
@@ -148,8 +152,12 @@ void TSestava::Preview(QWidget *parent)
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &pages](QPrinter *target) {
         const QPageLayout paper = target->pageLayout();
         if (!pages.fixedPaper && (paper.orientation() != pages.page.orientation() ||
-                                  !paper.pageSize().isEquivalentTo(pages.page.pageSize())))
-            pages = layout(std::nullopt, QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF()));
+                                  !paper.pageSize().isEquivalentTo(pages.page.pageSize()))) {
+            // A paper whose width the numbers do not fit keeps the pages laid out before.
+            if (PrintLayout other = layout(std::nullopt, QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF()));
+                other.refusal.isEmpty())
+                pages = std::move(other);
+        }
         paintLayout(pages, *target);
     });
     showModal(dialog);

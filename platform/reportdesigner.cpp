@@ -185,7 +185,13 @@ void ReportDesigner::relayout()
     const QString text = m_editor->toPlainText();
     if (!m_layout.pages.isEmpty() && !ReportTemplate::problems(text).isEmpty())
         return;   // the last good page stays
-    m_layout = m_report.layout(text);
+    PrintLayout laidOut = m_report.layout(text);
+    if (!laidOut.refusal.isEmpty()) {
+        m_problem->setText(laidOut.refusal);   // the last good page stays
+        if (!m_layout.pages.isEmpty())
+            return;
+    }
+    m_layout = std::move(laidOut);
     m_printer.setFullPage(true);
     m_printer.setPageSize(m_layout.page.pageSize());
     m_printer.setPageOrientation(m_layout.page.orientation());
