@@ -437,6 +437,10 @@ double TableLayout::height(const Measure &m, int from, int to) const { return (t
 void TableLayout::place(PrintedPage &page, double y, const Measure &m, int from, int to) const
 {
     const double h = height(m, from, to);
+    const double right = m_margin + std::accumulate(m.widths.begin(), m.widths.end(), 0.0);
+    // A row right below another of its width shares that one's bottom line.
+    if (m.borders && (page.lines.isEmpty() || page.lines.last() != QLineF(m_margin, y, right, y)))
+        page.lines << QLineF(m_margin, y, right, y);
     double x = m_margin;
     for (int k = 0; k < m.cells.size(); ++k) {
         for (int l = from; l < std::min(to, int(m.cells[k].size())); ++l) {
@@ -451,7 +455,7 @@ void TableLayout::place(PrintedPage &page, double y, const Measure &m, int from,
         x += m.widths[k];
     }
     if (m.borders)
-        page.lines << QLineF(x, y, x, y + h) << QLineF(m_margin, y, x, y) << QLineF(m_margin, y + h, x, y + h);
+        page.lines << QLineF(x, y, x, y + h) << QLineF(m_margin, y + h, x, y + h);
 }
 
 // Titles on top of every page; returns where the table starts.

@@ -1,6 +1,7 @@
 // What a print never does, read back from its PDF: cut a number to another number, run off the
 // paper, or take a value it does not know without a word. Each case prints whole and on the
 // paper, or is refused naming its field or line.
+#include "platform/dotaz.h"
 #include "platform/paths.h"
 #include "platform/printfont.h"
 #include "platform/report.h"
@@ -104,6 +105,15 @@ TEST_F(PrintBoundsTest, AFormFieldPrintsItsNumberWholeOrRefusesThePrint)
                                 {{"KC"}, {{"1234567.50"}}});
     EXPECT_TRUE(large.refusal.startsWith(QStringLiteral("Pole KC na řádku 2 šablony je na „1\u00a0234\u00a0567,50“ úzké")))
         << large.refusal.toStdString();
+    // The preview says so and opens no window.
+    TSestava report;
+    report.setTemplateName(QStringLiteral("velka.pts"));
+    report.setData({{"KC"}, {{"1234567.50"}}});
+    ScriptedAnswers answers;
+    answers.expectContains(QStringLiteral("Pole KC na řádku 2 šablony"));
+    report.Preview();
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(answers.shown().size(), 1);
 }
 
 // Columns narrowed to the page keep every amount whole; numbers that cannot fit even in the
