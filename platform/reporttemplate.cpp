@@ -289,10 +289,14 @@ Reading::Reading(const QString &text)
                                 .arg(widest, mm(room), mm(floor)));
         });
     }
-    // Titles head every page of a table: they leave at least half of the page to its rows.
+    // Titles head every page of a table: with a heading row of one line they leave at least half
+    // of the page above its footer to the rows.
     if (!t.positioned() && !titleLines.isEmpty()) {
         const QSizeF a4 = t.landscape ? QSizeF(297, 210) : QSizeF(210, 297);
-        const double room = (a4.height() - 2 * TableLayout::kMarginMm) / 2;
+        const double line = mmToDots(1);
+        const double footer = printMetrics(printFont(TableLayout::kBaseSize - 1)).lineSpacing() / line + 2;
+        const double heading = printMetrics(printFont(TableLayout::kBaseSize, true)).lineSpacing() / line + 1;
+        const double room = (a4.height() - 2 * TableLayout::kMarginMm - footer) / 2 - heading;
         double height = 0;
         for (int i = 0; i < titleLines.size(); ++i) {
             const double size = i == 0 ? TableLayout::kTitleSize : TableLayout::kBaseSize + 1;

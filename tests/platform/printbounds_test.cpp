@@ -174,10 +174,12 @@ TEST_F(PrintBoundsTest, EveryTemplateThatReadsStaysOnThePaper)
         QString tmpl;
         const char *refusal;   // nullptr: printed on the paper
     } cases[] = {
-        {"60 title lines", titles + QStringLiteral("column: JMENO | Jméno | 20"), "řádek 33: nadpisy (řádky \"title:\") by zabraly"},
+        {"60 title lines", titles + QStringLiteral("column: JMENO | Jméno | 20"), "řádek 32: nadpisy (řádky \"title:\") by zabraly"},
         {"60 title lines on landscape", QStringLiteral("orientation: landscape\n") + titles + QStringLiteral("column: JMENO | Jméno | 20"),
-         "řádek 24: nadpisy"},
+         "řádek 22: nadpisy"},
         {"12 title lines", QStringLiteral("title: Nadpis\n").repeated(12) + QStringLiteral("column: KC | Částka | 10 | right | money"), nullptr},
+        {"31 title lines, as many as the check lets by", QStringLiteral("title: Nadpis\n").repeated(31) + QStringLiteral("column: KC | Částka | 10 | right | money"),
+         nullptr},
         {"a field at the bottom edge", QStringLiteral("page: 210 x 99\nfield: KC | 10 | 96 | 11"), "řádek 2: pole leží mimo stránku"},
         {"a field just above the bottom edge", QStringLiteral("page: 210 x 99\nfield: KC | 10 | 94 | 11 | 0 | left | money"), nullptr},
         {"offset 0 | 60 on a 99 mm page", QStringLiteral("page: 210 x 99\noffset: 0 | 60\n") + fields, "řádek 2: posun smí být nejvýš 50 mm"},
