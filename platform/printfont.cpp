@@ -10,6 +10,8 @@ namespace platform {
 
 namespace {
 
+constexpr qsizetype kKept = 256;   // fonts and metrics kept per thread
+
 QPaintDevice &metricsDevice()
 {
     static QImage image = [] {
@@ -30,6 +32,8 @@ QFont printFont(double size, bool bold, bool mono)
     const std::pair<double, int> key(size, bold * 2 + mono);
     if (const auto it = fonts.constFind(key); it != fonts.constEnd())
         return *it;
+    if (fonts.size() >= kKept)   // a table's font size follows its width: no end of sizes
+        fonts.clear();
     QFont f(mono ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
     f.setStyleHint(mono ? QFont::Monospace : QFont::SansSerif);
     f.setHintingPreference(QFont::PreferNoHinting);
@@ -43,6 +47,8 @@ QFontMetricsF printMetrics(const QFont &font)
     thread_local QHash<QFont, QFontMetricsF> metrics;
     if (const auto it = metrics.constFind(font); it != metrics.constEnd())
         return *it;
+    if (metrics.size() >= kKept)
+        metrics.clear();
     return metrics.insert(font, QFontMetricsF(font, &metricsDevice())).value();
 }
 
