@@ -52,10 +52,10 @@ public:
 
     // The print laid out by the template (see reporttemplate.h), and written as a PDF file
     // (false on failure, and when there is nothing to print); without a usable template the
-    // rows are printed as they are, under the reason. A print whose numbers do not fit their
-    // boxes or whose titles fill the page has no pages but its refusal, which Preview shows. templateText replaces the template's file
+    // rows are printed as they are, under the reason. templateText replaces the template's file
     // (the designer's text); paper replaces the template's paper for a table. Fields that hold a
-    // password are never printed.
+    // password are never printed. A print whose numbers do not fit their boxes, or whose titles
+    // fill the page, has no pages but its refusal, which Preview shows.
     PrintLayout layout(const std::optional<QString> &templateText = std::nullopt,
                        const std::optional<QPageLayout> &paper = std::nullopt) const;
     // Why the school's own copy of the template is set aside for the shipped one; empty when
