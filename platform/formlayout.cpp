@@ -4,30 +4,17 @@
 
 namespace platform {
 
-FittedField fitField(const QString &text, double size, bool mono, double width)
+FittedField fitField(const QString &text, double size, bool mono, double width, bool number)
 {
     const double floor = std::min(size, FittedField::kFieldFloor);
     for (double s = size; s > floor - 0.01; s -= 0.5) {
         if (printMetrics(printFont(std::max(s, floor), false, mono)).horizontalAdvance(text) <= width)
             return {text, std::max(s, floor)};
     }
-    const QFontMetricsF fm = printMetrics(printFont(floor, false, mono));
-    // The longest run of whole words that fits; a word joined by a hyphen counts as its parts.
-    QString cut;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool end = text[i] == QLatin1Char(' ') || (text[i] == QLatin1Char('-') && i > 0);
-        if (!end)
-            continue;
-        const QString candidate = text.left(text[i] == QLatin1Char('-') ? i + 1 : i).trimmed();
-        if (fm.horizontalAdvance(candidate) > width)
-            break;
-        cut = candidate;
-    }
-    if (cut.isEmpty()) {
-        const QStringList pieces = brokenWord(text, fm, width);
-        cut = pieces.isEmpty() || fm.horizontalAdvance(pieces.first()) > width ? QString() : pieces.first();
-    }
-    return {cut, floor};
+    if (number)
+        return {text, floor, false};
+    const QString cut = wrappedText(text, printFont(floor, false, mono), width).value(0);
+    return {printMetrics(printFont(floor, false, mono)).horizontalAdvance(cut) <= width ? cut : QString(), floor};
 }
 
 PrintLayout layoutForms(const ReportTemplate &t, const ReportData &data, const QStringList &parameters)
@@ -54,7 +41,17 @@ PrintLayout layoutForms(const ReportTemplate &t, const ReportData &data, const Q
             const double x = mmToDots(f.x + t.offsetMm.x());
             const double room = std::max(0.0, paperRight - x);
             const double box = f.width > 0 ? std::min(mmToDots(f.width), room) : room;
-            const FittedField fitted = fitField(value, f.size, mono, box);
+            const FittedField fitted = fitField(value, f.size, mono, box, isNumberFormat(f.format) || isFigure(value));
+            if (!fitted.fits) {
+                out.pages.clear();
+                out.refusal = QStringLiteral("Pole %1 na řádku %2 šablony je na „%3“ úzké i písmem %4 bodů. Číslo ani datum "
+                                             "se nikdy netiskne zkrácené: pole v šabloně rozšiřte (program spuštěný s /ES).")
+                                  .arg(f.source)
+                                  .arg(f.line)
+                                  .arg(value)
+                                  .arg(fitted.size);
+                return out;
+            }
             const QFont font = printFont(fitted.size, false, mono);
             const QFontMetricsF fm = printMetrics(font);
             const double width = f.width > 0 ? box : fm.horizontalAdvance(fitted.text);

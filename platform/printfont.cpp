@@ -2,11 +2,15 @@
 
 #include "platform/reportlayout.h"
 
+#include <QHash>
 #include <QImage>
+#include <QTextLayout>
 
 namespace platform {
 
 namespace {
+
+constexpr qsizetype kKept = 256;   // fonts and metrics kept per thread
 
 QPaintDevice &metricsDevice()
 {
@@ -24,15 +28,29 @@ QPaintDevice &metricsDevice()
 
 QFont printFont(double size, bool bold, bool mono)
 {
+    thread_local QHash<std::pair<double, int>, QFont> fonts;
+    const std::pair<double, int> key(size, bold * 2 + mono);
+    if (const auto it = fonts.constFind(key); it != fonts.constEnd())
+        return *it;
+    if (fonts.size() >= kKept)   // a table's font size follows its width: no end of sizes
+        fonts.clear();
     QFont f(mono ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
     f.setStyleHint(mono ? QFont::Monospace : QFont::SansSerif);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setPointSizeF(size);
     f.setBold(bold);
-    return f;
+    return fonts.insert(key, f).value();
 }
 
-QFontMetricsF printMetrics(const QFont &font) { return QFontMetricsF(font, &metricsDevice()); }
+QFontMetricsF printMetrics(const QFont &font)
+{
+    thread_local QHash<QFont, QFontMetricsF> metrics;
+    if (const auto it = metrics.constFind(font); it != metrics.constEnd())
+        return *it;
+    if (metrics.size() >= kKept)
+        metrics.clear();
+    return metrics.insert(font, QFontMetricsF(font, &metricsDevice())).value();
+}
 
 Qt::Alignment qtAlign(ReportTemplate::Align align)
 {
@@ -47,51 +65,28 @@ Qt::Alignment qtAlign(ReportTemplate::Align align)
     return Qt::AlignLeft;
 }
 
-QStringList brokenWord(const QString &word, const QFontMetricsF &fm, double width)
+QStringList wrappedText(const QString &text, const QFont &font, double width)
 {
-    QStringList out;
-    QString rest = word;
-    while (!rest.isEmpty()) {
-        // The longest prefix that fits, by halving.
-        qsizetype low = 1, high = rest.size();
-        while (low < high) {
-            const qsizetype mid = (low + high + 1) / 2;
-            if (fm.horizontalAdvance(rest.left(mid)) <= width)
-                low = mid;
-            else
-                high = mid - 1;
-        }
-        if (low < rest.size() && rest[low - 1].isHighSurrogate())
-            low = low > 1 ? low - 1 : low + 1;   // a surrogate pair stays whole
-        out << rest.left(low);
-        rest = rest.mid(low);
-    }
-    return out;
-}
-
-QStringList wrappedText(const QString &text, const QFontMetricsF &fm, double width)
-{
-    if (fm.horizontalAdvance(text) <= width)
+    if (printMetrics(font).horizontalAdvance(text) <= width)
         return {text};
+    QTextLayout layout(text, font, &metricsDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
     QStringList lines;
-    QString line;
-    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (fm.horizontalAdvance(candidate) <= width) {
-            line = candidate;
-            continue;
-        }
-        if (!line.isEmpty())
-            lines << line;
-        line = word;
-        if (fm.horizontalAdvance(word) > width) {
-            QStringList parts = brokenWord(word, fm, width);
-            line = parts.takeLast();
-            lines << parts;
-        }
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 0.0));
+        const QString piece = text.mid(line.textStart(), line.textLength());
+        qsizetype end = piece.size();
+        while (end > 0 && piece[end - 1].isSpace())
+            --end;
+        if (end > 0)
+            lines << piece.left(end);
     }
-    if (!line.isEmpty() || lines.isEmpty())
-        lines << line;
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines << QString();
     return lines;
 }
 

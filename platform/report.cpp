@@ -200,6 +200,10 @@ void TSestava::Preview(QWidget *parent)
     const QDate printed = Clock::today();
     const QString printTitle = title(choice);
     PrintLayout pages = layout(choice, printed);
+    if (!pages.refusal.isEmpty()) {
+        showError(pages.refusal, parent);
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageSize(pages.page.pageSize());
@@ -213,8 +217,12 @@ void TSestava::Preview(QWidget *parent)
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &pages, &choice, printed](QPrinter *target) {
         const QPageLayout paper = target->pageLayout();
         if (!pages.fixedPaper && (paper.orientation() != pages.page.orientation() ||
-                                  !paper.pageSize().isEquivalentTo(pages.page.pageSize())))
-            pages = layout(choice, printed, QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF()));
+                                  !paper.pageSize().isEquivalentTo(pages.page.pageSize()))) {
+            // A paper whose width the numbers do not fit keeps the pages laid out before.
+            if (PrintLayout other = layout(choice, printed, QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF()));
+                other.refusal.isEmpty())
+                pages = std::move(other);
+        }
         paintLayout(pages, *target);
     });
     previewByKeys(dialog, printer);

@@ -61,6 +61,8 @@ public:
     // The print laid out by the template chosen (see reporttemplate.h); without a usable template
     // the rows are printed as they are, under the reason. printed: the date on every page; paper
     // replaces the template's paper for a table. Fields that hold a password are never printed.
+    // A print whose numbers do not fit their boxes, or whose titles fill the page, has no pages
+    // but its refusal, which Preview shows.
     // Reads no file and nothing shared: it may run on a thread of its own over a copy.
     PrintLayout layout(const ReportTemplateChoice &choice, const QDate &printed,
                        const std::optional<QPageLayout> &paper = std::nullopt) const;

@@ -204,6 +204,11 @@ void ReportDesigner::relayout()
 
 void ReportDesigner::showLayout(const PrintLayout &layout)
 {
+    if (!layout.refusal.isEmpty()) {
+        m_problem->setText(layout.refusal);   // the last good page stays
+        if (!m_layout.pages.isEmpty())
+            return;
+    }
     m_layout = layout;
     m_printer.setFullPage(true);
     m_printer.setPageSize(m_layout.page.pageSize());

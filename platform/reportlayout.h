@@ -34,6 +34,9 @@ struct PrintLayout {
     QPageLayout page;
     QList<PrintedPage> pages;
     bool fixedPaper = false;   // a pre-printed form's own paper, never laid out for another
+    // Why the print cannot be laid out as its template asks (a number wider than its box even in
+    // the smallest font, titles longer than a page), in the clerk's words; no pages then.
+    QString refusal;
 
     // Every text in the order it was laid out, blanks between, pages on lines of their own.
     QString text() const;

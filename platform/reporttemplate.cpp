@@ -1,13 +1,19 @@
 #include "platform/reporttemplate.h"
 
+#include "platform/formlayout.h"
 #include "platform/money.h"
+#include "platform/printfont.h"
+#include "platform/tablelayout.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QSet>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -23,9 +29,15 @@ QStringList parts(const QString &value)
     return p;
 }
 
+// A line that cannot be read, and why.
+struct BadLine : std::invalid_argument {
+    BadLine(int line, const QString &message) : std::invalid_argument(message.toStdString()), line(line) {}
+    int line;
+};
+
 [[noreturn]] void bad(int line, const QString &text)
 {
-    throw std::invalid_argument(QStringLiteral("Šablona sestavy, řádek %1: %2").arg(line).arg(text).toStdString());
+    throw BadLine(line, QStringLiteral("Šablona sestavy, řádek %1: %2").arg(line).arg(text));
 }
 
 }  // namespace
@@ -42,6 +54,24 @@ QString withParameters(const QString &text, const QStringList &parameters)
         last = m.capturedEnd();
     }
     return out + text.mid(last);
+}
+
+bool isNumberFormat(ReportTemplate::Format format)
+{
+    using Format = ReportTemplate::Format;
+    return format == Format::Money || format == Format::Integer || format == Format::Date || format == Format::DateTime;
+}
+
+bool isFigure(const QString &value)
+{
+    bool digit = false;
+    for (const QChar c : value) {
+        if (c.isDigit())
+            digit = true;
+        else if (!c.isSpace() && !QStringView(u".,:/%+-–").contains(c))
+            return false;
+    }
+    return digit;
 }
 
 QString formattedValue(const QString &value, ReportTemplate::Format format)
@@ -102,12 +132,16 @@ QString reportGroupHeading(const QString &pattern, const ReportData &data, const
 
 namespace {
 
-ReportTemplate::Align alignOf(const QString &text)
+ReportTemplate::Align alignOf(const QString &text, int line)
 {
     const QString align = text.toLower();
-    return align == QLatin1String("right")    ? ReportTemplate::Align::Right
-           : align == QLatin1String("center") ? ReportTemplate::Align::Center
-                                              : ReportTemplate::Align::Left;
+    if (align == QLatin1String("right"))
+        return ReportTemplate::Align::Right;
+    if (align == QLatin1String("center"))
+        return ReportTemplate::Align::Center;
+    if (!align.isEmpty() && align != QLatin1String("left"))
+        bad(line, QStringLiteral("neznámé zarovnání \"%1\": napište left, right nebo center.").arg(text));
+    return ReportTemplate::Align::Left;
 }
 
 ReportTemplate::Format formatOf(const QString &text, int line)
@@ -138,122 +172,245 @@ double numberOf(const QString &text, int line, const QString &what)
     return v;
 }
 
-}  // namespace
-
-ReportTemplate ReportTemplate::parse(const QString &text)
+// A value of "key: a | b | c" with no more parts than the key takes.
+QStringList partsOf(const QString &key, const QString &value, int line, int most)
 {
+    const QStringList p = parts(value);
+    if (p.size() > most)
+        bad(line, QStringLiteral("%1 má nejvýš %2 %3 \"|\", tento řádek jich má %4.")
+                      .arg(key)
+                      .arg(most)
+                      .arg(most < 5 ? QStringLiteral("části oddělené") : QStringLiteral("částí oddělených"))
+                      .arg(p.size()));
+    return p;
+}
+
+QString mm(double v) { return QLocale(QLocale::Czech).toString(v, 'g', 6); }
+
+constexpr double kPageMinMm = 20;
+constexpr double kPageMaxMm = 1000;
+constexpr double kOffsetMaxMm = 50;
+
+// The widest value of a format a field must hold: its amount, count or date is never cut.
+QString widestValue(ReportTemplate::Format format)
+{
+    switch (format) {
+    case ReportTemplate::Format::Money:
+        return QStringLiteral("99\u00a0999,99");
+    case ReportTemplate::Format::Integer:
+        return QStringLiteral("9999");
+    case ReportTemplate::Format::Date:
+        return QStringLiteral("30.12.2026");
+    case ReportTemplate::Format::DateTime:
+        return QStringLiteral("30.12.2026 23:59:59");
+    case ReportTemplate::Format::Text:
+    case ReportTemplate::Format::Mono:
+        break;
+    }
+    return QString();
+}
+
+// The template read line by line; each line that cannot be read is noted and the rest read on.
+struct Reading {
     ReportTemplate t;
-    int sumLine = 0;
+    QList<std::pair<int, QString>> problems;   // by line
+
+    explicit Reading(const QString &text);
+
+private:
+    void line(int n, const QString &key, const QString &value);
+    void check(const auto &what)
+    {
+        try {
+            what();
+        } catch (const BadLine &e) {
+            problems.append({e.line, QString::fromUtf8(e.what())});
+        }
+    }
+};
+
+Reading::Reading(const QString &text)
+{
+    QList<std::pair<int, QString>> sums;   // each summed field with its line
+    QList<int> titleLines;
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     for (int n = 0; n < lines.size(); ++n) {
         const QString line = lines[n].trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        if (colon <= 0)
-            bad(n + 1, QStringLiteral("chybí \"klíč: hodnota\"."));
-        const QString key = line.left(colon).trimmed().toLower();
-        const QString value = line.mid(colon + 1).trimmed();
-        const QStringList p = parts(value);
-        if (key == QLatin1String("title")) {
-            t.titles << value;
-        } else if (key == QLatin1String("orientation")) {
-            t.landscape = value.compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0;
-        } else if (key == QLatin1String("group")) {
-            t.groupField = p.value(0);
-            t.fieldsRead.append({n + 1, t.groupField});
-            t.groupHeading = p.size() > 1 ? p[1] : QStringLiteral("{%1}").arg(p.value(0));
-        } else if (key == QLatin1String("column")) {
-            Column c;
-            c.field = p.value(0);
-            c.heading = p.value(1, c.field);
-            bool ok = true;
-            if (p.size() > 2)
-                c.width = p[2].toInt(&ok);
-            if (!ok || c.width <= 0 || c.field.isEmpty())
-                bad(n + 1, QStringLiteral("sloupec potřebuje pole a kladnou šířku."));
-            c.align = alignOf(p.value(3));
-            c.format = formatOf(p.value(4), n + 1);
-            t.columns << c;
-            if (c.field != QLatin1String("-"))   // left empty on purpose
-                t.fieldsRead.append({n + 1, c.field});
-        } else if (key == QLatin1String("sum")) {
-            sumLine = sumLine ? sumLine : n + 1;
-            for (const QString &f : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                t.sums << f.trimmed();
-                t.fieldsRead.append({n + 1, f.trimmed()});
+        check([&] {
+            const qsizetype colon = line.indexOf(QLatin1Char(':'));
+            if (colon <= 0)
+                bad(n + 1, QStringLiteral("chybí \"klíč: hodnota\"."));
+            const QString key = line.left(colon).trimmed().toLower();
+            const QString value = line.mid(colon + 1).trimmed();
+            if (key == QLatin1String("sum")) {
+                for (const QString &f : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                    t.sums << f.trimmed();
+                    t.fieldsRead.append({n + 1, f.trimmed()});
+                    sums.append({n + 1, f.trimmed()});
+                }
+                return;
             }
-        } else if (key == QLatin1String("total")) {
-            t.totalCaption = value;
-        } else if (key == QLatin1String("footer")) {
-            t.footers << value;
-        } else if (key == QLatin1String("page")) {
-            const QStringList wh = value.split(QRegularExpression(QStringLiteral("\\s*[x×|]\\s*")));
-            if (wh.size() != 2)
-                bad(n + 1, QStringLiteral("stránka potřebuje šířku a výšku v milimetrech (210 x 99)."));
-            t.pageMm = QSizeF(numberOf(wh[0], n + 1, QStringLiteral("šířka")), numberOf(wh[1], n + 1, QStringLiteral("výška")));
-            if (t.pageMm.width() < 20 || t.pageMm.height() < 20)
-                bad(n + 1, QStringLiteral("stránka musí měřit aspoň 20 x 20 mm."));
-        } else if (key == QLatin1String("offset")) {
-            if (p.size() != 2)
-                bad(n + 1, QStringLiteral("posun potřebuje x a y v milimetrech."));
-            t.offsetMm = QPointF(numberOf(p[0], n + 1, QStringLiteral("x")), numberOf(p[1], n + 1, QStringLiteral("y")));
-        } else if (key == QLatin1String("field")) {
-            if (p.size() < 3 || p[0].isEmpty())
-                bad(n + 1, QStringLiteral("pole potřebuje jméno, x a y v milimetrech."));
-            Field f;
-            f.source = p[0];
-            f.line = n + 1;
-            f.x = numberOf(p[1], n + 1, QStringLiteral("x"));
-            f.y = numberOf(p[2], n + 1, QStringLiteral("y"));
-            if (p.size() > 3 && !p[3].isEmpty())
-                f.size = numberOf(p[3], n + 1, QStringLiteral("velikost písma"));
-            if (p.size() > 4 && !p[4].isEmpty())
-                f.width = numberOf(p[4], n + 1, QStringLiteral("šířka"));
-            if (f.size < 4 || f.size > 72 || f.width < 0)
-                bad(n + 1, QStringLiteral("písmo musí mít 4 až 72 bodů a šířka nesmí být záporná."));
-            f.align = alignOf(p.value(5));
-            f.format = formatOf(p.value(6), n + 1);
-            t.fields << f;
-            if (!f.source.startsWith(QLatin1Char('%')))
-                t.fieldsRead.append({n + 1, f.source});
-        } else if (key == QLatin1String("form")) {
-            t.form << FormLine{p.value(0), p.value(1, p.value(0))};
-            t.fieldsRead.append({n + 1, p.value(0)});
-        } else {
-            bad(n + 1, QStringLiteral("neznámý klíč \"%1\".").arg(key));
+            if (key == QLatin1String("title"))
+                titleLines << n + 1;
+            this->line(n + 1, key, value);
+        });
+    }
+    // A sum needs its column; a field its page, and to stay on it with its text and the offset.
+    QSet<int> sumLines;
+    for (const auto &[n, field] : std::as_const(sums)) {
+        check([&] {
+            if (t.columns.isEmpty()) {
+                if (!sumLines.contains(n))
+                    bad(n, QStringLiteral("součet sčítá sloupce: doplňte řádky \"column:\"."));
+                return;
+            }
+            if (std::none_of(t.columns.begin(), t.columns.end(), [&](const auto &c) { return c.field.compare(field, Qt::CaseInsensitive) == 0; }))
+                bad(n, QStringLiteral("součet sčítá sloupec: pole \"%1\" nemá řádek \"column:\".").arg(field));
+        });
+        sumLines << n;
+    }
+    for (const ReportTemplate::Field &f : std::as_const(t.fields)) {
+        check([&] {
+            if (!t.positioned())
+                bad(f.line, QStringLiteral("pole se umisťuje na stránku: doplňte řádek \"page: šířka x výška\" (210 x 99)."));
+            const double x = f.x + t.offsetMm.x(), y = f.y + t.offsetMm.y();
+            const double height = printMetrics(printFont(f.size)).height() / mmToDots(1);
+            if (!(x >= 0 && x < t.pageMm.width() && y >= 0 && y + height <= t.pageMm.height()))
+                bad(f.line, QStringLiteral("pole leží mimo stránku %1 x %2 mm: s posunem (offset) začíná na x %3, y %4 mm "
+                                           "a jeho text písmem %5 bodů je vysoký %6 mm.")
+                                .arg(mm(t.pageMm.width()), mm(t.pageMm.height()), mm(x), mm(y), mm(f.size), mm(std::round(height * 10) / 10)));
+            const QString widest = widestValue(f.format);
+            const double room = std::min(f.width > 0 ? f.width : t.pageMm.width(), t.pageMm.width() - x);
+            const double floor = std::min(f.size, FittedField::kFieldFloor);
+            if (!widest.isEmpty() && printMetrics(printFont(floor)).horizontalAdvance(widest) > mmToDots(room))
+                bad(f.line, QStringLiteral("pole je úzké: %1 se do %2 mm nevejde ani písmem %3 bodů a číslo ani datum se "
+                                           "nikdy nezkracuje. Pole rozšiřte.")
+                                .arg(widest, mm(room), mm(floor)));
+        });
+    }
+    // Titles head every page of a table: with a heading row of one line they leave at least half
+    // of the page above its footer to the rows.
+    if (!t.positioned() && !titleLines.isEmpty()) {
+        const QSizeF a4 = t.landscape ? QSizeF(297, 210) : QSizeF(210, 297);
+        const double line = mmToDots(1);
+        const double footer = printMetrics(printFont(TableLayout::kBaseSize - 1)).lineSpacing() / line + 2;
+        const double heading = printMetrics(printFont(TableLayout::kBaseSize, true)).lineSpacing() / line + 1;
+        const double room = (a4.height() - 2 * TableLayout::kMarginMm - footer) / 2 - heading;
+        double height = 0;
+        for (int i = 0; i < titleLines.size(); ++i) {
+            const double size = i == 0 ? TableLayout::kTitleSize : TableLayout::kBaseSize + 1;
+            height += printMetrics(printFont(size, true)).lineSpacing() / mmToDots(1);
+            if (height > room) {
+                check([&] {
+                    bad(titleLines[i], QStringLiteral("nadpisy (řádky \"title:\") by zabraly víc než polovinu stránky, "
+                                                      "tabulce by nezbylo místo. Nadpisy zkraťte."));
+                });
+                break;
+            }
         }
     }
-    if (sumLine && t.columns.isEmpty())
-        bad(sumLine, QStringLiteral("součet sčítá sloupce: doplňte řádky \"column:\"."));
-    // A field on no page, or off it, would print nothing.
-    for (const Field &f : std::as_const(t.fields)) {
-        if (!t.positioned())
-            bad(f.line, QStringLiteral("pole se umisťuje na stránku: doplňte řádek \"page: šířka x výška\" (210 x 99)."));
-        if (!(f.x >= 0 && f.x < t.pageMm.width() && f.y >= 0 && f.y < t.pageMm.height()))
-            bad(f.line, QStringLiteral("pole leží mimo stránku %1 x %2 mm.").arg(t.pageMm.width()).arg(t.pageMm.height()));
+    std::stable_sort(problems.begin(), problems.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+}
+
+void Reading::line(int n, const QString &key, const QString &value)
+{
+    if (key == QLatin1String("title")) {
+        t.titles << value;
+    } else if (key == QLatin1String("orientation")) {
+        const QString o = value.toLower();
+        if (o != QLatin1String("landscape") && o != QLatin1String("portrait"))
+            bad(n, QStringLiteral("neznámá orientace \"%1\": napište portrait (na výšku) nebo landscape (na šířku).").arg(value));
+        t.landscape = o == QLatin1String("landscape");
+    } else if (key == QLatin1String("group")) {
+        const QStringList p = partsOf(key, value, n, 2);
+        t.groupField = p.value(0);
+        t.fieldsRead.append({n, t.groupField});
+        t.groupHeading = p.size() > 1 ? p[1] : QStringLiteral("{%1}").arg(p.value(0));
+    } else if (key == QLatin1String("column")) {
+        const QStringList p = partsOf(key, value, n, 5);
+        ReportTemplate::Column c;
+        c.field = p.value(0);
+        c.heading = p.value(1, c.field);
+        c.line = n;
+        bool ok = true;
+        if (p.size() > 2)
+            c.width = p[2].toInt(&ok);
+        if (!ok || c.width <= 0 || c.field.isEmpty())
+            bad(n, QStringLiteral("sloupec potřebuje pole a kladnou šířku."));
+        c.align = alignOf(p.value(3), n);
+        c.format = formatOf(p.value(4), n);
+        t.columns << c;
+        if (c.field != QLatin1String("-"))   // left empty on purpose
+            t.fieldsRead.append({n, c.field});
+    } else if (key == QLatin1String("total")) {
+        t.totalCaption = value;
+    } else if (key == QLatin1String("footer")) {
+        t.footers << value;
+    } else if (key == QLatin1String("page")) {
+        const QStringList wh = value.split(QRegularExpression(QStringLiteral("\\s*[x×|]\\s*")));
+        if (wh.size() != 2)
+            bad(n, QStringLiteral("stránka potřebuje šířku a výšku v milimetrech (210 x 99)."));
+        const QSizeF page(numberOf(wh[0], n, QStringLiteral("šířka")), numberOf(wh[1], n, QStringLiteral("výška")));
+        if (page.width() < kPageMinMm || page.height() < kPageMinMm)
+            bad(n, QStringLiteral("stránka musí měřit aspoň 20 x 20 mm."));
+        if (page.width() > kPageMaxMm || page.height() > kPageMaxMm)
+            bad(n, QStringLiteral("stránka smí měřit nejvýš %1 x %1 mm.").arg(kPageMaxMm));
+        t.pageMm = page;
+    } else if (key == QLatin1String("offset")) {
+        const QStringList p = parts(value);
+        if (p.size() != 2)
+            bad(n, QStringLiteral("posun potřebuje x a y v milimetrech."));
+        const QPointF offset(numberOf(p[0], n, QStringLiteral("x")), numberOf(p[1], n, QStringLiteral("y")));
+        if (std::abs(offset.x()) > kOffsetMaxMm || std::abs(offset.y()) > kOffsetMaxMm)
+            bad(n, QStringLiteral("posun smí být nejvýš %1 mm na každou stranu.").arg(kOffsetMaxMm));
+        t.offsetMm = offset;
+    } else if (key == QLatin1String("field")) {
+        const QStringList p = partsOf(key, value, n, 7);
+        if (p.size() < 3 || p[0].isEmpty())
+            bad(n, QStringLiteral("pole potřebuje jméno, x a y v milimetrech."));
+        ReportTemplate::Field f;
+        f.source = p[0];
+        f.line = n;
+        f.x = numberOf(p[1], n, QStringLiteral("x"));
+        f.y = numberOf(p[2], n, QStringLiteral("y"));
+        if (p.size() > 3 && !p[3].isEmpty())
+            f.size = numberOf(p[3], n, QStringLiteral("velikost písma"));
+        if (p.size() > 4 && !p[4].isEmpty())
+            f.width = numberOf(p[4], n, QStringLiteral("šířka"));
+        if (f.size < 4 || f.size > 72 || f.width < 0)
+            bad(n, QStringLiteral("písmo musí mít 4 až 72 bodů a šířka nesmí být záporná."));
+        f.align = alignOf(p.value(5), n);
+        f.format = formatOf(p.value(6), n);
+        t.fields << f;
+        if (!f.source.startsWith(QLatin1Char('%')))
+            t.fieldsRead.append({n, f.source});
+    } else if (key == QLatin1String("form")) {
+        const QStringList p = partsOf(key, value, n, 2);
+        t.form << ReportTemplate::FormLine{p.value(0), p.value(1, p.value(0))};
+        t.fieldsRead.append({n, p.value(0)});
+    } else {
+        bad(n, QStringLiteral("neznámý klíč \"%1\".").arg(key));
     }
-    return t;
+}
+
+}  // namespace
+
+ReportTemplate ReportTemplate::parse(const QString &text)
+{
+    Reading r(text);
+    if (!r.problems.isEmpty())
+        throw std::invalid_argument(r.problems.first().second.toStdString());
+    return std::move(r.t);
 }
 
 QStringList ReportTemplate::problems(const QString &text)
 {
-    // Each refusal names its line: that line is read as a comment and the rest read again.
-    static const QRegularExpression lineOf(QStringLiteral("^Šablona sestavy, řádek (\\d+):"));
-    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     QStringList out;
-    for (;;) {
-        try {
-            parse(lines.join(QLatin1Char('\n')));
-            return out;
-        } catch (const std::invalid_argument &e) {
-            out << QString::fromUtf8(e.what());
-            const int n = lineOf.match(out.last()).captured(1).toInt();
-            if (n < 1 || n > lines.size() || lines[n - 1].startsWith(QLatin1Char('#')))
-                return out;
-            lines[n - 1] = QStringLiteral("#");
-        }
-    }
+    for (const auto &[line, message] : Reading(text).problems)
+        out << message;
+    return out;
 }
 
 QStringList reportUnknownFields(const ReportTemplate &t, const ReportData &data)

@@ -42,7 +42,11 @@ namespace platform {
 // A table is laid out by the font's metrics (tablelayout.h): a column of width n holds n
 // characters, the table fills the page's width and never runs past it, and every page carries
 // the titles, the date printed and "Strana n/m". A form's fields keep to their boxes
-// (formlayout.h). A "sum:" needs the "column:" lines it sums.
+// (formlayout.h). A "sum:" needs the "column:" lines it sums. A page measures 20 to 1000 mm a side,
+// the offset at most 50 mm either way; each field, moved by the offset, keeps its text's height on
+// the page, and one of an amount, a count or a date holds the widest such value (99 999,99, 9999,
+// 30.12.2026) at least in the smallest font: numbers are never cut. The titles leave at least half
+// of an A4 page to the table.
 // {FIELD} in a group heading is that field of the group's first row (the group's value for the
 // group field); %n in title and footer lines and in column headings is the n-th parameter. Field
 // names match without regard to case.
@@ -55,6 +59,7 @@ struct ReportTemplate {
         int width = 10;
         Align align = Align::Left;
         Format format = Format::Text;
+        int line = 0;   // of the template
     };
     struct FormLine {
         QString field;
@@ -88,12 +93,18 @@ struct ReportTemplate {
 
     bool positioned() const { return !pageMm.isEmpty(); }
 
-    // Throws std::invalid_argument naming the line that cannot be read.
+    // Throws std::invalid_argument naming the first line that cannot be read.
     static ReportTemplate parse(const QString &text);
-    // Every line that cannot be read, a message each ("Šablona sestavy, řádek 4: ..."); empty
-    // when the template reads.
+    // Every line that cannot be read, a message each ("Šablona sestavy, řádek 4: ..."), in one
+    // reading; empty when the template reads.
     static QStringList problems(const QString &text);
 };
+
+// An amount, a count, a date or a date and time: values a print never cuts.
+bool isNumberFormat(ReportTemplate::Format format);
+// A value read as a number whatever its column: digits with the signs and separators of an
+// amount, a date, a time or a symbol (variable symbol, account), and no letter.
+bool isFigure(const QString &value);
 
 // A value as the print shows it: money with a decimal comma, integers whole, dates d.M.yyyy.
 QString formattedValue(const QString &value, ReportTemplate::Format format);

@@ -11,22 +11,37 @@ namespace platform {
 
 namespace {
 
-constexpr double kMarginMm = 12;
-constexpr double kBaseSize = 9;   // points
-constexpr double kMinSize = 5;
-constexpr double kTitleSize = 12;
+constexpr double kMarginMm = TableLayout::kMarginMm;
+constexpr double kBaseSize = TableLayout::kBaseSize;
+constexpr double kMinSize = TableLayout::kMinSize;
+constexpr double kTitleSize = TableLayout::kTitleSize;
 
 using Format = ReportTemplate::Format;
 
 bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// Unbreakable pieces of a value: words of text, the whole of a number, date or mono text.
-QStringList pieces(const QString &text, bool words)
+// Widths no smaller than the least, the widest given way to one cap until they fill the
+// available width (the least already fill no more of it).
+QList<double> capped(const QList<double> &wanted, const QList<double> &least, double available)
 {
-    if (!words)
-        return {text};
-    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    auto total = [&](double cap) {
+        double sum = 0;
+        for (int k = 0; k < wanted.size(); ++k)
+            sum += std::max(least[k], std::min(wanted[k], cap));
+        return sum;
+    };
+    double low = 0, high = *std::max_element(wanted.begin(), wanted.end());
+    for (int i = 0; i < 60 && high - low > 0.01; ++i) {
+        const double mid = (low + high) / 2;
+        (total(mid) > available ? high : low) = mid;
+    }
+    QList<double> out;
+    for (int k = 0; k < wanted.size(); ++k)
+        out << std::max(least[k], std::min(wanted[k], low));
+    return out;
 }
+
+double sum(const QList<double> &widths) { return std::accumulate(widths.begin(), widths.end(), 0.0); }
 
 // A column's sum, or nothing once it has left the range of an amount.
 using Sum = std::optional<Money>;
@@ -47,7 +62,7 @@ QString sumText(Money m, Format format)
 void add(Sum &sum, Money m)
 {
     qint64 h = 0;
-    if (sum && !__builtin_add_overflow(sum->hellers(), m.hellers(), &h))
+    if (sum && !qAddOverflow(sum->hellers(), m.hellers(), &h))
         *sum = Money(h);
     else
         sum.reset();
@@ -180,72 +195,168 @@ PrintLayout TableLayout::run(const QPageLayout &paper)
     m_margin = mmToDots(kMarginMm);
     m_pad = mmToDots(0.8);
     m_vpad = mmToDots(0.5);
-    fitColumns(m_width - 2 * m_margin);
-    paginate(out);
+    collectPieces();
+    out.refusal = fitColumns(m_width - 2 * m_margin);
+    if (!out.refusal.isEmpty())
+        return out;
+
+    // The titles, wrapped once for every page.
+    m_titles.clear();
+    const double width = m_width - 2 * m_margin;
+    double titles = 0;
+    for (int i = 0; i < m_t.titles.size(); ++i) {
+        const QFont f = printFont(i == 0 ? kTitleSize : kBaseSize + 1, true);
+        const double line = printMetrics(f).lineSpacing();
+        for (const QString &text : wrappedText(withParameters(m_t.titles[i], m_parameters), f, width)) {
+            m_titles << Title{text, f, line};
+            titles += line;
+        }
+    }
+    QList<Measure> measures;
+    measures.reserve(m_rows.size());
+    for (const TableRow &r : std::as_const(m_rows))
+        measures << measure(r);
+    const Measure headingRow = headingMeasure();
+    const double footerLine = printMetrics(printFont(kBaseSize - 1)).lineSpacing();
+    const double bottom = m_height - m_margin - footerLine - mmToDots(2);
+    const double top = titles + (m_headingRow ? height(headingRow, 0, headingRow.lines) : 0);
+    if (top > (bottom - m_margin) / 2) {
+        out.refusal = QStringLiteral("Nadpisy sestavy (řádky „title:“ šablony) se záhlavím tabulky zaberou víc než polovinu "
+                                     "stránky a na řádky tabulky by nezbylo místo. Nadpisy nebo záhlaví sloupců v šabloně "
+                                     "zkraťte (program spuštěný s /ES).");
+        return out;
+    }
+    paginate(out, measures, headingRow, bottom);
     return out;
 }
 
 bool TableLayout::breakable(int k) const { return m_columns[k].format == Format::Text; }
 bool TableLayout::mono(int k) const { return m_columns[k].format == Format::Mono; }
 QString TableLayout::heading(int k) const { return withParameters(m_columns[k].heading, m_parameters); }
+QFont TableLayout::cellFont(int k, bool bold) const { return printFont(m_size, bold, mono(k)); }
 
-// Each column's width at a font size: n characters of the font, and never less than its
-// widest unbreakable piece.
-QList<double> TableLayout::neededWidths(double size) const
+// What each column must hold whole: numbers, dates and the figures among a text's words; what it
+// keeps on one line while there is room: mono values and its heading's words. Other words of a
+// text break inside the column rather than shrink the table.
+void TableLayout::collectPieces()
 {
-    QList<double> widths;
+    const qsizetype n = m_columns.size();
+    m_whole = m_wholeBold = m_oneLine = m_oneLineBold = QList<QSet<QString>>(n);
+    auto add = [&](int k, const QString &value, bool bold) {
+        if (value.isEmpty())
+            return;
+        if (isNumberFormat(m_columns[k].format) || isFigure(value)) {
+            (bold ? m_wholeBold : m_whole)[k].insert(value);
+        } else if (mono(k)) {
+            (bold ? m_oneLineBold : m_oneLine)[k].insert(value);
+        } else {
+            for (const QString &word : value.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (isFigure(word))
+                    (bold ? m_wholeBold : m_whole)[k].insert(word);
+            }
+        }
+    };
+    for (const TableRow &r : std::as_const(m_rows)) {
+        if (r.kind == TableRow::Data) {
+            for (int k = 0; k < n; ++k)
+                add(k, r.cells.value(k), r.bold);
+        } else if (r.kind == TableRow::Sum) {
+            for (int k = std::max(r.captionSpan, 0); k < n; ++k)
+                add(k, r.cells.value(k), true);
+        }
+    }
+    if (m_headingRow) {
+        for (int k = 0; k < n; ++k) {
+            if (mono(k))
+                m_oneLineBold[k].insert(heading(k));
+            else
+                for (const QString &word : heading(k).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    m_oneLineBold[k].insert(word);
+        }
+    }
+}
+
+TableLayout::Widths TableLayout::neededWidths(double size) const
+{
+    Widths out;
     for (int k = 0; k < m_columns.size(); ++k) {
         const QFontMetricsF fm = printMetrics(printFont(size, false, mono(k)));
         const QFontMetricsF bold = printMetrics(printFont(size, true, mono(k)));
-        double w = m_columns[k].width * fm.horizontalAdvance(QLatin1Char('0'));
-        if (m_headingRow) {
-            for (const QString &p : pieces(heading(k), !mono(k)))
-                w = std::max(w, bold.horizontalAdvance(p));
-        }
-        for (const TableRow &r : m_rows) {
-            if (r.kind == TableRow::Data || (r.kind == TableRow::Sum && k >= r.captionSpan)) {
-                for (const QString &p : pieces(r.cells.value(k), breakable(k)))
-                    w = std::max(w, (r.bold ? bold : fm).horizontalAdvance(p));
-            }
-        }
-        widths << w + 2 * m_pad;
+        double least = 0;
+        for (const QString &p : m_whole[k])
+            least = std::max(least, fm.horizontalAdvance(p));
+        for (const QString &p : m_wholeBold[k])
+            least = std::max(least, bold.horizontalAdvance(p));
+        double wanted = std::max(least, m_columns[k].width * fm.horizontalAdvance(QLatin1Char('0')));
+        for (const QString &p : m_oneLine[k])
+            wanted = std::max(wanted, fm.horizontalAdvance(p));
+        for (const QString &p : m_oneLineBold[k])
+            wanted = std::max(wanted, bold.horizontalAdvance(p));
+        out.least << (least > 0 ? least + 2 * m_pad : 0.0);   // a column of words only may give way entirely
+        out.wanted << wanted + 2 * m_pad;
     }
-    return widths;
+    return out;
 }
 
 // The printable width: a table too wide takes a smaller font, down to a floor, and then its
-// widest columns are narrowed to one width until it fits; a narrow table gets wider columns.
-void TableLayout::fitColumns(double available)
+// widest columns are narrowed to one width until it fits, never below its numbers; a table with
+// room gives its text columns their longest words and then wider columns. Returns the refusal
+// of numbers that do not fit.
+QString TableLayout::fitColumns(double available)
 {
     m_size = kBaseSize;
+    Widths w;
     for (int i = 0; i < 6; ++i) {
-        m_widths = neededWidths(m_size);
-        const double total = std::accumulate(m_widths.begin(), m_widths.end(), 0.0);
+        w = neededWidths(m_size);
+        const double total = sum(w.wanted);
         if (total <= available || m_size <= kMinSize)
             break;
         m_size = std::max(kMinSize, m_size * available / total * 0.99);
     }
-    double total = std::accumulate(m_widths.begin(), m_widths.end(), 0.0);
-    if (total > available) {
-        QList<double> sorted = m_widths;
-        std::sort(sorted.begin(), sorted.end());
-        double rest = available;
-        double cap = 0;
-        for (int i = 0; i < sorted.size(); ++i) {
-            cap = rest / double(sorted.size() - i);
-            if (sorted[i] > cap)
-                break;
-            rest -= sorted[i];
+    if (sum(w.least) > available) {
+        int widest = 0;
+        for (int k = 1; k < m_columns.size(); ++k) {
+            if (w.least[k] > w.least[widest])
+                widest = k;
         }
-        for (double &w : m_widths)
-            w = std::min(w, cap);
-        total = std::accumulate(m_widths.begin(), m_widths.end(), 0.0);
+        const ReportTemplate::Column &c = m_columns[widest];
+        return QStringLiteral("Čísla sloupce „%1“%2 se s čísly ostatních sloupců nevejdou na šířku stránky ani písmem %3 bodů. "
+                              "Číslo ani datum se nikdy netiskne zkrácené: v šabloně sloupce uberte nebo zužte, nebo tiskněte "
+                              "na šířku (orientation: landscape).")
+            .arg(heading(widest).isEmpty() ? c.field : heading(widest),
+                 c.line > 0 ? QStringLiteral(" (řádek %1 šablony)").arg(c.line) : QString())
+            .arg(kMinSize);
     }
+    if (sum(w.wanted) > available) {
+        m_widths = capped(w.wanted, w.least, available);
+    } else {
+        // Room to spare: a text column's longest word on one line, as far as the room goes.
+        QList<double> words = w.wanted;
+        for (int k = 0; k < m_columns.size(); ++k) {
+            if (!breakable(k))
+                continue;
+            const QFontMetricsF fm = printMetrics(printFont(m_size));
+            const QFontMetricsF bold = printMetrics(printFont(m_size, true));
+            for (const TableRow &r : std::as_const(m_rows)) {
+                if (r.kind != TableRow::Data)
+                    continue;
+                const QString &value = r.cells.value(k);
+                const QFontMetricsF &metrics = r.bold ? bold : fm;
+                if (metrics.horizontalAdvance(value) + 2 * m_pad <= words[k])
+                    continue;
+                for (const QString &word : value.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    words[k] = std::max(words[k], metrics.horizontalAdvance(word) + 2 * m_pad);
+            }
+        }
+        m_widths = sum(words) > available ? capped(words, w.wanted, available) : words;
+    }
+    const double total = sum(m_widths);
     if (total > 0 && total < available) {
-        for (double &w : m_widths)
-            w *= available / total;
+        for (double &width : m_widths)
+            width *= available / total;
     }
-    m_tableWidth = m_columns.isEmpty() ? available : std::accumulate(m_widths.begin(), m_widths.end(), 0.0);
+    m_tableWidth = m_columns.isEmpty() ? available : sum(m_widths);
+    return QString();
 }
 
 double TableLayout::spanWidth(int from, int to) const
@@ -255,15 +366,15 @@ double TableLayout::spanWidth(int from, int to) const
     return std::accumulate(m_widths.begin() + from, m_widths.begin() + to, 0.0);
 }
 
-// A cell's lines in its box: text broken into lines, anything else on one line, cut with "…"
-// when it is wider than the box.
-QStringList TableLayout::cellLines(const QString &text, const QFont &font, double width, bool words) const
+// A cell's lines in its box: text broken into lines, a number or a figure whole on one line, a
+// mono value cut with "…" when it is wider than the box. k: the column, -1 for a spanning text.
+QStringList TableLayout::cellLines(const QString &text, const QFont &font, double width, int k) const
 {
-    const QFontMetricsF fm = printMetrics(font);
     const double inner = std::max(0.0, width - 2 * m_pad) + 0.5;   // a column as wide as its value holds it
-    if (words)
-        return wrappedText(text, fm, inner);
-    if (fm.horizontalAdvance(text) <= inner)
+    if (k < 0 || breakable(k))
+        return wrappedText(text, font, inner);
+    const QFontMetricsF fm = printMetrics(font);
+    if (!mono(k) || isFigure(text) || fm.horizontalAdvance(text) <= inner)
         return {text};
     return {fm.elidedText(text, Qt::ElideRight, inner)};
 }
@@ -272,28 +383,28 @@ TableLayout::Measure TableLayout::measure(const TableRow &r) const
 {
     Measure m;
     m.borders = r.borders && r.kind != TableRow::Blank;
-    auto cell = [&](const QString &text, double width, Qt::Alignment align, const QFont &font, bool words) {
-        m.cells << cellLines(text, font, width, words);
+    auto cell = [&](const QString &text, double width, Qt::Alignment align, const QFont &font, int k) {
+        m.cells << cellLines(text, font, width, k);
         m.widths << width;
         m.aligns << align;
         m.fonts << font;
     };
     switch (r.kind) {
     case TableRow::Spanning:
-        cell(r.cells.value(0), m_tableWidth, Qt::AlignLeft, printFont(m_size, r.bold), true);
+        cell(r.cells.value(0), m_tableWidth, Qt::AlignLeft, printFont(m_size, r.bold), -1);
         break;
     case TableRow::Blank:
-        cell(QString(), m_tableWidth, Qt::AlignLeft, printFont(m_size, r.bold), true);
+        cell(QString(), m_tableWidth, Qt::AlignLeft, printFont(m_size, r.bold), -1);
         break;
     case TableRow::Sum:
         if (r.captionSpan > 0)
-            cell(r.cells.value(0), spanWidth(0, r.captionSpan), Qt::AlignLeft, printFont(m_size, true), true);
+            cell(r.cells.value(0), spanWidth(0, r.captionSpan), Qt::AlignLeft, printFont(m_size, true), -1);
         for (int k = r.captionSpan; k < m_columns.size(); ++k)
-            cell(r.cells.value(k), m_widths[k], qtAlign(m_columns[k].align), printFont(m_size, true, mono(k)), false);
+            cell(r.cells.value(k), m_widths[k], qtAlign(m_columns[k].align), cellFont(k, true), k);
         break;
     case TableRow::Data:
         for (int k = 0; k < m_columns.size(); ++k)
-            cell(r.cells.value(k), m_widths[k], qtAlign(m_columns[k].align), printFont(m_size, r.bold, mono(k)), breakable(k));
+            cell(r.cells.value(k), m_widths[k], qtAlign(m_columns[k].align), cellFont(k, r.bold), k);
         break;
     }
     for (int k = 0; k < m.cells.size(); ++k) {
@@ -309,8 +420,8 @@ TableLayout::Measure TableLayout::headingMeasure() const
 {
     Measure m;
     for (int k = 0; k < m_columns.size(); ++k) {
-        const QFont font = printFont(m_size, true, mono(k));
-        m.cells << cellLines(heading(k), font, m_widths[k], !mono(k));
+        const QFont font = cellFont(k, true);
+        m.cells << (mono(k) ? cellLines(heading(k), font, m_widths[k], k) : cellLines(heading(k), font, m_widths[k], -1));
         m.widths << m_widths[k];
         m.aligns << (mono(k) ? Qt::AlignLeft : qtAlign(m_columns[k].align));   // a mono heading over its values
         m.fonts << font;
@@ -326,6 +437,10 @@ double TableLayout::height(const Measure &m, int from, int to) const { return (t
 void TableLayout::place(PrintedPage &page, double y, const Measure &m, int from, int to) const
 {
     const double h = height(m, from, to);
+    const double right = m_margin + std::accumulate(m.widths.begin(), m.widths.end(), 0.0);
+    // A row right below another of its width shares that one's bottom line.
+    if (m.borders && (page.lines.isEmpty() || page.lines.last() != QLineF(m_margin, y, right, y)))
+        page.lines << QLineF(m_margin, y, right, y);
     double x = m_margin;
     for (int k = 0; k < m.cells.size(); ++k) {
         for (int l = from; l < std::min(to, int(m.cells[k].size())); ++l) {
@@ -340,7 +455,7 @@ void TableLayout::place(PrintedPage &page, double y, const Measure &m, int from,
         x += m.widths[k];
     }
     if (m.borders)
-        page.lines << QLineF(x, y, x, y + h) << QLineF(m_margin, y, x, y) << QLineF(m_margin, y + h, x, y + h);
+        page.lines << QLineF(x, y, x, y + h) << QLineF(m_margin, y + h, x, y + h);
 }
 
 // Titles on top of every page; returns where the table starts.
@@ -348,28 +463,17 @@ double TableLayout::placeTitles(PrintedPage &page) const
 {
     double y = m_margin;
     const double width = m_width - 2 * m_margin;
-    for (int i = 0; i < m_t.titles.size(); ++i) {
-        const QFont f = printFont(i == 0 ? kTitleSize : kBaseSize + 1, true);
-        const QFontMetricsF fm = printMetrics(f);
-        for (const QString &line : wrappedText(withParameters(m_t.titles[i], m_parameters), fm, width)) {
-            page.texts << PrintedPage::Text{QRectF(m_margin, y, width, fm.lineSpacing()), line, f, Qt::AlignLeft | Qt::AlignTop};
-            y += fm.lineSpacing();
-        }
+    for (const Title &t : m_titles) {
+        page.texts << PrintedPage::Text{QRectF(m_margin, y, width, t.height), t.text, t.font, Qt::AlignLeft | Qt::AlignTop};
+        y += t.height;
     }
-    return y + (m_t.titles.isEmpty() ? 0 : mmToDots(3));
+    return y + (m_titles.isEmpty() ? 0 : mmToDots(3));
 }
 
-void TableLayout::paginate(PrintLayout &out)
+void TableLayout::paginate(PrintLayout &out, const QList<Measure> &measures, const Measure &headingRow, double bottom)
 {
-    QList<Measure> measures;
-    measures.reserve(m_rows.size());
-    for (const TableRow &r : std::as_const(m_rows))
-        measures << measure(r);
-    const Measure headingRow = headingMeasure();
-
     const QFont footerFont = printFont(kBaseSize - 1);
     const double footerLine = printMetrics(footerFont).lineSpacing();
-    const double bottom = m_height - m_margin - footerLine - mmToDots(2);
     // Rows tied to the next one go together: a group heading with its first row, a group's
     // last row with its sum, the sums with the total and the footers.
     QList<QList<int>> chains;
@@ -382,6 +486,7 @@ void TableLayout::paginate(PrintLayout &out)
     bool fresh = true;   // nothing but the page's titles and headings on it yet
     auto newPage = [&]() {
         out.pages << PrintedPage();
+        out.pages.last().texts.reserve(256);
         y = placeTitles(out.pages.last());
         if (m_headingRow) {
             place(out.pages.last(), y, headingRow, 0, headingRow.lines);

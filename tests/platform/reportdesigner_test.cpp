@@ -22,6 +22,7 @@ using platform::ReportTemplate;
 
 TEST(ReportTemplateProblems, NameEveryLineThatDoesNotRead)
 {
+    testApp();   // a field is judged by its text in the print's font
     const struct {
         const char *name;
         const char *text;

@@ -76,6 +76,7 @@ TEST(TableLayoutTest, ATableNeverRunsPastThePrintableWidth)
 {
     const QString word = QStringLiteral("Příliš").repeated(66) + QStringLiteral("Konec");   // 401 characters, no blank
     const QString code = QStringLiteral("1234567890").repeated(40);
+    const QString days = QStringLiteral("nsnsn").repeated(80);
     QString wide;
     ReportData many{{}, {{}}};
     for (int k = 0; k < 40; ++k) {
@@ -84,37 +85,43 @@ TEST(TableLayoutTest, ATableNeverRunsPastThePrintableWidth)
         many.rows[0] << QStringLiteral("Hodnota %1 ").arg(k).repeated(4);
     }
     const ReportData rows{{"JMENO", "KOD", "KC", "DNY"},
-                          {{word, code, "1234.50", code}, {QStringLiteral("Nováková Eva"), "7", "20.00", "nsnsn"}}};
+                          {{word, code, "1234.50", days}, {QStringLiteral("Nováková Eva"), "7", "20.00", "nsnsn"}}};
     const struct {
         const char *what;
         QString tmpl;
         ReportData data;
-        QString whole;   // a piece that must print whole: the other columns keep their room
-        QString cut;     // a code column's value cut with "…" starts so
+        QString whole;     // a piece that must print whole: the other columns keep their room
+        QString cut;       // a mono column's value cut with "…" starts so
+        QString refused;   // a number that cannot print whole refuses the print, naming its column
     } cases[] = {
         {"a word of 400 characters in a text column",
-         QStringLiteral("column: JMENO | Jméno | 20\ncolumn: KC | Částka | 10 | right | money"), rows, QStringLiteral("1\u00a0234,50"), {}},
+         QStringLiteral("column: JMENO | Jméno | 20\ncolumn: KC | Částka | 10 | right | money"), rows, QStringLiteral("1\u00a0234,50"), {}, {}},
         {"a code of 400 digits in a number column",
          QStringLiteral("column: JMENO | Jméno | 20\ncolumn: KOD | Kód | 10 | right | int\ncolumn: KC | Částka | 10 | right | money"),
-         rows, QStringLiteral("1\u00a0234,50"), QStringLiteral("1234567890")},
+         rows, {}, {}, QStringLiteral("Čísla sloupce „Kód“ (řádek 2 šablony) se s čísly ostatních sloupců nevejdou")},
         {"400 characters of a mono column",
          QStringLiteral("column: JMENO | Jméno | 20\ncolumn: DNY | Dny | 31 | left | mono\ncolumn: KC | Částka | 10 | right | money"),
-         rows, QStringLiteral("1\u00a0234,50"), QStringLiteral("1234567890")},
+         rows, QStringLiteral("1\u00a0234,50"), QStringLiteral("nsnsnnsnsn"), {}},
         {"a heading word of 400 characters", QStringLiteral("column: KC | %1 | 10 | right | money").arg(word), rows,
-         QStringLiteral("1\u00a0234,50"), {}},
-        {"forty wide columns", QStringLiteral("orientation: landscape\n") + wide, many, {}, {}},
+         QStringLiteral("1\u00a0234,50"), {}, {}},
+        {"forty wide columns", QStringLiteral("orientation: landscape\n") + wide, many, {}, {}, {}},
     };
     for (const auto &c : cases) {
         const PrintLayout l = laidOut(c.tmpl, c.data);
+        EXPECT_TRUE(l.refusal.startsWith(c.refused)) << c.what << ": " << l.refusal.toStdString();
+        if (!c.refused.isEmpty()) {
+            EXPECT_TRUE(l.pages.isEmpty()) << c.what;
+            continue;
+        }
         expectOnPaper(l, c.what);
         const QString text = allText(l);
         if (!c.whole.isEmpty()) {
             EXPECT_TRUE(text.split('\n').contains(c.whole)) << c.what;
         }
         if (!c.cut.isEmpty()) {
-            const QStringList cut = text.split('\n').filter(QRegularExpression(QStringLiteral("^1234567890.*…$")));
+            const QStringList cut = text.split('\n').filter(QRegularExpression(QStringLiteral("^%1.*…$").arg(c.cut)));
             EXPECT_EQ(cut.size(), 1) << c.what << ":\n" << text.toStdString();
-            EXPECT_FALSE(text.contains(code)) << c.what;
+            EXPECT_FALSE(text.contains(days)) << c.what;
         }
     }
     // The long word breaks inside itself and loses no letter.
