@@ -11,6 +11,7 @@
 #include "platform/db/transaction.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/zpravy.h"
 
 #include <utility>
 
@@ -204,7 +205,7 @@ QList<RadekSouhrnu> PrijemOnline::souhrn(const QString& zapsane)
     return radky;
 }
 
-PrijemOnline::Vysledek PrijemOnline::prijmi()
+PrijemOnline::Vysledek PrijemOnline::prijmi(platform::Zpravy& zpravy)
 {
     zamkni();
     const QString ted = this->ted();
@@ -256,7 +257,7 @@ PrijemOnline::Vysledek PrijemOnline::prijmi()
             transakce.commit();
         }
         if (!zprava.isEmpty())
-            vysledek.hlaseni << zprava;
+            zpravy << zprava;
     }
 
     QStringList skript{QStringLiteral("START TRANSACTION;")};

@@ -24,6 +24,9 @@ namespace db {
 class Connection;
 class Query;
 }
+namespace platform {
+class Zpravy;
+}
 
 namespace exchange {
 
@@ -87,14 +90,14 @@ public:
     struct Vysledek {
         int prectenych = 0;
         QList<VadnaZmena> vadne;
-        QStringList hlaseni;   // the messages of zapisZmeny, in the order of the changes
     };
     // Writes "izmeny.txt" (and the scratch script as "a.txt") in the current folder, applies
     // the unread changes in ident order, each marked read together with its write-back, and
     // sets PRECTENO to the moment taken before they were read (before the count, when there
     // was one). A change that turns out read meanwhile keeps nothing of its write-back and of
     // its message. A failure stops the receive; what was not marked read is applied by the next one.
-    Vysledek prijmi();
+    // zpravy: the messages of zapisZmeny, in the order of the changes (those before a failure too).
+    Vysledek prijmi(platform::Zpravy& zpravy);
 
 private:
     void zamkni();

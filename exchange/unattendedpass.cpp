@@ -12,6 +12,7 @@
 #include "platform/db/transaction.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/zpravy.h"
 
 #include <variant>
 
@@ -26,20 +27,19 @@ PruchodAutomatu::PruchodAutomatu(db::Connection &skola, db::Connection &online, 
         throw db::DbError(QStringLiteral("IČO školy „%1“ neobsahuje jen číslice. Opravte je v údajích školy.").arg(m_ico));
 }
 
-void PruchodAutomatu::hlas(QStringList &hlaseni, const QString &text)
+void PruchodAutomatu::hlas(platform::Zpravy &hlaseni, const QString &text)
 {
     m_log.zapis(text);
     hlaseni << text;
 }
 
-QStringList PruchodAutomatu::probehni()
+void PruchodAutomatu::probehni(platform::Zpravy &hlaseni)
 {
-    QStringList hlaseni;
     // The school's receive lock for the whole pass; the next pass tries again.
     ZamekPrijmu zamek(m_skola, m_ico);
     if (!zamek.ziskej()) {
         hlas(hlaseni, QStringLiteral("Příjem nebo odeslání běží na jiné stanici, průchod vynechán."));
-        return hlaseni;
+        return;
     }
     // PRECTENO says what was read: the moment before the read, so that a change the site writes
     // meanwhile keeps the upload waiting for the next pass or receive.
@@ -55,7 +55,7 @@ QStringList PruchodAutomatu::probehni()
         q.addSql(QStringLiteral("select ident,datum from zmeny WHERE precteno is null and ICO=? order by ident;"), m_ico);
         q.open();
         if (q.isEmpty())
-            return {};
+            return;
         for (q.first(); !q.eof(); q.next()) {
             const QString ident = q.field(0).asString();
             bool cislo = false;
@@ -72,7 +72,7 @@ QStringList PruchodAutomatu::probehni()
         }
     }
     if (identy.isEmpty())
-        return hlaseni;
+        return;
 
     QList<int> zaci;
     if (!vOkne.isEmpty()) {
@@ -88,7 +88,7 @@ QStringList PruchodAutomatu::probehni()
             ctiTerm(id);
     }
 
-    hlaseni += zapisZmeny(identy);
+    zapisZmeny(identy, hlaseni);
 
     if (terminal) {
         for (int id : zaci)
@@ -104,12 +104,10 @@ QStringList PruchodAutomatu::probehni()
     };
     platform::writeTextLines(platform::WinPath(souborSkriptuAutomatu), skript);
     m_spust(skript);
-    return hlaseni;
 }
 
-QStringList PruchodAutomatu::zapisZmeny(const QStringList &identy)
+void PruchodAutomatu::zapisZmeny(const QStringList &identy, platform::Zpravy &hlaseni)
 {
-    QStringList hlaseni;
     QList<ZmenaOnline> zmeny;
     {
         db::Query q(m_online);
@@ -139,7 +137,6 @@ QStringList PruchodAutomatu::zapisZmeny(const QStringList &identy)
         if (!zprava.isEmpty())
             hlas(hlaseni, zprava);
     }
-    return hlaseni;
 }
 
 void PruchodAutomatu::ctiTerm(int id)

@@ -17,6 +17,9 @@
 namespace db {
 class Connection;
 }
+namespace platform {
+class Zpravy;
+}
 
 namespace exchange {
 
@@ -34,18 +37,18 @@ public:
     PruchodAutomatu(db::Connection &skola, db::Connection &online, QString srok, QString ico, QString cesta,
                     Skript spustSkript);
 
-    // The messages for the clerk, logged already. Each change is marked read together with its
+    // zpravy: the messages for the clerk, logged already. Each change is marked read together with its
     // write-back, in ident order; a failure of either database is thrown, and what was not
     // marked read is applied by the next pass or receive.
-    QStringList probehni();
+    void probehni(platform::Zpravy &zpravy);
 
 private:
     // The diner's card record read into the meal months (only after today's full send).
     void ctiTerm(int id);
     // The diner's days sent to the terminal.
     void zapisTerm(int id);
-    QStringList zapisZmeny(const QStringList &identy);
-    void hlas(QStringList &hlaseni, const QString &text);
+    void zapisZmeny(const QStringList &identy, platform::Zpravy &hlaseni);
+    void hlas(platform::Zpravy &hlaseni, const QString &text);
 
     db::Connection &m_skola;
     db::Connection &m_online;

@@ -115,10 +115,7 @@ TEST_F(TFdisketaTest, AdvanceFlagLastsOneRun)
 TEST_F(TFdisketaTest, EmptiesTheLocalWorkFileAndStopsWhenItIsBusy)
 {
     dbf::TDsDatabase dbfSlozka;
-    platform::useProgramFolders(dbfSlozka);
-    dbfSlozka.SetDatabaseName(slozka.path().toStdString());
-    dbfSlozka.SetConnected(true);
-    ctx.DsDatabase1 = &dbfSlozka;
+    slozkaDbf(dbfSlozka);
     TFdisketa fdisketa(ctx);   // its own work file: "DISKETA.DBF" of the folder component
     fdisketa.rezim = 6;
     fdisketa.mesicVypoctu = 3;
