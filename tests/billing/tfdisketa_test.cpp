@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/dotaz.h"
 #include "platform/modal.h"
+#include "platform/zamky.h"
 #include "tests/billing/skola.h"
 
 #include <QProgressBar>
@@ -169,6 +170,8 @@ TEST_F(TFdisketaTest, AnotherWorkstationsRunRefusesThisOneAndTouchesNothing)
     db::Connection jina(school.settings());
     billing::ZamekVypoctu zamek(jina);
     ASSERT_TRUE(zamek.ziskej());
+    // The other workstation's lock is held on this thread: its refusal box is no box under our lock.
+    const platform::BoxyPodZamkem jinaStanice;
 
     platform::ScriptedAnswers boxy;
     boxy.expect(billing::ZamekVypoctu::zpravaObsazeno());

@@ -13,6 +13,7 @@
 #include "platform/dotaz.h"
 #include "platform/files.h"
 #include "platform/modal.h"
+#include "platform/zamky.h"
 #include "platform/zpravy.h"
 #include "tests/common/core/qstring_print.h"
 #include "tests/exchange/mealmonth_codes.h"
@@ -194,6 +195,8 @@ TEST_F(DveStaniceTest, TheExchangeWindowRefusesWhileAnotherWorkstationReceives)
     zmenaNaWebu(online, 1, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
     ZamekPrijmu drziB(connB, kIco);
     ASSERT_TRUE(drziB.ziskej());
+    // The other workstation's lock is held on this thread: its refusal box is no box under our lock.
+    const platform::BoxyPodZamkem jinaStanice;
     const QString zapsano = rows(onlineConn, QStringLiteral("select ZAPSANO from skola where ICO='70985103'")).value(0);
     for (const QString tlacitko : {QStringLiteral("příjem"), QStringLiteral("odeslání")}) {
         platform::ScriptedAnswers odpovedi;
