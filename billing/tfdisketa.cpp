@@ -4,8 +4,10 @@
 #include "billing/zamek.h"
 #include "dbf/dataset.h"
 #include "platform/clock.h"
+#include "platform/db/connection.h"
 #include "platform/dotaz.h"
 #include "platform/modal.h"
+#include "platform/zpravy.h"
 
 #include <QCloseEvent>
 #include <QProgressBar>
@@ -59,12 +61,11 @@ public:
         try {
             billing::bindDisketaDbf(m_tabulka, m_slozka);
             billing::emptyDisketaDbf(m_tabulka);
-        } catch (const std::exception &e) {
+        } catch (const std::exception &) {
             m_tabulka.Close();
-            throw billing::ChybaVypoctu(QStringLiteral("Pracovní soubor DISKETA.DBF nelze vyprázdnit (%1). Zavřete ho v "
-                                                       "programu nebo na stanici, která ho má otevřený, a výpočet "
-                                                       "spusťte znovu.")
-                                            .arg(QString::fromLocal8Bit(e.what())));
+            throw billing::ChybaVypoctu(QStringLiteral("Pracovní soubor DISKETA.DBF nelze otevřít a vyprázdnit. Zavřete "
+                                                       "ho v programu nebo na stanici, která ho má otevřený, ověřte, že "
+                                                       "do složky programu lze zapisovat, a výpočet spusťte znovu."));
         }
     }
     void zavri() override { m_tabulka.Close(); }
@@ -76,10 +77,11 @@ private:
 
 }  // namespace
 
-// The bars of the dialog; every update lets the window repaint.
+// The bars of the dialog; every update lets the window repaint. Warnings wait in zpravy until
+// the run has let its lock go.
 class TFdisketa::Ukazatel : public billing::Prubeh {
 public:
-    explicit Ukazatel(TFdisketa &f) : m_f(f) {}
+    Ukazatel(TFdisketa &f, platform::Zpravy &zpravy) : m_f(f), m_zpravy(zpravy) {}
     void hlavni(int maximum, int pozice) override
     {
         m_f.suiProgressBar1->setRange(0, maximum);
@@ -94,10 +96,11 @@ public:
         platform::processMessages();
     }
     void skryjDruhy() override { m_f.suiProgressBar2->hide(); }
-    void varovani(const QString &text) override { platform::showWarning(text, QString(), &m_f); }
+    void varovani(const QString &text) override { m_zpravy.pridej(text, platform::DotazIcon::Warning); }
 
 private:
     TFdisketa &m_f;
+    platform::Zpravy &m_zpravy;
 };
 
 TFdisketa::TFdisketa(common::ProgramContext &ctx, QWidget *parent)
@@ -178,29 +181,83 @@ void TFdisketa::Timer1Timer()
     m_prikazu = 0;
     if (!m_dbf2 && m_ctx.DsDatabase1)
         m_dbf2 = std::make_unique<DisketaDbf2>(*m_ctx.DsDatabase1);
-    Ukazatel prubeh(*this);
-    billing::Vypocet vypocet(m_ctx, *this, ulohy, prubeh, m_dbf2.get());
-    try {
-        if (!m_ctx.ZConnection1)
-            throw billing::ChybaVypoctu(QStringLiteral("Databáze není připojena."));
-        if (m_zamekConn != m_ctx.ZConnection1) {
-            m_zamek = std::make_unique<billing::ZamekVypoctu>(*m_ctx.ZConnection1);
-            m_zamekConn = m_ctx.ZConnection1;
+    bool hotovo = false;
+    // Warnings and the error wait until the lock is let go; a box under it would hold every
+    // other workstation's run.
+    platform::Zpravy zpravy;
+    {
+        Ukazatel prubeh(*this, zpravy);
+        billing::Vypocet vypocet(m_ctx, *this, ulohy, prubeh, m_dbf2.get());
+        try {
+            if (!m_ctx.ZConnection1)
+                throw billing::ChybaVypoctu(QStringLiteral("Databáze není připojena."));
+            if (m_zamekConn != m_ctx.ZConnection1) {
+                m_zamek = std::make_unique<billing::ZamekVypoctu>(*m_ctx.ZConnection1);
+                m_zamekConn = m_ctx.ZConnection1;
+            }
+            vypocet.spust(*m_zamek);
+            hotovo = true;
+        } catch (const billing::VypocetObsazen &e) {
+            zpravy.pridej(e.zprava(), platform::DotazIcon::Warning);
+        } catch (const billing::ChybaVypoctu &e) {
+            zpravy.pridej(e.zprava());
+        } catch (const std::exception &e) {
+            zpravy.pridej(QString::fromUtf8(e.what()));
         }
-        vypocet.spust(*m_zamek);
-        m_hotovo = true;
-    } catch (const billing::VypocetObsazen &e) {
-        platform::showWarning(e.zprava(), QString(), this);
-    } catch (const billing::ChybaVypoctu &e) {
-        platform::showError(e.zprava(), this);
-    } catch (const std::exception &e) {
-        platform::showError(e, this);
+        m_prikazu = vypocet.pocetPrikazu();
     }
-    m_prikazu = vypocet.pocetPrikazu();
     m_bezi = false;
-    if (!m_hotovo && m_drzitelu == 0)
+    if (hotovo && !zpravy.isEmpty())
+        hotovo = ukazZpravyVolne(zpravy);
+    if (!hotovo && m_drzitelu == 0)
         uvolniVypocet();
+    ukaz(zpravy);
+    m_hotovo = hotovo;
     done(m_hotovo ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void TFdisketa::ukaz(platform::Zpravy &zpravy)
+{
+    zpravy.ukaz([this](const platform::Zprava &z) {
+        if (z.icon == platform::DotazIcon::Stop)
+            platform::showError(z.text, this);
+        else if (z.icon == platform::DotazIcon::Warning)
+            platform::showWarning(z.text, QString(), this);
+        else
+            platform::showMessage(z.text, QString(), this);
+    });
+}
+
+QString TFdisketa::otiskDisketa()
+{
+    const QList<QStringList> r = m_ctx.ZConnection1->selectTexts(QStringLiteral("CHECKSUM TABLE disketa"));
+    return r.value(0).value(1);
+}
+
+bool TFdisketa::ukazZpravyVolne(platform::Zpravy &zpravy)
+{
+    // The caller keeps the lock until the rows are printed or handed on. The warnings still
+    // wait without it; the result then stands only if no other run touched disketa meanwhile.
+    QString pred;
+    try {
+        pred = otiskDisketa();
+    } catch (const std::exception &e) {
+        zpravy.pridej(QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (m_drzitelu == 0)
+        uvolniVypocet();
+    ukaz(zpravy);
+    try {
+        if (m_zamek->ziskej() && otiskDisketa() == pred)
+            return true;
+        zpravy.pridej(QStringLiteral("Výpočet mezitím spustila jiná stanice, tento výsledek už neplatí. Nic se "
+                                     "netiskne ani nepředává; výpočet spusťte znovu, až tam skončí."),
+                      platform::DotazIcon::Info);
+    } catch (const std::exception &e) {
+        zpravy.pridej(QString::fromUtf8(e.what()));
+    }
+    return false;
 }
 
 void TFdisketa::closeEvent(QCloseEvent *event)

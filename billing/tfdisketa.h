@@ -11,6 +11,10 @@ class QProgressBar;
 class QTimer;
 class TFdisketa;
 
+namespace platform {
+class Zpravy;
+}
+
 namespace billing {
 class ZamekVypoctu;
 
@@ -73,6 +77,11 @@ private:
     class Ukazatel;
     void FormShow();
     void FormClose();
+    void ukaz(platform::Zpravy &zpravy);
+    // Shows a completed run's warnings with the lock let go and takes it back; false (and the
+    // clerk told) when another run has been at disketa meanwhile.
+    bool ukazZpravyVolne(platform::Zpravy &zpravy);
+    QString otiskDisketa();
 
     common::ProgramContext &m_ctx;
     QProgressBar *suiProgressBar1;

@@ -244,6 +244,11 @@ void TFvyucto::suiButton1Click()
     d.rozdelit = qint16(suiRadioGroup2->checkedId());
     d.setridit = qint16(suiRadioGroup4->checkedId());
     d.jenJRZ = suiCheckBoxJRZ->isChecked() ? 1 : 0;
+    // The last result ends where the new run starts: its hold goes first, so the run's boxes
+    // wait with no lock held.
+    zneplatni();
+    // Held while this window stays open on the result, by design: the clerk prints it or hands
+    // it on from here, and the boxes of the hand-over dialogs wait with it held.
     m_vysledek = d.vypocti();
     if (!m_vysledek) {
         // What disketa holds now is not this choice's settlement.

@@ -72,20 +72,24 @@ void TFtrvaleodhl::suiButton1Click()
         suiProgressBar1->setRange(0, 0);   // busy until the server is done
         suiProgressBar1->show();
         platform::processMessages();
-        billing::ZamekVypoctu zamek(*m_ctx.ZConnection1);   // disketa stays ours until printed
-        diners::zapisTrvaleOdhlasky(*m_ctx.ZConnection1, zamek, {m_ctx.srok, mesic, m_obdobi->rok(), m_ctx.vikend});
-        suiProgressBar1->setRange(0, 1);
-        suiProgressBar1->setValue(1);
-
-        db::Query ZQuery1(*m_ctx.ZConnection1);
-        ZQuery1.setSql(QStringLiteral("select id, jmeno, trida, mesic, rok, jidlo, cena1, cena2, cena3, cena4, cena5, cena6, cena7"
-                                      " from disketa order by ")
-                       + db::czechText(QStringLiteral("trida")) + QLatin1Char(',') + db::czechText(QStringLiteral("jmeno")));
-        ZQuery1.open();
         platform::TSestava Sestava1;
         Sestava1.setTemplateName(QStringLiteral("trvaleo.pts"));
         Sestava1.Parametry = {m_obdobi->suiSpinEdit1->text(), rok};
-        Sestava1.setData(ZQuery1.reportData());
+        {
+            // disketa stays ours until its rows are copied for the print; the preview shows the
+            // copy and may stay open long, so the lock goes before it.
+            billing::ZamekVypoctu zamek(*m_ctx.ZConnection1);
+            diners::zapisTrvaleOdhlasky(*m_ctx.ZConnection1, zamek, {m_ctx.srok, mesic, m_obdobi->rok(), m_ctx.vikend});
+            suiProgressBar1->setRange(0, 1);
+            suiProgressBar1->setValue(1);
+
+            db::Query ZQuery1(*m_ctx.ZConnection1);
+            ZQuery1.setSql(QStringLiteral("select id, jmeno, trida, mesic, rok, jidlo, cena1, cena2, cena3, cena4, cena5, cena6, cena7"
+                                          " from disketa order by ")
+                           + db::czechText(QStringLiteral("trida")) + QLatin1Char(',') + db::czechText(QStringLiteral("jmeno")));
+            ZQuery1.open();
+            Sestava1.setData(ZQuery1.reportData());
+        }
         Sestava1.tiskni(this);
     } catch (const billing::VypocetObsazen &e) {
         suiProgressBar1->hide();

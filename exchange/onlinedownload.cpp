@@ -11,6 +11,7 @@
 #include "platform/db/transaction.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/zpravy.h"
 
 #include <utility>
 
@@ -225,7 +226,7 @@ QList<RadekSouhrnu> PrijemOnline::souhrn(const QString& zapsane)
     return radky;
 }
 
-PrijemOnline::Vysledek PrijemOnline::prijmi(const ZapisZmen::PoZapisu& poZapisu)
+PrijemOnline::Vysledek PrijemOnline::prijmi(platform::Zpravy& zpravy, const ZapisZmen::PoZapisu& poZapisu)
 {
     zamkni();
     const QString ted = this->ted();
@@ -266,7 +267,7 @@ PrijemOnline::Vysledek PrijemOnline::prijmi(const ZapisZmen::PoZapisu& poZapisu)
 
     ZapisZmen(m_skola, m_srok).zapis(zmeny, [&](const ZmenaOnline& z, const QString& hlaseni) {
         if (!hlaseni.isEmpty())
-            vysledek.hlaseni << hlaseni;
+            zpravy << hlaseni;
         if (poZapisu)
             poZapisu(z, hlaseni);
     });

@@ -24,6 +24,9 @@ namespace db {
 class Connection;
 class Query;
 }
+namespace platform {
+class Zpravy;
+}
 
 namespace exchange {
 
@@ -102,15 +105,14 @@ public:
     struct Vysledek {
         int prectenych = 0;
         QList<VadnaZmena> vadne;
-        QStringList hlaseni;   // the messages of zapisZmeny, in the order of the changes
     };
     // Writes "izmeny.txt" (and the scratch script as "a.txt") in the current folder, applies
-    // the unread changes in ident order (ZapisZmen::zapis; poZapisu after each commit gets each
-    // message at once, so that a caller keeps them through a later failure), then marks them
-    // read and sets PRECTENO to the moment taken before they were read (before the count, when
-    // there was one). A failure stops the receive; the next one applies what was not written
-    // and marks it all.
-    Vysledek prijmi(const ZapisZmen::PoZapisu& poZapisu = {});
+    // the unread changes in ident order (ZapisZmen::zapis), then marks them read and sets
+    // PRECTENO to the moment taken before they were read (before the count, when there was one).
+    // A failure stops the receive; the next one applies what was not written and marks it all.
+    // zpravy: the messages of zapisZmeny, each added once its change is committed (those before
+    // a failure too); poZapisu after each commit.
+    Vysledek prijmi(platform::Zpravy& zpravy, const ZapisZmen::PoZapisu& poZapisu = {});
 
 private:
     void zamkni();

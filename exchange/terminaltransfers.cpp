@@ -8,10 +8,11 @@
 #include "platform/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/zpravy.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
-#include <exception>
 #include <utility>
 
 namespace terminal {
@@ -54,32 +55,26 @@ void PrenosyTerminalu::prubeh(int hodnota, int maximum) const
 
 bool PrenosyTerminalu::podZamkem(const std::function<bool(ZamekVymeny&)>& prenos)
 {
-    chyby_.clear();
-    uspech_.clear();
-    bool hotovo = false;
-    std::exception_ptr vyjimka;
-    {
-        ZamekVymeny zamek(conn_);
-        try {
-            hotovo = zamek.ziskej()
+    return platform::poZamku(
+        [&](platform::Zpravy& zpravy) {
+            const auto konec = qScopeGuard([this] { zpravy_ = nullptr; });
+            zpravy_ = &zpravy;
+            ZamekVymeny zamek(conn_);
+            return zamek.ziskej()
                 ? prenos(zamek)
                 : odmitni(zpravaChyby(Volajici::PlneOdeslani, VysledekVymeny::Stav::ObsazenoJinde));
-        } catch (...) {
-            vyjimka = std::current_exception();
-        }
-    }
-    for (const QString& text : std::exchange(chyby_, {}))
-        chyba(text);
-    if (!uspech_.isEmpty() && hlaseni_.uspech)
-        hlaseni_.uspech(std::exchange(uspech_, {}));
-    if (vyjimka)
-        std::rethrow_exception(vyjimka);
-    return hotovo;
+        },
+        [this](const platform::Zprava& z) {
+            if (z.icon != platform::DotazIcon::Info)
+                chyba(z.text);
+            else if (hlaseni_.uspech)
+                hlaseni_.uspech(z.text);
+        });
 }
 
 void PrenosyTerminalu::zaznamenej(const QString& text)
 {
-    chyby_ << text;
+    zpravy_->pridej(text);
 }
 
 bool PrenosyTerminalu::odmitni(const QString& text)
@@ -147,7 +142,7 @@ bool PrenosyTerminalu::odeslani(ZamekVymeny& zamek)
     if (!zamek.ziskej())
         return odmitni(zpravaChyby(Volajici::PlneOdeslani, VysledekVymeny::Stav::ObsazenoJinde));
     zapisZnackuOkna(platform::Clock::now(), pondeli);
-    uspech_ = QStringLiteral("Přenos (odeslání) bez chyby. Odesláno %1").arg(zaznamy.size());
+    zpravy_->pridej(QStringLiteral("Přenos (odeslání) bez chyby. Odesláno %1").arg(zaznamy.size()), platform::DotazIcon::Info);
     return true;
 }
 
@@ -211,7 +206,7 @@ bool PrenosyTerminalu::prijem(ZamekVymeny& zamek, DruhPrijmu druh)
         smazZnackuOkna();
         vymenaSTerminalem(conn_, cesta_, Volajici::StopPoPrijmu, pozadavekStop());
     }
-    uspech_ = QStringLiteral("Přenos (příjem) bez chyby. Počet %1").arg(radky.size());
+    zpravy_->pridej(QStringLiteral("Přenos (příjem) bez chyby. Počet %1").arg(radky.size()), platform::DotazIcon::Info);
     return true;
 }
 

@@ -14,6 +14,9 @@
 namespace db {
 class Connection;
 }
+namespace platform {
+class Zpravy;
+}
 
 namespace terminal {
 
@@ -60,8 +63,7 @@ private:
     QString srok_;
     QString cesta_;
     Hlaseni hlaseni_;
-    QStringList chyby_;
-    QString uspech_;
+    platform::Zpravy* zpravy_ = nullptr;   // what the running transfer tells the clerk
 };
 
 } // namespace terminal

@@ -243,26 +243,22 @@ void TFinternet::suiButton1Click()
         suiButton1->setEnabled(true);
         return;
     }
-    QList<Hlaseni> hlaseni;
-    {
-        const Priznak poZamku(m_chybaPoZamku);
-        try {
-            hlaseni = odeslani();
-        } catch (const exchange::PrijemObsazen &e) {
-            hlaseni = {{e.zprava(), platform::DotazIcon::Warning}};
-            suiButton1->setEnabled(true);
-        } catch (const db::ScriptError &e) {
-            chybaSql();
-            platform::showError(e, this);
-        } catch (const std::exception &e) {
-            platform::showError(e, this);
-        }
+    const auto ukaz = [this](const platform::Zprava &z) { zprava(z); };
+    try {
+        const Priznak chybaPoZamku(m_chybaPoZamku);
+        platform::poZamku([this](platform::Zpravy &zpravy) { odeslani(zpravy); }, ukaz);
+    } catch (const exchange::PrijemObsazen &e) {
+        zprava(e.zprava(), platform::DotazIcon::Warning);
+        suiButton1->setEnabled(true);
+    } catch (const db::ScriptError &e) {
+        chybaSql();
+        platform::showError(e, this);
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
     }
-    for (const Hlaseni &h : hlaseni)
-        zprava(h.text, h.icon);
 }
 
-QList<TFinternet::Hlaseni> TFinternet::odeslani()
+void TFinternet::odeslani(platform::Zpravy &zpravy)
 {
     db::Connection &skola = common::hlavniSpojeni(m_ctx);
     // A full send elsewhere writes the terminal window's marker under the folder's lock: held
@@ -270,12 +266,14 @@ QList<TFinternet::Hlaseni> TFinternet::odeslani()
     terminal::ZamekVymeny slozka(skola);
     if (!slozka.ziskej()) {
         suiButton1->setEnabled(true);
-        return {{terminal::zpravaChyby(terminal::Volajici::PlneOdeslani, terminal::VysledekVymeny::Stav::ObsazenoJinde),
-                 platform::DotazIcon::Warning}};
+        zpravy.pridej(terminal::zpravaChyby(terminal::Volajici::PlneOdeslani, terminal::VysledekVymeny::Stav::ObsazenoJinde),
+                      platform::DotazIcon::Warning);
+        return;
     }
     if (terminal::existujeZnackaOkna()) {
         suiButton1->setEnabled(true);
-        return {{QStringLiteral("Nebyl proveden příjem z terminalu"), platform::DotazIcon::Stop}};
+        zpravy.pridej(QStringLiteral("Nebyl proveden příjem z terminalu"));
+        return;
     }
     // The upload replaces the school's rows online: not while a receive or another upload runs.
     exchange::ZamekPrijmu zamek(skola, m_ctx.ico);
@@ -286,17 +284,22 @@ QList<TFinternet::Hlaseni> TFinternet::odeslani()
                                    platform::Clock::now()});
     if (upload.onlineChangesUnread()) {
         suiButton1->setEnabled(true);
-        return {{QStringLiteral("Na serveru jsou změny, proveďte příjem dat."), platform::DotazIcon::Stop}};
+        zpravy.pridej(QStringLiteral("Na serveru jsou změny, proveďte příjem dat."));
+        return;
     }
     TFinternetWork work(*this);
     m_prubehCas.invalidate();
     const auto built = upload.build([this](int bar, int value, int maximum) { prubeh(bar, value, maximum); });
-    if (const auto *chybi = std::get_if<exchange::MissingMonth>(&built))
-        return {{QStringLiteral("nenašel měsíc %1 , id %2").arg(chybi->mesic).arg(chybi->id), platform::DotazIcon::Stop}};
+    if (const auto *chybi = std::get_if<exchange::MissingMonth>(&built)) {
+        zpravy.pridej(QStringLiteral("nenašel měsíc %1 , id %2").arg(chybi->mesic).arg(chybi->id));
+        return;
+    }
     const exchange::UploadScript &s = std::get<exchange::UploadScript>(built);
-    if (s.diners == 0)
-        return {{QStringLiteral("Ve školním roce nejsou žádní strávníci, na internet se nic neodesílá."),
-                 platform::DotazIcon::Warning}};
+    if (s.diners == 0) {
+        zpravy.pridej(QStringLiteral("Ve školním roce nejsou žádní strávníci, na internet se nic neodesílá."),
+                      platform::DotazIcon::Warning);
+        return;
+    }
     platform::writeTextLines(soubor(QStringLiteral("ao.txt")), s.objed);
     platform::writeTextLines(soubor(QStringLiteral("ap.txt")), s.prehled);
     platform::writeTextLines(soubor(QStringLiteral("a.txt")), s.script);
@@ -314,24 +317,22 @@ QList<TFinternet::Hlaseni> TFinternet::odeslani()
     const bool zalozeno = zalohujSkript(s.script, zapsano);
     suiLabel1->hide();
 
-    QList<Hlaseni> hlaseni;
     if (!zalozeno)
-        hlaseni.append({QStringLiteral("Nezaložen adresář ZalObdS."), platform::DotazIcon::Stop});
+        zpravy.pridej(QStringLiteral("Nezaložen adresář ZalObdS."));
     switch (upload.checkCounts(s)) {
     case exchange::OnlineUpload::Count::Objed:
-        hlaseni.append({QStringLiteral("Přenos je chybný (obj).  Opakujte!"), platform::DotazIcon::Stop});
+        zpravy.pridej(QStringLiteral("Přenos je chybný (obj).  Opakujte!"));
         break;
     case exchange::OnlineUpload::Count::Prehled:
-        hlaseni.append({QStringLiteral("Přenos je chybný (prehl).  Opakujte!"), platform::DotazIcon::Stop});
+        zpravy.pridej(QStringLiteral("Přenos je chybný (prehl).  Opakujte!"));
         break;
     case exchange::OnlineUpload::Count::Uhrady:
-        hlaseni.append({QStringLiteral("Přenos je chybný (uhr).  Opakujte!"), platform::DotazIcon::Stop});
+        zpravy.pridej(QStringLiteral("Přenos je chybný (uhr).  Opakujte!"));
         break;
     case exchange::OnlineUpload::Count::Ok:
-        hlaseni.append({QStringLiteral("Přenos (odeslání) bez chyby. Odesláno %1").arg(s.diners), platform::DotazIcon::Info});
+        zpravy.pridej(QStringLiteral("Přenos (odeslání) bez chyby. Odesláno %1").arg(s.diners), platform::DotazIcon::Info);
         break;
     }
-    return hlaseni;
 }
 
 void TFinternet::suiButton2Click()
@@ -344,47 +345,31 @@ void TFinternet::suiButton2Click()
     }
     TFinternetWork work(*this);
     bool zmeny = false;
-    bool obsazeno = false;
-    QList<Hlaseni> hlaseni;
-    std::exception_ptr chyba;   // shown after the messages of the changes written before it
-    {
-        const Priznak poZamku(m_chybaPoZamku);
-        try {
-            // The receive lock lives with the receive: every box below waits for the clerk without it.
-            exchange::PrijemOnline prijem(common::hlavniSpojeni(m_ctx), ZConnectionO(), m_ctx.srok, m_ctx.ico,
-                                          [this](const QStringList &radky) { spustRadky(radky); });
-            zmeny = prijem.pocetNeprectenych() != 0;
-            if (zmeny) {
-                // Each message as its change is committed: a later failure keeps them.
-                prijem.prijmi([&hlaseni](const exchange::ZmenaOnline &, const QString &text) {
-                    if (!text.isEmpty())
-                        hlaseni.append({text, platform::DotazIcon::Stop});
-                });
-            } else {
-                prijem.bezZmen();
-            }
-        } catch (const exchange::PrijemObsazen &e) {
-            hlaseni = {{e.zprava(), platform::DotazIcon::Warning}};
-            obsazeno = true;
-        } catch (const std::exception &) {
-            chyba = std::current_exception();
-        }
-    }
-    for (const Hlaseni &h : hlaseni)
-        zprava(h.text, h.icon);
-    if (chyba) {
-        try {
-            std::rethrow_exception(chyba);
-        } catch (const db::ScriptError &e) {
-            chybaSql();
-            platform::showError(e, this);
-        } catch (const std::exception &e) {
-            platform::showError(e, this);
-        }
+    try {
+        const Priznak chybaPoZamku(m_chybaPoZamku);
+        platform::poZamku(
+            [&](platform::Zpravy &zpravy) {
+                // The receive lock lives with the receive: every box waits for the clerk without it.
+                exchange::PrijemOnline prijem(common::hlavniSpojeni(m_ctx), ZConnectionO(), m_ctx.srok, m_ctx.ico,
+                                              [this](const QStringList &radky) { spustRadky(radky); });
+                zmeny = prijem.pocetNeprectenych() != 0;
+                if (zmeny)
+                    prijem.prijmi(zpravy);
+                else
+                    prijem.bezZmen();
+            },
+            [this](const platform::Zprava &z) { zprava(z); });
+    } catch (const exchange::PrijemObsazen &e) {
+        zprava(e.zprava(), platform::DotazIcon::Warning);
+        return;
+    } catch (const db::ScriptError &e) {
+        chybaSql();
+        platform::showError(e, this);
+        return;
+    } catch (const std::exception &e) {
+        platform::showError(e, this);
         return;
     }
-    if (obsazeno)
-        return;
     if (!zmeny) {
         zprava(QStringLiteral("Na serveru nejsou změny."), platform::DotazIcon::Info);
         return;
@@ -407,18 +392,18 @@ void TFinternet::suiButton4Click()
             okna << m_ctx.mainWindow;
         okna << this;
         m_automat = std::make_unique<exchange::RezimAutomatu>(
-            vytvorOknoAutomatu(okna), [this] { return pruchodAutomatu(); },
+            vytvorOknoAutomatu(okna), [this](platform::Zpravy &zpravy) { pruchodAutomatu(zpravy); },
             [](const QString &text) { terminal::LogTerminalu(terminal::logAutomatu).zapis(text); });
     }
     m_automat->suiButton4Click();
 }
 
-QStringList TFinternet::pruchodAutomatu()
+void TFinternet::pruchodAutomatu(platform::Zpravy &zpravy)
 {
     const Priznak bezObsluhy(m_bezObsluhy);
     exchange::PruchodAutomatu pruchod(common::hlavniSpojeni(m_ctx), ZConnectionO(), m_ctx.srok, m_ctx.ico, m_cesta,
                                       [this](const QStringList &radky) { spustRadky(radky); });
-    return pruchod.probehni();
+    pruchod.probehni(zpravy);
 }
 
 void TFinternet::spustRadky(const QStringList &radky)

@@ -2,6 +2,7 @@
 
 #include "common/formular.h"
 #include "platform/dotaz.h"
+#include "platform/zpravy.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -74,17 +75,14 @@ public slots:
 
 private:
     friend class TFinternetWork;
-    // What the clerk is told once the work's locks are let go.
-    struct Hlaseni {
-        QString text;
-        platform::DotazIcon icon;
-    };
-    // The upload under the terminal folder's and the online locks.
-    QList<Hlaseni> odeslani();
+    // The upload under the terminal folder's and the online locks; what the clerk is told goes
+    // to zpravy, shown once the locks are let go.
+    void odeslani(platform::Zpravy &zpravy);
     db::Connection &ZConnectionO();
     void ZSQLProcessor1Error(const db::ScriptError &error, const QStringList &hesla);
     void chybaSql();   // "Nastala chyba SQL.", then the window closes
     void zprava(const QString &text, platform::DotazIcon icon);
+    void zprava(const platform::Zprava &z) { zprava(z.text, z.icon); }
     bool icoPlatne();
     void zapniPrace(bool zapnout);
     void prubeh(int bar, int value, int maximum);
@@ -93,7 +91,7 @@ private:
     bool zalohujSkript(const QStringList &skript, const QDateTime &zapsano);
     // Clears the runner, runs the lines through spustSkript and clears it again.
     void spustRadky(const QStringList &radky);
-    QStringList pruchodAutomatu();
+    void pruchodAutomatu(platform::Zpravy &zpravy);
 
     common::ProgramContext &m_ctx;
     std::unique_ptr<db::ScriptRunner> m_runner;

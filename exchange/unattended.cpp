@@ -1,6 +1,7 @@
 #include "exchange/unattended.h"
 
 #include "platform/clock.h"
+#include "platform/zpravy.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -156,8 +157,8 @@ void RezimAutomatu::Timer1Timer()
         return;
     }
     try {
-        for (const QString &z : m_pruchod())
-            m_okno->zprava(z);
+        // Messages of a pass that fails are shown before its error.
+        platform::poZamku(m_pruchod, [this](const platform::Zprava &z) { m_okno->zprava(z.text); });
     } catch (const std::exception &e) {
         // The mode stops; the clerk finds out from the icon, no box waits for an answer.
         const QString text = QStringLiteral("Automat zastaven chybou: ") + QString::fromUtf8(e.what());

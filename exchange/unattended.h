@@ -17,6 +17,10 @@
 class QSystemTrayIcon;
 class QWidget;
 
+namespace platform {
+class Zpravy;
+}
+
 namespace exchange {
 
 inline constexpr int intervalAutomatu = 600000;   // Timer1, ms
@@ -58,9 +62,10 @@ std::unique_ptr<OknoAutomatu> oknoBezIkony(const QList<QWidget *> &okna);
 class RezimAutomatu : public QObject {
     Q_OBJECT
 public:
-    // One pass: applies the online changes and keeps the terminal in step; gives the messages
-    // for the clerk (already logged); throws when it fails.
-    using Pruchod = std::function<QStringList()>;
+    // One pass: applies the online changes and keeps the terminal in step; puts the messages
+    // for the clerk (already logged) in its list, shown once its locks are let go; throws when
+    // it fails.
+    using Pruchod = std::function<void(platform::Zpravy &)>;
     // Writes a failure of a pass to the log.
     using Zaznam = std::function<void(const QString &)>;
 

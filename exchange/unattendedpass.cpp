@@ -12,6 +12,7 @@
 #include "platform/db/transaction.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/zpravy.h"
 
 #include <variant>
 
@@ -26,20 +27,19 @@ PruchodAutomatu::PruchodAutomatu(db::Connection &skola, db::Connection &online, 
         throw db::DbError(QStringLiteral("IČO školy „%1“ neobsahuje jen číslice. Opravte je v údajích školy.").arg(m_ico));
 }
 
-void PruchodAutomatu::hlas(QStringList &hlaseni, const QString &text)
+void PruchodAutomatu::hlas(platform::Zpravy &hlaseni, const QString &text)
 {
     m_log.zapis(text);
     hlaseni << text;
 }
 
-QStringList PruchodAutomatu::probehni(const ZapisZmen::PoZapisu &poZapisu)
+void PruchodAutomatu::probehni(platform::Zpravy &hlaseni, const ZapisZmen::PoZapisu &poZapisu)
 {
-    QStringList hlaseni;
     // The school's receive lock for the whole pass; the next pass tries again.
     ZamekPrijmu zamek(m_skola, m_ico);
     if (!zamek.ziskej()) {
         hlas(hlaseni, QStringLiteral("Příjem nebo odeslání běží na jiné stanici, průchod vynechán."));
-        return hlaseni;
+        return;
     }
     // PRECTENO says what was read: the moment before the read, so that a change the site writes
     // meanwhile keeps the upload waiting for the next pass or receive.
@@ -55,7 +55,7 @@ QStringList PruchodAutomatu::probehni(const ZapisZmen::PoZapisu &poZapisu)
         q.addSql(QStringLiteral("select ident,datum from zmeny WHERE precteno is null and ICO=? order by ident;"), m_ico);
         q.open();
         if (q.isEmpty())
-            return {};
+            return;
         for (q.first(); !q.eof(); q.next()) {
             const QString ident = q.field(0).asString();
             bool cislo = false;
@@ -72,7 +72,7 @@ QStringList PruchodAutomatu::probehni(const ZapisZmen::PoZapisu &poZapisu)
         }
     }
     if (identy.isEmpty())
-        return hlaseni;
+        return;
 
     QList<int> zaci;
     if (!vOkne.isEmpty()) {
@@ -98,10 +98,9 @@ QStringList PruchodAutomatu::probehni(const ZapisZmen::PoZapisu &poZapisu)
     const QStringList skript = skriptPrecteni(m_online, m_ico, identy, ted);
     platform::writeTextLines(platform::WinPath(souborSkriptuAutomatu), skript);
     m_spust(skript);
-    return hlaseni;
 }
 
-void PruchodAutomatu::zapisZmeny(const QStringList &identy, QStringList &hlaseni,
+void PruchodAutomatu::zapisZmeny(const QStringList &identy, platform::Zpravy &hlaseni,
                                  const ZapisZmen::PoZapisu &poZapisu)
 {
     QList<ZmenaOnline> zmeny;

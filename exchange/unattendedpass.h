@@ -18,6 +18,9 @@
 namespace db {
 class Connection;
 }
+namespace platform {
+class Zpravy;
+}
 
 namespace exchange {
 
@@ -35,20 +38,20 @@ public:
     PruchodAutomatu(db::Connection &skola, db::Connection &online, QString srok, QString ico, QString cesta,
                     Skript spustSkript);
 
-    // The messages for the clerk, logged already. The changes are written in ident order, each
-    // committed in the school (poZapisu after each), and only then marked read; a failure of
-    // either database is thrown, and the next pass or receive applies what was not written and
-    // marks it all.
-    QStringList probehni(const ZapisZmen::PoZapisu &poZapisu = {});
+    // zpravy: the messages for the clerk, logged already (those before a failure too). The
+    // changes are written in ident order, each committed in the school (poZapisu after each),
+    // and only then marked read; a failure of either database is thrown, and the next pass or
+    // receive applies what was not written and marks it all.
+    void probehni(platform::Zpravy &zpravy, const ZapisZmen::PoZapisu &poZapisu = {});
 
 private:
     // The diner's card record read into the meal months (only after today's full send).
     void ctiTerm(int id);
     // The diner's days sent to the terminal.
     void zapisTerm(int id);
-    void zapisZmeny(const QStringList &identy, QStringList &hlaseni,
+    void zapisZmeny(const QStringList &identy, platform::Zpravy &hlaseni,
                     const ZapisZmen::PoZapisu &poZapisu);
-    void hlas(QStringList &hlaseni, const QString &text);
+    void hlas(platform::Zpravy &hlaseni, const QString &text);
 
     db::Connection &m_skola;
     db::Connection &m_online;

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/zpravy.h"
 
 #include <QDir>
 #include <QFile>
@@ -171,33 +172,35 @@ void ImportDialog::zpracuj(const QString &name)
         return;
 
     dbf::TDsDbfTable Dbf1("Dbf1");
-    QString odmitnuti;
-    bool zapsano = false;
-    {
-        // "DISKETA.DBF" is rewritten by the billing run and its hand-overs under the billing
-        // lock: held until the protocol is copied for its preview.
-        const std::unique_ptr<DisketaZamek> zamek = zamekVypoctu(common::hlavniSpojeni(m_ctx));
-        if (!zamek->ziskej()) {
-            odmitnuti = billing::ZamekVypoctu::zpravaObsazeno();
-        } else if (const QString duvod = duvodOdmitnuti(name, path); !duvod.isEmpty()) {
-            odmitnuti = duvod;   // processed elsewhere meanwhile
-        } else if (platform::readTextLines(path) != radky) {
-            odmitnuti = QStringLiteral("Soubor „%1“ se mezitím změnil. Načtěte složku znovu a soubor zpracujte znovu. "
-                                       "Nic nebylo zapsáno.")
-                            .arg(name);
-        } else {
+    const bool zapsano = platform::poZamku(
+        [&](platform::Zpravy &zpravy) {
+            // "DISKETA.DBF" is rewritten by the billing run and its hand-overs under the billing
+            // lock: held until the protocol is copied for its preview.
+            const std::unique_ptr<DisketaZamek> zamek = zamekVypoctu(common::hlavniSpojeni(m_ctx));
+            QString odmitnuti;
+            if (!zamek->ziskej()) {
+                odmitnuti = billing::ZamekVypoctu::zpravaObsazeno();
+            } else if (const QString duvod = duvodOdmitnuti(name, path); !duvod.isEmpty()) {
+                odmitnuti = duvod;   // processed elsewhere meanwhile
+            } else if (platform::readTextLines(path) != radky) {
+                odmitnuti = QStringLiteral("Soubor „%1“ se mezitím změnil. Načtěte složku znovu a soubor zpracujte "
+                                           "znovu. Nic nebylo zapsáno.")
+                                .arg(name);
+            }
+            if (!odmitnuti.isEmpty()) {
+                zpravy.pridej(odmitnuti);
+                return false;
+            }
             billing::bindDisketaDbf(Dbf1, *m_ctx.DsDatabase1);
             MonthArchives archives(m_popis.archiveFolder, m_popis.archivePrefix);
             importPayments(common::hlavniSpojeni(m_ctx), m_ctx.srok, m_ctx.skolniRokOd, m_ctx.skolniRokDo, m_popis.druh,
                            *records, archives, Dbf1);
-            presun(path, name);
+            presun(path, name, zpravy);
             Dbf1.First();
             Sestava1.setData(platform::dbfReportData(Dbf1));
-            zapsano = true;
-        }
-    }
-    if (!odmitnuti.isEmpty())
-        zprava(odmitnuti, platform::DotazIcon::Stop);
+            return true;
+        },
+        [this](const platform::Zprava &z) { zprava(z.text, z.icon); });
     if (!zapsano)
         return;
     // The preview may stay open long: it shows its own copy, with the lock let go.
@@ -239,7 +242,7 @@ QString vSlozce(const QString &folder, const QString &name)
 
 }  // namespace
 
-void ImportDialog::presun(const QString &path, const QString &name)
+void ImportDialog::presun(const QString &path, const QString &name, platform::Zpravy &zpravy)
 {
     const QString folder = platform::WinPath(m_popis.doneFolder, platform::programDir());
     // The name holds no separator (duvodOdmitnuti), so the copy stays in the folder.
@@ -260,7 +263,7 @@ void ImportDialog::presun(const QString &path, const QString &name)
                                  "ho ručně, aby se nezpracoval znovu.")
                       .arg(name, m_popis.doneFolder, from);
     if (!problem.isEmpty())
-        zprava(problem, platform::DotazIcon::Warning);
+        zpravy.pridej(problem, platform::DotazIcon::Warning);
 }
 
 void ImportDialog::suiButton3Click()

@@ -16,6 +16,9 @@ class QPushButton;
 namespace common {
 class DirectoryEdit;
 }
+namespace platform {
+class Zpravy;
+}
 
 namespace payments {
 
@@ -72,7 +75,8 @@ protected:
 
 private:
     void zpracuj(const QString &name);
-    void presun(const QString &path, const QString &name);
+    // Moves the processed file into the folder of processed files; what went wrong goes to zpravy.
+    void presun(const QString &path, const QString &name, platform::Zpravy &zpravy);
     // Why a listed file cannot be worked on; empty when it can.
     QString duvodOdmitnuti(const QString &name, const QString &path) const;
 

@@ -11,8 +11,9 @@ namespace payments {
 
 namespace {
 
-// One hand-over dialog, owned by the settlement, under the billing lock of the main connection;
-// the file dialogs of a month get its month and year.
+// One hand-over dialog, owned by the settlement, under the billing lock of the main connection
+// for as long as it is open, by design (its boxes wait with the lock held); the file dialogs of
+// a month get its month and year.
 template <class Dialog>
 void otevri(common::ProgramContext &ctx, QWidget *vlastnik, const QString &mesic = {}, const QString &rok = {})
 {

@@ -73,6 +73,8 @@ bool SouborovyFormular::ziskejZamek()
 {
     m_pripraveno = false;
     suiButton1->setEnabled(false);
+    // Held while the dialog stays open, by design: the clerk makes the files from the rows it
+    // prepared in disketa, and its boxes wait with the lock held.
     if (zamek && !zamek->ziskej()) {
         dotaz.text = billing::ZamekVypoctu::zpravaObsazeno();
         dotaz.execute(this);

@@ -115,6 +115,8 @@ void TFtisksl::FormShow()
         b->setEnabled(false);
     try {
         Dbf1.Close();
+        // Held while the dialog stays open, by design: the clerk prints the slips from the rows
+        // it prepared in disketa, and its boxes wait with the lock held.
         if (zamek && !zamek->ziskej()) {
             dotaz.text = billing::ZamekVypoctu::zpravaObsazeno();
             dotaz.execute(this);

@@ -175,8 +175,9 @@ void showError(const std::exception &error, QWidget *parent)
 
 ScriptError::ScriptError(const QString &message) : std::logic_error(message.toStdString()) {}
 
+// Every script refuses a box under a lock unless a BoxyPodZamkem lives.
 ScriptedAnswers::ScriptedAnswers(FailureHandler onFailure)
-    : onFailure_(std::move(onFailure)), previous_(activeScript())
+    : onFailure_(std::move(onFailure)), refuseUnderLock_(true), previous_(activeScript())
 {
     activeScript() = this;
 }
@@ -212,10 +213,11 @@ ScriptedAnswers &ScriptedAnswers::refuseUnderLock()
     return *this;
 }
 
+
 int ScriptedAnswers::answer(ShownBox box)
 {
     box.answer = 2;
-    if (refuseUnderLock_ && drzeneZamky() > 0)
+    if (refuseUnderLock_ && drzeneZamky() > 0 && !BoxyPodZamkem::povoleny())
         fail(QStringLiteral("box \"%1\" shown while a server lock is held").arg(box.text));
     if (next_ >= expected_.size()) {
         shown_.append(box);

@@ -61,11 +61,11 @@ public:
     explicit ScriptError(const QString &message);
 };
 
-// Answers every box from a script while it lives (tests). Boxes must come in
-// the order expected; each text is checked (whole or part) and the scripted
-// answer returned. An unexpected box, a text that does not fit or an answer
-// the box cannot give goes to the failure handler (default: throw ScriptError)
-// and the box counts as closed (2). Every box is recorded in shown().
+// Answers every box from a script while it lives (tests). Boxes must come in the order expected;
+// each text is checked (whole or part) and the scripted answer returned. An unexpected box, a
+// text that does not fit, an answer the box cannot give or a box shown while this thread holds a
+// server lock (unless a BoxyPodZamkem lives) goes to the failure handler (default: throw
+// ScriptError) and the box counts as closed (2). Every box is recorded in shown().
 class ScriptedAnswers {
 public:
     using FailureHandler = std::function<void(const QString &)>;
@@ -77,7 +77,7 @@ public:
 
     ScriptedAnswers &expect(const QString &text, int answer = 1);
     ScriptedAnswers &expectContains(const QString &part, int answer = 1);
-    // A box shown while this thread holds a server lock goes to the failure handler.
+    // A box shown while this thread holds a server lock goes to the failure handler (the default).
     ScriptedAnswers &refuseUnderLock();
 
     const QList<ShownBox> &shown() const { return shown_; }
@@ -98,7 +98,7 @@ private:
     FailureHandler onFailure_;
     QList<Expected> expected_;
     qsizetype next_ = 0;
-    bool refuseUnderLock_ = false;
+    bool refuseUnderLock_ = false;   // the constructor sets it
     QList<ShownBox> shown_;
     ScriptedAnswers *previous_;
 };

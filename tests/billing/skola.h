@@ -8,7 +8,9 @@
 #include "common/context.h"
 #include "common/core/datamodel.h"
 #include "common/core/schoolyear.h"
+#include "dbf/dataset.h"
 #include "platform/db/query.h"
+#include "platform/dbfmodel.h"
 #include "platform/money.h"
 #include "platform/paths.h"
 #include "tests/common/core/qstring_print.h"
@@ -54,6 +56,16 @@ protected:
         p.rokVypoctu = 2019;
     }
     void TearDown() override { pracovni.reset(); }
+
+    // The context's DBF folder component on the working folder: a dialog made after it keeps its
+    // own "DISKETA.DBF" there.
+    void slozkaDbf(dbf::TDsDatabase &dbfSlozka)
+    {
+        platform::useProgramFolders(dbfSlozka);
+        dbfSlozka.SetDatabaseName(slozka.path().toStdString());
+        dbfSlozka.SetConnected(true);
+        ctx.DsDatabase1 = &dbfSlozka;
+    }
 
     void zak(int id, const QString &jmeno, const QString &trida, int cislo = 1, const QString &ucet = QStringLiteral("H"),
              const QString &kodBanky = {}, int dph = 15, const QString &pzal = QStringLiteral("0"),

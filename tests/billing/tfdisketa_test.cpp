@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/dotaz.h"
 #include "platform/modal.h"
+#include "platform/zamky.h"
 #include "tests/billing/skola.h"
 
 #include <QProgressBar>
@@ -115,10 +116,7 @@ TEST_F(TFdisketaTest, AdvanceFlagLastsOneRun)
 TEST_F(TFdisketaTest, EmptiesTheLocalWorkFileAndStopsWhenItIsBusy)
 {
     dbf::TDsDatabase dbfSlozka;
-    platform::useProgramFolders(dbfSlozka);
-    dbfSlozka.SetDatabaseName(slozka.path().toStdString());
-    dbfSlozka.SetConnected(true);
-    ctx.DsDatabase1 = &dbfSlozka;
+    slozkaDbf(dbfSlozka);
     TFdisketa fdisketa(ctx);   // its own work file: "DISKETA.DBF" of the folder component
     fdisketa.rezim = 6;
     fdisketa.mesicVypoctu = 3;
@@ -172,6 +170,8 @@ TEST_F(TFdisketaTest, AnotherWorkstationsRunRefusesThisOneAndTouchesNothing)
     db::Connection jina(school.settings());
     billing::ZamekVypoctu zamek(jina);
     ASSERT_TRUE(zamek.ziskej());
+    // The other workstation's lock is held on this thread: its refusal box is no box under our lock.
+    const platform::BoxyPodZamkem jinaStanice;
 
     platform::ScriptedAnswers boxy;
     boxy.expect(billing::ZamekVypoctu::zpravaObsazeno());

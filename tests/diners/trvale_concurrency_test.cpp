@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/dotaz.h"
 #include "platform/modal.h"
+#include "platform/zamky.h"
 #include "platform/report.h"
 #include "tests/billing/skola.h"
 
@@ -112,6 +113,8 @@ TEST_F(TrvaleBehemVypoctuTest, TheDialogShowsTheBillingRunsRefusal)
     db::Connection jina(school.settings());
     billing::ZamekVypoctu drzi(jina);
     ASSERT_TRUE(drzi.ziskej());
+    // The other workstation's lock is held on this thread: its refusal box is no box under our lock.
+    const platform::BoxyPodZamkem jinaStanice;
 
     platform::ReportLog tisky;
     platform::ScriptedAnswers boxy;

@@ -1,19 +1,41 @@
 #pragma once
 
 #include "payments/disketazamek.h"
+#include "platform/zamky.h"
 
 namespace testsupport {
 
-// The billing lock as a test sets it: free or held elsewhere; counts the releases.
+// The billing lock as a test sets it: free or held elsewhere; counts the releases. Taken, it
+// counts as a server lock this thread holds, as the real one does.
 class FakeZamek : public payments::DisketaZamek {
 public:
     FakeZamek(bool volny, int *uvolneni) : m_volny(volny), m_uvolneni(uvolneni) {}
-    bool ziskej() override { return m_volny; }
-    void uvolni() override { ++*m_uvolneni; }
+    ~FakeZamek() override { pust(); }
+    bool ziskej() override
+    {
+        if (m_volny && !m_drzi) {
+            m_drzi = true;
+            platform::zmenDrzeneZamky(1);
+        }
+        return m_volny;
+    }
+    void uvolni() override
+    {
+        ++*m_uvolneni;
+        pust();
+    }
 
 private:
+    void pust()
+    {
+        if (m_drzi)
+            platform::zmenDrzeneZamky(-1);
+        m_drzi = false;
+    }
+
     bool m_volny;
     int *m_uvolneni;
+    bool m_drzi = false;
 };
 
 }  // namespace testsupport

@@ -11,6 +11,7 @@
 #include "dbf/dataset.h"
 #include "platform/dbfmodel.h"
 #include "platform/paths.h"
+#include "platform/zamky.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -106,6 +107,8 @@ TEST_F(PredaniTest, AnotherWorkstationsHoldRefusesTheRunAndTheFiles)
     db::Connection jina(school.settings());
     billing::ZamekVypoctu drzi(jina);
     ASSERT_TRUE(drzi.ziskej());
+    // The other workstation's lock is held on this thread: its refusal box is no box under our lock.
+    const platform::BoxyPodZamkem jinaStanice;
 
     // The file dialogs' lock on this session.
     const std::unique_ptr<payments::DisketaZamek> zamek = payments::zamekVypoctu(conn);

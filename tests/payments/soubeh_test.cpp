@@ -6,6 +6,7 @@
 #include "payments/tfzapla.h"
 #include "payments/tfzbanky.h"
 #include "payments/zapisuhrady.h"
+#include "platform/zamky.h"
 
 #include "import_fixture.h"
 #include "tests/billing/vyuctovani.h"
@@ -44,6 +45,8 @@ TEST_F(ImportSoubehTest, AnImportWaitsForTheWorkFileOfABillingRunElsewhere)
     db::Connection spojeniB(school.settings());
     billing::ZamekVypoctu zamekB(spojeniB);
     ASSERT_TRUE(zamekB.ziskej());
+    // The other workstation's lock is held on this thread: its refusal box is no box under our lock.
+    const platform::BoxyPodZamkem jinaStanice;
     dbf::TDsDatabase slozkaB("DsDatabase1");
     slozkaB.SetDatabaseName(program.path().toLocal8Bit().toStdString() + "/");
     dbf::TDsDbfTable disketaB("Dbf1");

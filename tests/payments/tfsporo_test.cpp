@@ -9,6 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/dotaz.h"
 #include "platform/modal.h"
+#include "platform/zamky.h"
 #include "platform/paths.h"
 #include "platform/report.h"
 #include "tests/common/core/qstring_print.h"
@@ -250,6 +251,8 @@ TEST_F(TFsporoTest, WorksOnlyUnderTheBillingLock)
     }
     EXPECT_EQ(disketa(), vstup) << "another workstation's rows are not touched";
 
+    // The dialog keeps the billing lock while it is open, by design: its box waits with it held.
+    const platform::BoxyPodZamkem podZamkem;
     platform::ScriptedAnswers answers;
     answers.expect(QStringLiteral("Soubor vytvořen."));
     platform::ReportLog tisky;

@@ -4,6 +4,7 @@
 #include "exchange/unattendedpass.h"
 #include "platform/db/query.h"
 #include "platform/db/script.h"
+#include "platform/zpravy.h"
 
 #include <QDir>
 
@@ -83,7 +84,9 @@ QStringList OnlineTest::pruchodAutomatu()
                                         runner.addLine(r);
                                     runner.execute(true);
                                 });
-    return p.probehni();
+    platform::Zpravy zpravy;
+    p.probehni(zpravy);
+    return zpravy.texty();
 }
 
 void OnlineTest::setCodes(int id, int kind, const QDate &day, const QString &den, const QString &jidlo)

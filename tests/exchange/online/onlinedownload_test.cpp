@@ -4,6 +4,7 @@
 
 #include "exchange/onlinedownload.h"
 
+#include "platform/zpravy.h"
 #include "tests/common/core/qstring_print.h"
 #include "tests/exchange/mealmonth_codes.h"
 #include "tests/exchange/online/online_fixture.h"
@@ -45,8 +46,9 @@ protected:
     PrijemOnline::Vysledek prijmi()
     {
         PrijemOnline prijem(conn, onlineConn, srok, ico);
-        PrijemOnline::Vysledek v = prijem.prijmi();
-        hlaseni << v.hlaseni;
+        platform::Zpravy zpravy;
+        const PrijemOnline::Vysledek v = prijem.prijmi(zpravy);
+        hlaseni << zpravy.texty();
         return v;
     }
 
@@ -66,10 +68,11 @@ TEST_F(OnlineDownloadTest, ProtokolJakoVRozlozeni)
     online.run(testsupport::sourceFile(QStringLiteral("tests/exchange/fixtures/izmeny.sql")));
     PrijemOnline prijem(conn, onlineConn, srok, ico);
     EXPECT_EQ(prijem.pocetNeprectenych(), 10);
-    const PrijemOnline::Vysledek v = prijem.prijmi();
+    platform::Zpravy zpravy;
+    const PrijemOnline::Vysledek v = prijem.prijmi(zpravy);
     EXPECT_EQ(v.prectenych, 10);
     ASSERT_EQ(v.vadne.size(), 2);
-    EXPECT_TRUE(v.hlaseni.isEmpty()) << v.hlaseni.join(u'\n').toStdString();
+    EXPECT_TRUE(zpravy.isEmpty()) << zpravy.texty().join(u'\n').toStdString();
 
     const QByteArray ocekavano = bajty(QStringLiteral(OBEDAR_SOURCE_DIR "/tests/exchange/fixtures/izmeny.txt"));
     ASSERT_FALSE(ocekavano.isEmpty());

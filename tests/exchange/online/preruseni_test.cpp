@@ -10,6 +10,7 @@
 #include "exchange/unattendedpass.h"
 #include "platform/dotaz.h"
 #include "platform/modal.h"
+#include "platform/zpravy.h"
 #include "tests/common/core/qstring_print.h"
 #include "tests/exchange/mealmonth_codes.h"
 #include "tests/exchange/online/dve_stanice.h"
@@ -66,13 +67,14 @@ protected:
     // A receive as the exchange window runs it, or a pass without a terminal folder.
     void probehni(bool automat, const SkriptOnline &spust, const ZapisZmen::PoZapisu &poZapisu = {})
     {
+        platform::Zpravy zpravy;
         if (automat) {
-            PruchodAutomatu(conn, onlineConn, kSrok, kIco, QString(), spust).probehni(poZapisu);
+            PruchodAutomatu(conn, onlineConn, kSrok, kIco, QString(), spust).probehni(zpravy, poZapisu);
             return;
         }
         PrijemOnline prijem(conn, onlineConn, kSrok, kIco, spust);
         if (prijem.pocetNeprectenych() != 0)
-            prijem.prijmi(poZapisu);
+            prijem.prijmi(zpravy, poZapisu);
     }
 
     // Every change of the site written once: one journal row for each change of a diner of the
@@ -180,7 +182,9 @@ TEST_F(PreruseniTest, APassEndedBeforeItsSendWritesTheChangeAgainOverTheTerminal
     terminal::zapisZnackuOkna(QDateTime(QDate(2026, 10, 26), QTime(7, 0)), QDate(2026, 10, 26));   // sent this morning
     zmenaNaWebu(online, 1, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
     const auto pruchod = [this](const ZapisZmen::PoZapisu &poZapisu) {
-        PruchodAutomatu(conn, onlineConn, kSrok, kIco, QStringLiteral("c:\\regina\\"), skript(onlineConn)).probehni(poZapisu);
+        platform::Zpravy zpravy;
+        PruchodAutomatu(conn, onlineConn, kSrok, kIco, QStringLiteral("c:\\regina\\"), skript(onlineConn))
+            .probehni(zpravy, poZapisu);
     };
 
     EXPECT_THROW(pruchod([](const ZmenaOnline &, const QString &) { throw Konec(); }), Konec);

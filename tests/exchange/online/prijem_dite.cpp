@@ -9,6 +9,7 @@
 #include "exchange/zamekprijmu.h"
 #include "platform/db/connection.h"
 #include "platform/db/script.h"
+#include "platform/zpravy.h"
 
 #include <QCoreApplication>
 
@@ -51,15 +52,18 @@ int main(int argc, char **argv)
     const auto zapsano = [](const exchange::ZmenaOnline &z, const QString &) { radek(QStringLiteral("z %1").arg(z.ident)); };
     try {
         if (app.arguments().value(1) == u"automat") {
-            const QStringList hlaseni = exchange::PruchodAutomatu(skola, online, srok, ico, QString(), spust).probehni(zapsano);
-            if (hlaseni.value(0).contains(QStringLiteral("jiné stanici")))
+            platform::Zpravy hlaseni;
+            exchange::PruchodAutomatu(skola, online, srok, ico, QString(), spust).probehni(hlaseni, zapsano);
+            if (hlaseni.texty().value(0).contains(QStringLiteral("jiné stanici")))
                 return 3;
         } else {
             exchange::PrijemOnline prijem(skola, online, srok, ico, spust);
             if (prijem.pocetNeprectenych() == 0)
                 prijem.bezZmen();
-            else
-                prijem.prijmi(zapsano);
+            else {
+                platform::Zpravy hlaseni;
+                prijem.prijmi(hlaseni, zapsano);
+            }
         }
     } catch (const exchange::PrijemObsazen &) {
         return 3;

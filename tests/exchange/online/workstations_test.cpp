@@ -13,6 +13,8 @@
 #include "platform/dotaz.h"
 #include "platform/files.h"
 #include "platform/modal.h"
+#include "platform/zamky.h"
+#include "platform/zpravy.h"
 #include "tests/common/core/qstring_print.h"
 #include "tests/exchange/mealmonth_codes.h"
 #include "tests/exchange/online/dve_stanice.h"
@@ -61,16 +63,20 @@ TEST_F(DveStaniceTest, TwoReceivesAtOnceApplyEachChangeOnceAndKeepTheLaterOrder)
                                return;
                            uprostred = true;   // A has read the changes and has written none yet
                            try {
-                               PrijemOnline(connB, onlineB, kSrok, kIco, skript(onlineB)).prijmi();
+                               platform::Zpravy zpravyB;
+                               PrijemOnline(connB, onlineB, kSrok, kIco, skript(onlineB)).prijmi(zpravyB);
                            } catch (const PrijemObsazen &e) {
                                odmitnutiB = e.zprava();
                            }
-                           automatB = PruchodAutomatu(connB, onlineB, kSrok, kIco, QString(), skript(onlineB)).probehni();
+                           platform::Zpravy pruchodB;
+                           PruchodAutomatu(connB, onlineB, kSrok, kIco, QString(), skript(onlineB)).probehni(pruchodB);
+                           automatB = pruchodB.texty();
                            zmenaNaWebu(online, 1, QStringLiteral("2026-10-27"), QStringLiteral("0"), QStringLiteral("3"));
                        }));
-        const PrijemOnline::Vysledek v = a.prijmi();
+        platform::Zpravy zpravy;
+        const PrijemOnline::Vysledek v = a.prijmi(zpravy);
         EXPECT_EQ(v.prectenych, 2);
-        hlaseni = v.hlaseni;
+        hlaseni = zpravy.texty();
     }
     ASSERT_TRUE(uprostred);
     EXPECT_EQ(odmitnutiB, ZamekPrijmu::zpravaObsazeno());
@@ -82,8 +88,9 @@ TEST_F(DveStaniceTest, TwoReceivesAtOnceApplyEachChangeOnceAndKeepTheLaterOrder)
     EXPECT_EQ(neprectene(), QStringList{QStringLiteral("3")}) << "the new order waits for the next receive";
 
     // A is done: B's turn, and then A's again with nothing left.
-    PrijemOnline(connB, onlineB, kSrok, kIco, skript(onlineB)).prijmi();
-    PrijemOnline(conn, onlineConn, kSrok, kIco, skript(onlineConn)).prijmi();
+    platform::Zpravy dalsi;
+    PrijemOnline(connB, onlineB, kSrok, kIco, skript(onlineB)).prijmi(dalsi);
+    PrijemOnline(conn, onlineConn, kSrok, kIco, skript(onlineConn)).prijmi(dalsi);
     EXPECT_EQ(hlaseni, QStringList());
     EXPECT_EQ(kody(1, utery), QStringLiteral("|3"));
     EXPECT_EQ(kody(2, streda), QStringLiteral("|2"));
@@ -99,9 +106,16 @@ TEST_F(DveStaniceTest, AChangeMarkedReadElsewhereBeforeTheMarkStaysWrittenOnce)
         const char *kdo;
         std::function<void(const SkriptOnline &)> prijem;
     } pripady[] = {
-        {"receive", [this](const SkriptOnline &s) { PrijemOnline(conn, onlineConn, kSrok, kIco, s).prijmi(); }},
+        {"receive",
+         [this](const SkriptOnline &s) {
+             platform::Zpravy zpravy;
+             PrijemOnline(conn, onlineConn, kSrok, kIco, s).prijmi(zpravy);
+         }},
         {"unattended pass",
-         [this](const SkriptOnline &s) { PruchodAutomatu(conn, onlineConn, kSrok, kIco, QString(), s).probehni(); }},
+         [this](const SkriptOnline &s) {
+             platform::Zpravy zpravy;
+             PruchodAutomatu(conn, onlineConn, kSrok, kIco, QString(), s).probehni(zpravy);
+         }},
     };
     for (const auto &p : pripady) {
         conn.exec(QStringLiteral("DELETE FROM zmeny"));
@@ -181,6 +195,8 @@ TEST_F(DveStaniceTest, TheExchangeWindowRefusesWhileAnotherWorkstationReceives)
     zmenaNaWebu(online, 1, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
     ZamekPrijmu drziB(connB, kIco);
     ASSERT_TRUE(drziB.ziskej());
+    // The other workstation's lock is held on this thread: its refusal box is no box under our lock.
+    const platform::BoxyPodZamkem jinaStanice;
     const QString zapsano = rows(onlineConn, QStringLiteral("select ZAPSANO from skola where ICO='70985103'")).value(0);
     for (const QString tlacitko : {QStringLiteral("příjem"), QStringLiteral("odeslání")}) {
         platform::ScriptedAnswers odpovedi;

@@ -12,6 +12,7 @@
 #include "platform/dotaz.h"
 #include "platform/modal.h"
 #include "platform/zamky.h"
+#include "platform/zpravy.h"
 #include "tests/common/core/qstring_print.h"
 #include "tests/exchange/mealmonth_codes.h"
 #include "tests/exchange/online/dve_stanice.h"
@@ -149,8 +150,9 @@ TEST_F(ZamkyTest, AChangeOfTheReceivesOwnSecondIsAppliedByTheNextOne)
                                 }));
             const qint64 pocet = prijem.pocetNeprectenych();
             EXPECT_EQ(pocet, p.zmenyPred ? 1 : 0);
+            platform::Zpravy zpravy;
             if (pocet != 0)
-                prijem.prijmi();
+                prijem.prijmi(zpravy);
             else
                 prijem.bezZmen();
         }
