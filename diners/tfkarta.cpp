@@ -283,10 +283,13 @@ QWidget *TFkarta::vytvorZalozku(int k)
         common::ukazujCastku(sazba);
         sazba->setAlignment(Qt::AlignRight);
         sazba->setFixedWidth(56);
-        auto *zrusen = new QCheckBox(page);
-        zrusen->setObjectName(nazevZruseni(m, k));
         g->addWidget(mesic, 0, i + 1);
         g->addWidget(sazba, 1, i + 1);
+    }
+    // Made after every price, so that Tab goes along the rows.
+    for (int i = 0; i < 12; ++i) {
+        auto *zrusen = new QCheckBox(page);
+        zrusen->setObjectName(nazevZruseni(kMesice[i], k));
         g->addWidget(zrusen, 2, i + 1, Qt::AlignCenter);
     }
     g->addWidget(new QLabel(QStringLiteral("Cena"), page), 1, 0);

@@ -125,7 +125,6 @@ const struct {
     const char *title;
     const char *reason;
 } kExceptions[] = {
-    {"Karta strávníka", "its Tab order follows the card's own list of fields, settled with the card's work"},
     {"Odhlášení žáků třídy", "\"Načíst\", then the grid it fills, then \"Zapsat\" that writes it and \"Zpět\": Tab from "
                              "the grid reaches what writes it, though the buttons lie above the grid"},
     {"Čtečka", "a chip reader's window: its two fields lie on one another and leaving the first one looks the chip up"},
