@@ -30,16 +30,24 @@ void vypoctiATiskni(common::ProgramContext &ctx, QWidget *parent, const std::fun
 {
     if (!ctx.disketa)
         return;
-    const VysledekVypoctu vysledek = ctx.disketa->vypocti();
+    VysledekVypoctu vysledek = ctx.disketa->vypocti();
     if (!vysledek)
         return;
+    platform::TSestava Sestava1;
     try {
         db::Query rows(common::hlavniSpojeni(ctx));
         rows.setSql(QStringLiteral("select * from disketa order by ") + (poradi.isEmpty() ? QStringLiteral("ids") : poradi));
         rows.open();
-        platform::TSestava Sestava1;
         Sestava1.setData(rows.reportData());
         pripravTisk(Sestava1);
+    } catch (const std::exception &e) {
+        vysledek.uvolni();
+        platform::showError(e, parent);
+        return;
+    }
+    // The rows are copied: the preview waits for the clerk with the billing lock let go.
+    vysledek.uvolni();
+    try {
         Sestava1.tiskni(parent);
     } catch (const std::exception &e) {
         platform::showError(e, parent);
