@@ -177,7 +177,7 @@ ScriptError::ScriptError(const QString &message) : std::logic_error(message.toSt
 
 // Every script refuses a box under a lock unless a BoxyPodZamkem lives.
 ScriptedAnswers::ScriptedAnswers(FailureHandler onFailure)
-    : onFailure_(std::move(onFailure)), refuseUnderLock_(true), previous_(activeScript())
+    : onFailure_(std::move(onFailure)), previous_(activeScript())
 {
     activeScript() = this;
 }
@@ -207,17 +207,11 @@ ScriptedAnswers &ScriptedAnswers::expectContains(const QString &part, int answer
     return *this;
 }
 
-ScriptedAnswers &ScriptedAnswers::refuseUnderLock()
-{
-    refuseUnderLock_ = true;
-    return *this;
-}
-
 
 int ScriptedAnswers::answer(ShownBox box)
 {
     box.answer = 2;
-    if (refuseUnderLock_ && drzeneZamky() > 0 && !BoxyPodZamkem::povoleny())
+    if (drzeneZamky() > 0 && !BoxyPodZamkem::povoleny())
         fail(QStringLiteral("box \"%1\" shown while a server lock is held").arg(box.text));
     if (next_ >= expected_.size()) {
         shown_.append(box);

@@ -77,9 +77,6 @@ public:
 
     ScriptedAnswers &expect(const QString &text, int answer = 1);
     ScriptedAnswers &expectContains(const QString &part, int answer = 1);
-    // A box shown while this thread holds a server lock goes to the failure handler (the default).
-    ScriptedAnswers &refuseUnderLock();
-
     const QList<ShownBox> &shown() const { return shown_; }
     // Expectations not met yet.
     qsizetype pending() const { return expected_.size() - next_; }
@@ -98,7 +95,6 @@ private:
     FailureHandler onFailure_;
     QList<Expected> expected_;
     qsizetype next_ = 0;
-    bool refuseUnderLock_ = false;   // the constructor sets it
     QList<ShownBox> shown_;
     ScriptedAnswers *previous_;
 };
