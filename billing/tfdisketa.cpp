@@ -209,7 +209,7 @@ void TFdisketa::Timer1Timer()
     m_bezi = false;
     if (hotovo && !zpravy.isEmpty())
         hotovo = ukazZpravyVolne(zpravy);
-    if (!hotovo && m_drzitelu == 0)
+    if (!hotovo)
         uvolniVypocet();
     ukaz(zpravy);
     m_hotovo = hotovo;
@@ -245,8 +245,7 @@ bool TFdisketa::ukazZpravyVolne(platform::Zpravy &zpravy)
         zpravy.pridej(QString::fromUtf8(e.what()));
         return false;
     }
-    if (m_drzitelu == 0)
-        uvolniVypocet();
+    uvolniVypocet();
     ukaz(zpravy);
     try {
         if (m_zamek->ziskej() && otiskDisketa() == pred)

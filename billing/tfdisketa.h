@@ -61,7 +61,8 @@ public:
     bool vypocetHotov() const { return m_hotovo; }
     // Statements the last run sent to the server.
     int pocetPrikazu() const { return m_prikazu; }
-    // The caller is done with `disketa`: frees the billing lock.
+    // The caller is done with `disketa`: frees the billing lock (kept while the run goes on or a
+    // result of it is held).
     void uvolniVypocet();
 
 public slots:
