@@ -4,16 +4,12 @@
 #include "diners/tftrvaleodhl.h"
 
 #include "classes_fixture.h"
-#include "billing/zamek.h"
 #include "platform/dotaz.h"
 #include "platform/modal.h"
 #include "platform/report.h"
-#include "platform/zamky.h"
+#include "tests/billing/nahled_zamek.h"
 
-#include <QPrintPreviewDialog>
 #include <QSpinBox>
-
-#include <optional>
 
 namespace {
 
@@ -28,16 +24,10 @@ TEST_F(TrvaleOdhlaskyZamekTest, ThePreviewOpensWithTheBillingLockFree)
     platform::ScriptedAnswers answers;
     answers.expect(QStringLiteral("Opravdu odhlásit na období: říjen 2025 ?"), 1);
     TFtrvaleodhl form(ctx);
-    std::optional<bool> volno;
-    int drzeno = -1;
+    billingtest::ZamekPriNahledu nahled;
     platform::ModalDriver driver([&](QDialog &d) {
-        if (qobject_cast<QPrintPreviewDialog *>(&d)) {
-            drzeno = platform::drzeneZamky();
-            billing::ZamekVypoctu zamek(jina);
-            volno = zamek.ziskej();
-            d.reject();
+        if (nahled.zkus(d, jina))
             return;
-        }
         platform::child<QSpinBox>(d, "suiSpinEdit1").setValue(10);
         platform::clickButton(d, "Zapsat");
     });
@@ -45,8 +35,8 @@ TEST_F(TrvaleOdhlaskyZamekTest, ThePreviewOpensWithTheBillingLockFree)
     ASSERT_EQ(driver.shown().size(), 2) << driver.shown().join(u'|').toStdString();
     EXPECT_EQ(driver.shown().at(0), "Trvalé odhlášky");
     EXPECT_EQ(answers.pending(), 0);
-    EXPECT_EQ(drzeno, 0);
-    EXPECT_EQ(volno, true) << "the billing lock was held while the preview waited for the clerk";
+    EXPECT_EQ(nahled.drzeno, 0);
+    EXPECT_EQ(nahled.volno, true) << "the billing lock was held while the preview waited for the clerk";
     ASSERT_EQ(prints.entries().size(), 1);
     EXPECT_EQ(prints.entries().at(0).data.rows.size(), 1) << "the rows were copied for the preview";
     EXPECT_FALSE(odhlaseneDny(1, 10, 1).isEmpty());
