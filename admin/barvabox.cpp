@@ -1,6 +1,6 @@
 #include "admin/barvabox.h"
 
-#include "platform/wincolor.h"
+#include "platform/widgets/wincolor.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -4,8 +4,8 @@
 #include "common/core/texthelpers.h"
 #include "dbf/dataset.h"
 #include "platform/db/statement.h"
-#include "platform/dbfmodel.h"
-#include "platform/files.h"
+#include "platform/widgets/dbfmodel.h"
+#include "platform/base/files.h"
 
 #include <QLocale>
 #include <QRandomGenerator>

@@ -4,7 +4,7 @@
 // the school year: the class rows, the diners' prices and the price per meal of their meal
 // months. Window-free; the dialog TFnceny calls it.
 
-#include "platform/money.h"
+#include "platform/base/money.h"
 
 #include <QString>
 

@@ -2,10 +2,10 @@
 
 #include "common/core/schoolyear.h"
 #include "common/findfile.h"
-#include "platform/cp1250.h"
-#include "platform/dbfmodel.h"
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/base/cp1250.h"
+#include "platform/widgets/dbfmodel.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "admin/barvabox.h"
 #include "common/context.h"
 #include "common/dbcontrols.h"
-#include "platform/dotaz.h"
+#include "platform/widgets/dotaz.h"
 
 #include <QCheckBox>
 #include <QComboBox>

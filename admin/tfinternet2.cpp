@@ -4,10 +4,10 @@
 #include "common/core/texthelpers.h"
 #include "common/dateedit.h"
 #include "platform/db/query.h"
-#include "platform/dotaz.h"
-#include "platform/files.h"
-#include "platform/modal.h"
-#include "platform/paths.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/base/files.h"
+#include "platform/widgets/modal.h"
+#include "platform/base/paths.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

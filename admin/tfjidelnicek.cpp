@@ -3,12 +3,12 @@
 #include "admin/jidelnicek.h"
 #include "common/context.h"
 #include "common/dbgrid.h"
-#include "platform/clock.h"
-#include "platform/dbfmodel.h"
-#include "platform/files.h"
-#include "platform/inifile.h"
-#include "platform/paths.h"
-#include "platform/wincolor.h"
+#include "platform/base/clock.h"
+#include "platform/widgets/dbfmodel.h"
+#include "platform/base/files.h"
+#include "platform/base/inifile.h"
+#include "platform/base/paths.h"
+#include "platform/widgets/wincolor.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dbf/dataset.h"
-#include "platform/dotaz.h"
+#include "platform/widgets/dotaz.h"
 
 #include "common/formular.h"
 

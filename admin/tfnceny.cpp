@@ -5,10 +5,10 @@
 #include "common/dbcontrols.h"
 #include "common/ovladace.h"
 #include "common/tridy.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
-#include "platform/dotaz.h"
+#include "platform/widgets/dotaz.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -2,8 +2,8 @@
 
 #include "common/context.h"
 #include "common/core/schoolyear.h"
-#include "platform/clock.h"
-#include "platform/modal.h"
+#include "platform/base/clock.h"
+#include "platform/widgets/modal.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "admin/novyrok.h"
-#include "platform/dotaz.h"
+#include "platform/widgets/dotaz.h"
 
 #include <QDialog>
 

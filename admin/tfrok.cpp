@@ -3,9 +3,9 @@
 #include "admin/tfnovyrok.h"
 #include "common/context.h"
 #include "common/core/schoolyear.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
-#include "platform/inifile.h"
+#include "platform/base/inifile.h"
 
 #include <QComboBox>
 #include <QGridLayout>

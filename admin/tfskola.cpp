@@ -3,7 +3,7 @@
 #include "common/context.h"
 #include "common/core/ucty.h"
 #include "common/dbcontrols.h"
-#include "platform/dotaz.h"
+#include "platform/widgets/dotaz.h"
 
 #include <QApplication>
 #include <QCheckBox>

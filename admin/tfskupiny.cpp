@@ -4,7 +4,7 @@
 #include "common/context.h"
 #include "common/core/schoolyear.h"
 #include "common/dateedit.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 
 #include <QGridLayout>
 #include <QLabel>

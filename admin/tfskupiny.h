@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dotaz.h"
+#include "platform/widgets/dotaz.h"
 
 #include <QDialog>
 

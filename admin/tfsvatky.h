@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/query.h"
-#include "platform/dotaz.h"
+#include "platform/widgets/dotaz.h"
 
 #include <QDialog>
 

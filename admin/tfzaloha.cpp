@@ -2,8 +2,9 @@
 
 #include "admin/zaloha.h"
 #include "common/directoryedit.h"
-#include "platform/clock.h"
-#include "platform/inifile.h"
+#include "platform/base/clock.h"
+#include "platform/base/inifile.h"
+#include "platform/widgets/formstorage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

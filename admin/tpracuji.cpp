@@ -1,8 +1,8 @@
 #include "admin/tpracuji.h"
 
 #include "admin/verze.h"
-#include "platform/clock.h"
-#include "platform/dotaz.h"
+#include "platform/base/clock.h"
+#include "platform/widgets/dotaz.h"
 
 #include <QCoreApplication>
 #include <QDir>

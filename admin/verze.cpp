@@ -1,8 +1,8 @@
 #include "admin/verze.h"
 
-#include "platform/files.h"
-#include "platform/inifile.h"
-#include "platform/paths.h"
+#include "platform/base/files.h"
+#include "platform/base/inifile.h"
+#include "platform/base/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ftp.h"
+#include "platform/transfer/ftp.h"
 
 #include <QString>
 

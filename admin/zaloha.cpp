@@ -1,10 +1,10 @@
 #include "admin/zaloha.h"
 
 #include "common/findfile.h"
-#include "platform/files.h"
-#include "platform/inifile.h"
-#include "platform/paths.h"
-#include "platform/zip.h"
+#include "platform/base/files.h"
+#include "platform/base/inifile.h"
+#include "platform/base/paths.h"
+#include "platform/transfer/zip.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,12 +3,12 @@
 #include "common/tridy.h"
 #include "app/openitem.h"
 #include "app/wiring.h"
-#include "platform/czech.h"
-#include "platform/dotaz.h"
-#include "platform/keyboard.h"
-#include "platform/paths.h"
-#include "platform/placement.h"
-#include "platform/singleinstance.h"
+#include "platform/base/czech.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/keyboard.h"
+#include "platform/base/paths.h"
+#include "platform/widgets/placement.h"
+#include "platform/widgets/singleinstance.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,15 +1,17 @@
 #include "app/tform1.h"
 
-#include "app/settings.h"
+#include "app/tool/settings.h"
 #include "common/core/schoolyear.h"
-#include "common/schoolschema.h"
-#include "platform/clock.h"
-#include "platform/dbfmodel.h"
-#include "platform/dotaz.h"
-#include "platform/files.h"
-#include "platform/hotkey.h"
-#include "platform/inifile.h"
-#include "platform/paths.h"
+#include "app/tool/schoolschema.h"
+#include "platform/base/clock.h"
+#include "platform/widgets/dbfmodel.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/base/files.h"
+#include "platform/widgets/formstorage.h"
+#include "platform/widgets/hotkey.h"
+#include "platform/base/inifile.h"
+#include "platform/base/paths.h"
+#include "platform/widgets/opendocument.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "dbf/dataset.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
-#include "platform/dotaz.h"
+#include "platform/widgets/dotaz.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -9,7 +9,7 @@
 #include "admin/tfsvatky.h"
 #include "admin/tfzaloha.h"
 #include "admin/tpracuji.h"
-#include "app/settings.h"
+#include "app/tool/settings.h"
 #include "app/tform1.h"
 #include "billing/tfdph.h"
 #include "billing/tfostace.h"
@@ -34,8 +34,8 @@
 #include "payments/tfzapla.h"
 #include "payments/tfzaplafa.h"
 #include "payments/tfzbanky.h"
-#include "platform/modal.h"
-#include "platform/report.h"
+#include "platform/widgets/modal.h"
+#include "platform/print/report.h"
 
 namespace app {
 

@@ -12,7 +12,7 @@
 #include "common/core/datamodel.h"
 #include "common/core/schoolyear.h"
 #include "platform/db/query.h"
-#include "platform/money.h"
+#include "platform/base/money.h"
 #include "tests/support/testdb.h"
 
 #include <algorithm>

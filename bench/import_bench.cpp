@@ -11,9 +11,9 @@
 #include "payments/paymentfiles.h"
 #include "payments/paymentimport.h"
 #include "platform/db/connection.h"
-#include "platform/dbfmodel.h"
-#include "platform/money.h"
-#include "platform/paths.h"
+#include "platform/widgets/dbfmodel.h"
+#include "platform/base/money.h"
+#include "platform/base/paths.h"
 #include "tests/support/testdb.h"
 
 #include <QCoreApplication>

@@ -3,9 +3,9 @@
 // a table of 1000 text columns by 40 rows laid out. Each case checks its own answer and prints
 // one line (the settlement: the fastest of three runs).
 //   print_bench [ROWS...]      default: 3000 30000
-#include "platform/formlayout.h"
-#include "platform/reportlayout.h"
-#include "platform/reporttemplate.h"
+#include "platform/print/formlayout.h"
+#include "platform/print/reportlayout.h"
+#include "platform/print/reporttemplate.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

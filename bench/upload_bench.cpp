@@ -4,11 +4,11 @@
 //   upload diners=1000 kinds=2 ms=<wall time> statements=<count>
 #include "common/context.h"
 #include "exchange/tfinternet.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/script.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "billing/disketadbf.h"
 
 #include "dbf/dataset.h"
-#include "platform/cp1250.h"
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/base/cp1250.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
 
 #include <QDir>
 #include <QFileInfo>

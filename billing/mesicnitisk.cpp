@@ -4,8 +4,8 @@
 #include "billing/tisk.h"
 #include "common/context.h"
 #include "common/ovladace.h"
-#include "platform/clock.h"
-#include "platform/report.h"
+#include "platform/base/clock.h"
+#include "platform/print/report.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

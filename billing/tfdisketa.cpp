@@ -3,11 +3,11 @@
 #include "billing/disketadbf.h"
 #include "billing/zamek.h"
 #include "dbf/dataset.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/connection.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
-#include "platform/zpravy.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "platform/base/zpravy.h"
 
 #include <QCloseEvent>
 #include <QProgressBar>

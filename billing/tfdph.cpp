@@ -4,8 +4,8 @@
 #include "billing/tfdisketa.h"
 #include "billing/vypocet.h"
 #include "common/context.h"
-#include "platform/report.h"
-#include "platform/reporttemplate.h"
+#include "platform/print/report.h"
+#include "platform/print/reporttemplate.h"
 
 #include <QLineEdit>
 

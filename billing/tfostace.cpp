@@ -3,7 +3,7 @@
 #include "billing/vypocet.h"
 #include "common/context.h"
 #include "platform/db/connection.h"
-#include "platform/report.h"
+#include "platform/print/report.h"
 
 #include <QLineEdit>
 

@@ -4,9 +4,10 @@
 #include "billing/vypocet.h"
 #include "common/context.h"
 #include "common/ovladace.h"
-#include "platform/dotaz.h"
-#include "platform/inifile.h"
-#include "platform/report.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/base/inifile.h"
+#include "platform/print/report.h"
+#include "platform/widgets/formstorage.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

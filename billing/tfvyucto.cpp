@@ -5,12 +5,12 @@
 #include "common/context.h"
 #include "common/ovladace.h"
 #include "common/tridy.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
-#include "platform/dotaz.h"
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

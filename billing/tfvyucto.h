@@ -2,7 +2,7 @@
 
 #include "billing/tfdisketa.h"
 #include "common/formular.h"
-#include "platform/report.h"
+#include "platform/print/report.h"
 
 #include <functional>
 

@@ -4,8 +4,8 @@
 #include "common/context.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
-#include "platform/dotaz.h"
-#include "platform/report.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/print/report.h"
 
 namespace billing {
 

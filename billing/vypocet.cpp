@@ -7,13 +7,13 @@
 #include "common/context.h"
 #include "common/core/datamodel.h"
 #include "common/core/daycodes.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/script.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
 
 namespace billing {
 

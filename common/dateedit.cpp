@@ -1,8 +1,8 @@
 #include "common/dateedit.h"
 
 #include "common/core/texthelpers.h"
-#include "platform/clock.h"
-#include "platform/dotaz.h"
+#include "platform/base/clock.h"
+#include "platform/widgets/dotaz.h"
 
 #include <QAction>
 #include <QApplication>

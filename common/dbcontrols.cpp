@@ -1,8 +1,8 @@
 #include "common/dbcontrols.h"
 
 #include "platform/db/query.h"
-#include "platform/dotaz.h"
-#include "platform/money.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/base/money.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "common/dbgrid.h"
 
-#include "platform/dotaz.h"
+#include "platform/widgets/dotaz.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

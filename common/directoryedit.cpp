@@ -1,7 +1,8 @@
 #include "common/directoryedit.h"
 
-#include "platform/inifile.h"
-#include "platform/modal.h"
+#include "platform/base/inifile.h"
+#include "platform/widgets/formstorage.h"
+#include "platform/widgets/modal.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "common/findfile.h"
 
-#include "platform/paths.h"
+#include "platform/base/paths.h"
 
 #include <QDir>
 #include <QFileInfo>

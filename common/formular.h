@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/context.h"
-#include "platform/modal.h"
+#include "platform/widgets/modal.h"
 
 #include <QDialog>
 

@@ -4,8 +4,8 @@
 #include "common/core/schoolyear.h"
 #include "common/tridy.h"
 #include "platform/db/query.h"
-#include "platform/dotaz.h"
-#include "platform/report.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/print/report.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

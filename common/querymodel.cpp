@@ -1,10 +1,10 @@
 #include "common/querymodel.h"
 
 #include "common/core/texthelpers.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
-#include "platform/dotaz.h"
-#include "platform/money.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/base/money.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

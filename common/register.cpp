@@ -1,7 +1,7 @@
 #include "common/register.h"
 
 #include "common/core/schoolyear.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/db/zamek.h"

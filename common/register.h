@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/connection.h"
-#include "platform/money.h"
+#include "platform/base/money.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,8 +4,8 @@
 #include "common/searchform.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
 
 #include <QCheckBox>
 #include <QWidget>

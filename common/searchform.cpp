@@ -1,8 +1,8 @@
 #include "common/searchform.h"
 
-#include "platform/busycursor.h"
+#include "platform/widgets/busycursor.h"
 #include "platform/db/query.h"
-#include "platform/dotaz.h"
+#include "platform/widgets/dotaz.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

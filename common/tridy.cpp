@@ -5,8 +5,8 @@
 #include "common/querymodel.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>

@@ -4,11 +4,11 @@
 #include "common/core/datamodel.h"
 #include "common/core/texthelpers.h"
 #include "exchange/terminalfiles.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
 
 namespace diners {
 

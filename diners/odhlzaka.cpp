@@ -6,10 +6,10 @@
 #include "exchange/cardrecord.h"
 #include "exchange/terminalexchange.h"
 #include "exchange/terminalfiles.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/statement.h"
-#include "platform/keyboard.h"
-#include "platform/wincolor.h"
+#include "platform/widgets/keyboard.h"
+#include "platform/widgets/wincolor.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

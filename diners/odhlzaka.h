@@ -3,7 +3,7 @@
 #include "common/formular.h"
 #include "diners/odhlaska.h"
 #include "platform/db/query.h"
-#include "platform/dotaz.h"
+#include "platform/widgets/dotaz.h"
 
 #include <QString>
 

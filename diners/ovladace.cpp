@@ -5,9 +5,9 @@
 #include "common/core/schoolyear.h"
 #include "common/tridy.h"
 #include "platform/db/connection.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
-#include "platform/wincolor.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "platform/widgets/wincolor.h"
 
 #include <QDate>
 #include <QFont>

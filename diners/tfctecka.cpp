@@ -3,7 +3,7 @@
 #include "common/context.h"
 #include "common/core/karta.h"
 #include "diners/tfsezncipu.h"
-#include "platform/modal.h"
+#include "platform/widgets/modal.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

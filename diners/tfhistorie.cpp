@@ -5,8 +5,8 @@
 #include "common/querymodel.h"
 #include "diners/ovladace.h"
 #include "platform/db/query.h"
-#include "platform/dotaz.h"
-#include "platform/report.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/print/report.h"
 
 #include <QEvent>
 #include <QHeaderView>

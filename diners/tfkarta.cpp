@@ -11,15 +11,15 @@
 #include "exchange/terminalexchange.h"
 #include "exchange/terminalfiles.h"
 #include "exchange/tfinternet.h"
-#include "platform/busycursor.h"
-#include "platform/clock.h"
+#include "platform/widgets/busycursor.h"
+#include "platform/base/clock.h"
 #include "platform/db/script.h"
 #include "platform/db/transaction.h"
-#include "platform/files.h"
-#include "platform/inifile.h"
-#include "platform/modal.h"
-#include "platform/paths.h"
-#include "platform/wincolor.h"
+#include "platform/base/files.h"
+#include "platform/base/inifile.h"
+#include "platform/widgets/modal.h"
+#include "platform/base/paths.h"
+#include "platform/widgets/wincolor.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "common/formular.h"
 #include "platform/db/query.h"
-#include "platform/dotaz.h"
+#include "platform/widgets/dotaz.h"
 
 class QCheckBox;
 class QLabel;

@@ -6,9 +6,9 @@
 #include "diners/ovladace.h"
 #include "diners/tfhistorie.h"
 #include "platform/db/query.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
-#include "platform/report.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "platform/print/report.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

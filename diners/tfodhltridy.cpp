@@ -6,9 +6,9 @@
 #include "diners/odhlaskatridy.h"
 #include "diners/ovladace.h"
 #include "exchange/terminalfiles.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/connection.h"
-#include "platform/dotaz.h"
+#include "platform/widgets/dotaz.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

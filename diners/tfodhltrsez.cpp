@@ -5,12 +5,12 @@
 #include "common/tridy.h"
 #include "diners/ovladace.h"
 #include "exchange/terminalfiles.h"
-#include "platform/busycursor.h"
-#include "platform/clock.h"
+#include "platform/widgets/busycursor.h"
+#include "platform/base/clock.h"
 #include "platform/db/connection.h"
-#include "platform/dotaz.h"
-#include "platform/keyboard.h"
-#include "platform/wincolor.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/keyboard.h"
+#include "platform/widgets/wincolor.h"
 
 #include <QFont>
 #include <QHBoxLayout>

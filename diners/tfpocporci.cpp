@@ -6,9 +6,9 @@
 #include "common/core/schoolyear.h"
 #include "common/dateedit.h"
 #include "diners/ovladace.h"
-#include "platform/clock.h"
-#include "platform/dotaz.h"
-#include "platform/report.h"
+#include "platform/base/clock.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/print/report.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>

@@ -6,10 +6,10 @@
 #include "diners/mrizkatridy.h"
 #include "diners/ovladace.h"
 #include "diners/prehled.h"
-#include "platform/busycursor.h"
-#include "platform/clock.h"
-#include "platform/dotaz.h"
-#include "platform/report.h"
+#include "platform/widgets/busycursor.h"
+#include "platform/base/clock.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/print/report.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

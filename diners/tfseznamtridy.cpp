@@ -5,11 +5,11 @@
 #include "common/context.h"
 #include "common/tridy.h"
 #include "diners/ovladace.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
-#include "platform/dotaz.h"
-#include "platform/report.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/print/report.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>

@@ -6,11 +6,11 @@
 #include "diners/ovladace.h"
 #include "diners/trvaleodhlasky.h"
 #include "exchange/terminalfiles.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
-#include "platform/dotaz.h"
-#include "platform/report.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/print/report.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "exchange/cardrecord.h"
 
 #include "common/core/texthelpers.h"
-#include "platform/inifile.h"
+#include "platform/base/inifile.h"
 
 #include <stdexcept>
 

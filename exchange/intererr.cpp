@@ -2,7 +2,7 @@
 
 #include "exchange/terminalfiles.h"
 
-#include "platform/files.h"
+#include "platform/base/files.h"
 
 #include <QFile>
 

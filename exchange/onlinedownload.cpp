@@ -5,13 +5,13 @@
 #include "common/core/texthelpers.h"
 #include "exchange/denik.h"
 #include "exchange/onlinerules.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/script.h"
 #include "platform/db/transaction.h"
-#include "platform/files.h"
-#include "platform/paths.h"
-#include "platform/zpravy.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "platform/base/zpravy.h"
 
 #include <utility>
 

@@ -7,7 +7,7 @@
 #include "exchange/terminalfiles.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
-#include "platform/money.h"
+#include "platform/base/money.h"
 
 #include <QHash>
 #include <QSet>

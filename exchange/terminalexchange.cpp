@@ -2,9 +2,9 @@
 
 #include "exchange/cardrecord.h"
 #include "exchange/terminalfiles.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/inifile.h"
+#include "platform/base/clock.h"
+#include "platform/base/files.h"
+#include "platform/base/inifile.h"
 
 #include <QFile>
 #include <QPointer>

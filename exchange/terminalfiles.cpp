@@ -1,10 +1,10 @@
 #include "exchange/terminalfiles.h"
 
 #include "exchange/cardrecord.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/inifile.h"
-#include "platform/paths.h"
+#include "platform/base/clock.h"
+#include "platform/base/files.h"
+#include "platform/base/inifile.h"
+#include "platform/base/paths.h"
 
 #include <QFile>
 

@@ -5,10 +5,10 @@
 #include "exchange/terminalexchange.h"
 #include "exchange/terminalfiles.h"
 #include "exchange/windowmonths.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
-#include "platform/zpravy.h"
+#include "platform/base/zpravy.h"
 
 #include <QHash>
 #include <QScopeGuard>

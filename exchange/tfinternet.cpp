@@ -12,11 +12,12 @@
 #include "exchange/unattended.h"
 #include "exchange/unattendedpass.h"
 #include "exchange/zamekprijmu.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/script.h"
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "platform/widgets/opendocument.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/formular.h"
-#include "platform/dotaz.h"
-#include "platform/zpravy.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/base/zpravy.h"
 
 #include <QElapsedTimer>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/formular.h"
-#include "platform/dotaz.h"
+#include "platform/widgets/dotaz.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "exchange/unattended.h"
 
-#include "platform/clock.h"
-#include "platform/zpravy.h"
+#include "platform/base/clock.h"
+#include "platform/base/zpravy.h"
 
 #include <QApplication>
 #include <QStyle>

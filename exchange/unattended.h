@@ -3,7 +3,7 @@
 // The unattended mode of the exchange window ("Automat"): the program waits minimised, in the
 // tray where the desktop has one, and runs a pass every ten minutes while it stays so.
 
-#include "platform/casovac.h"
+#include "platform/base/casovac.h"
 
 #include <QList>
 #include <QObject>

@@ -7,12 +7,12 @@
 #include "exchange/terminalexchange.h"
 #include "exchange/windowmonths.h"
 #include "exchange/zamekprijmu.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
-#include "platform/files.h"
-#include "platform/paths.h"
-#include "platform/zpravy.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "platform/base/zpravy.h"
 
 #include <variant>
 

@@ -2,8 +2,8 @@
 
 #include "billing/disketadbf.h"
 #include "dbf/dataset.h"
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // Bank order files in the ABO layout and the rules that prepare their rows: the merge of one
 // account's rows, the batches and the checks. Window-free; the bank-file dialog feeds them.
 
-#include "platform/money.h"
+#include "platform/base/money.h"
 
 #include <QDate>
 #include <QList>

@@ -7,11 +7,12 @@
 #include "dbf/dataset.h"
 #include "payments/disketazamek.h"
 #include "payments/paymentfiles.h"
-#include "platform/dbfmodel.h"
-#include "platform/files.h"
-#include "platform/inifile.h"
-#include "platform/paths.h"
-#include "platform/zpravy.h"
+#include "platform/widgets/dbfmodel.h"
+#include "platform/base/files.h"
+#include "platform/base/inifile.h"
+#include "platform/base/paths.h"
+#include "platform/base/zpravy.h"
+#include "platform/widgets/formstorage.h"
 
 #include <QDir>
 #include <QFile>

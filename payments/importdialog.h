@@ -2,8 +2,8 @@
 
 #include "common/formular.h"
 #include "payments/paymentimport.h"
-#include "platform/dotaz.h"
-#include "platform/report.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/print/report.h"
 
 #include <QMap>
 

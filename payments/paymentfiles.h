@@ -4,7 +4,7 @@
 // Czech banks' GPC layout and the post's payment file. Columns are counted from 1 as in the
 // layouts; dates and amounts are read by fixed rules, never by the machine's locale.
 
-#include "platform/money.h"
+#include "platform/base/money.h"
 
 #include <QDate>
 #include <QList>

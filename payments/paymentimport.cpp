@@ -4,11 +4,11 @@
 #include "billing/pravidla.h"
 #include "payments/bankexport.h"
 #include "payments/paymentfiles.h"
-#include "platform/cp1250.h"
+#include "platform/base/cp1250.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
-#include "platform/dbfmodel.h"
-#include "platform/paths.h"
+#include "platform/widgets/dbfmodel.h"
+#include "platform/base/paths.h"
 
 #include <QFileInfo>
 

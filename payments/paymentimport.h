@@ -5,7 +5,7 @@
 // slo\SLOyymm.dbf of the postal orders) and its amount written as paid into the diners'
 // meal-kind-1 rows of jidlo. Window-free; the two import dialogs feed it.
 
-#include "platform/money.h"
+#include "platform/base/money.h"
 
 #include <QDate>
 #include <QHash>

@@ -5,7 +5,7 @@
 #include "payments/tfbanka.h"
 #include "payments/tfsporo.h"
 #include "payments/tftisksl.h"
-#include "platform/modal.h"
+#include "platform/widgets/modal.h"
 
 namespace payments {
 

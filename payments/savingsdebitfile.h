@@ -4,7 +4,7 @@
 // "TE:" and "VK:" per order, "KZ:" last) at fixed widths. Window-free; the savings-bank file
 // dialog feeds it.
 
-#include "platform/money.h"
+#include "platform/base/money.h"
 
 #include <QDate>
 #include <QList>

@@ -2,8 +2,9 @@
 
 #include "billing/zamek.h"
 #include "common/directoryedit.h"
-#include "platform/inifile.h"
-#include "platform/paths.h"
+#include "platform/base/inifile.h"
+#include "platform/base/paths.h"
+#include "platform/widgets/formstorage.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

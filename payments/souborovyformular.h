@@ -2,7 +2,7 @@
 
 #include "common/formular.h"
 #include "payments/disketazamek.h"
-#include "platform/dotaz.h"
+#include "platform/widgets/dotaz.h"
 
 #include <memory>
 

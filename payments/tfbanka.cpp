@@ -6,12 +6,12 @@
 #include "common/directoryedit.h"
 #include "dbf/dataset.h"
 #include "payments/bankexport.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
-#include "platform/files.h"
-#include "platform/inifile.h"
-#include "platform/paths.h"
+#include "platform/base/files.h"
+#include "platform/base/inifile.h"
+#include "platform/base/paths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,13 +3,13 @@
 #include "common/context.h"
 #include "common/directoryedit.h"
 #include "payments/savingsdebitfile.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
-#include "platform/files.h"
-#include "platform/inifile.h"
-#include "platform/paths.h"
+#include "platform/base/files.h"
+#include "platform/base/inifile.h"
+#include "platform/base/paths.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "payments/souborovyformular.h"
-#include "platform/report.h"
+#include "platform/print/report.h"
 
 class QLabel;
 class QPushButton;

@@ -6,11 +6,12 @@
 #include "common/context.h"
 #include "common/core/texthelpers.h"
 #include "payments/bankexport.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
-#include "platform/dbfmodel.h"
-#include "platform/inifile.h"
+#include "platform/widgets/dbfmodel.h"
+#include "platform/base/inifile.h"
+#include "platform/widgets/formstorage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "common/formular.h"
 #include "dbf/dataset.h"
 #include "payments/disketazamek.h"
-#include "platform/dotaz.h"
-#include "platform/report.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/print/report.h"
 
 #include <memory>
 

@@ -4,8 +4,8 @@
 #include "common/dateedit.h"
 #include "common/dbcontrols.h"
 #include "common/ovladace.h"
-#include "platform/clock.h"
-#include "platform/dotaz.h"
+#include "platform/base/clock.h"
+#include "platform/widgets/dotaz.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

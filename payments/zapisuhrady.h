@@ -3,7 +3,7 @@
 // A payment for one diner and month, entered by hand: the diner found by the bill's variable
 // symbol, what the month owes over every meal kind, and the payment written to the kind-1 row.
 
-#include "platform/money.h"
+#include "platform/base/money.h"
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/tool/newyear.h"
 
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/transaction.h"
 #include "platform/db/zamek.h"
 

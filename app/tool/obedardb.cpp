@@ -2,12 +2,12 @@
 // checks or upgrades an existing school database. Passwords are read from the terminal without
 // echo, or one a line from standard input when it is no terminal; they are never printed.
 
-#include "app/settings.h"
+#include "app/tool/settings.h"
 #include "app/tool/newyear.h"
 #include "app/tool/schoolcreate.h"
 #include "common/core/schoolyear.h"
-#include "common/schoolschema.h"
-#include "platform/cp1250.h"
+#include "app/tool/schoolschema.h"
+#include "platform/base/cp1250.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

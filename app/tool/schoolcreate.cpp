@@ -1,10 +1,10 @@
 #include "app/tool/schoolcreate.h"
 
-#include "common/core/grants.h"
+#include "app/tool/grants.h"
 #include "common/core/schoolyear.h"
-#include "common/schoolschema.h"
-#include "platform/clock.h"
-#include "platform/cp1250.h"
+#include "app/tool/schoolschema.h"
+#include "platform/base/clock.h"
+#include "platform/base/cp1250.h"
 #include "platform/db/script.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "platform/db/connection.h"
 
-#include "platform/cp1250.h"
+#include "platform/base/cp1250.h"
 #include "platform/db/rows.h"
 #include "platform/db/servererror.h"
 

@@ -2,8 +2,8 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/rows.h"
-#include "platform/money.h"
-#include "platform/reportdata.h"
+#include "platform/base/money.h"
+#include "platform/base/reportdata.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/connection.h"
-#include "platform/reportdata.h"
+#include "platform/base/reportdata.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/money.h"
+#include "platform/base/money.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -2,8 +2,8 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
-#include "platform/clock.h"
-#include "platform/zamky.h"
+#include "platform/base/clock.h"
+#include "platform/base/zamky.h"
 
 #include <QCryptographicHash>
 

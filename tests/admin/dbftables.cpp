@@ -1,8 +1,8 @@
 #include "tests/admin/dbftables.h"
 
 #include "dbf/dataset.h"
-#include "platform/cp1250.h"
-#include "platform/files.h"
+#include "platform/base/cp1250.h"
+#include "platform/base/files.h"
 
 #include <QFileInfo>
 

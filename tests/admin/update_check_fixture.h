@@ -3,7 +3,7 @@
 // The stand-in update server (pyftpdlib on 127.0.0.1) and a check aimed at it.
 
 #include "admin/verze.h"
-#include "platform/inifile.h"
+#include "platform/base/inifile.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 #include "admin/verze.h"
 #include "update_check_fixture.h"
 
-#include "platform/dotaz.h"
-#include "platform/inifile.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/base/inifile.h"
+#include "tests/support/qstring_print.h"
 
 #include <QApplication>
 #include <QRegularExpression>

@@ -2,10 +2,10 @@
 #include "admin/verze.h"
 #include "update_check_fixture.h"
 
-#include "platform/dotaz.h"
-#include "platform/files.h"
-#include "platform/inifile.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/base/files.h"
+#include "platform/base/inifile.h"
+#include "tests/support/qstring_print.h"
 
 #include <QDir>
 #include <QFile>

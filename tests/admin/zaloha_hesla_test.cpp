@@ -1,8 +1,8 @@
 // The settings file in the backup: no password in it, wherever and however it is written.
 #include "admin/zaloha.h"
 
-#include "platform/paths.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/base/paths.h"
+#include "tests/support/qstring_print.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Two workstations backing up one program folder at the same moment.
 #include "admin/zaloha.h"
 
-#include "platform/paths.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/base/paths.h"
+#include "tests/support/qstring_print.h"
 
 #include <QDate>
 #include <QDir>

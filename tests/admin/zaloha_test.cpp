@@ -2,13 +2,13 @@
 #include "admin/zaloha.h"
 
 #include "common/directoryedit.h"
-#include "platform/clock.h"
-#include "platform/dotaz.h"
-#include "platform/files.h"
-#include "platform/inifile.h"
-#include "platform/modal.h"
-#include "platform/paths.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/base/clock.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/base/files.h"
+#include "platform/base/inifile.h"
+#include "platform/widgets/modal.h"
+#include "platform/base/paths.h"
+#include "tests/support/qstring_print.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "common/directoryedit.h"
-#include "platform/czech.h"
-#include "platform/modal.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/base/czech.h"
+#include "platform/widgets/modal.h"
+#include "tests/support/qstring_print.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The demo set-up: the program runs in its own folder, so the settings it reads are the ones
 // "Zálohování" packs.
 #include "admin/zaloha.h"
-#include "app/settings.h"
+#include "app/tool/settings.h"
 
-#include "platform/inifile.h"
-#include "platform/paths.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/base/inifile.h"
+#include "platform/base/paths.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/workingfolder.h"
 
 #include <QFile>

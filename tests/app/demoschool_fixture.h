@@ -2,7 +2,7 @@
 // The demo school (school year 2026-2027, two meal kinds) in a working folder of its own, which is
 // also the program folder: no school's own templates, so prints take the shipped ones.
 #include "common/context.h"
-#include "platform/paths.h"
+#include "platform/base/paths.h"
 #include "tests/support/testdb.h"
 #include "tests/support/workingfolder.h"
 

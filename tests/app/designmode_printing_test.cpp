@@ -5,9 +5,9 @@
 #include "billing/tfvypnepla.h"
 #include "diners/tfprehledtr.h"
 #include "payments/tfsporo.h"
-#include "platform/dotaz.h"
-#include "platform/inifile.h"
-#include "platform/report.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/base/inifile.h"
+#include "platform/print/report.h"
 #include "tests/billing/vyuctovani.h"
 #include "tests/payments/fake_zamek.h"
 

@@ -8,11 +8,11 @@
 #include "common/querymodel.h"
 #include "common/tridy.h"
 #include "diners/tfhistorie.h"
-#include "platform/dotaz.h"
-#include "platform/keyboard.h"
-#include "platform/modal.h"
-#include "platform/report.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/keyboard.h"
+#include "platform/widgets/modal.h"
+#include "platform/print/report.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>

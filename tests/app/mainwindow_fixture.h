@@ -3,9 +3,9 @@
 #include "app/tform1.h"
 #include "app/wiring.h"
 #include "common/tridy.h"
-#include "platform/clock.h"
-#include "platform/inifile.h"
-#include "platform/paths.h"
+#include "platform/base/clock.h"
+#include "platform/base/inifile.h"
+#include "platform/base/paths.h"
 #include "tests/support/testdb.h"
 #include "tests/support/workingfolder.h"
 

@@ -5,9 +5,9 @@
 #include "app/wiring.h"
 #include "tests/app/mainwindow_fixture.h"
 
-#include "platform/dotaz.h"
-#include "platform/modal.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "tests/support/qstring_print.h"
 
 #include <QAbstractButton>
 #include <QAction>

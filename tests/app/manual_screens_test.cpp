@@ -3,8 +3,8 @@
 #include "app/wiring.h"
 #include "tests/app/mainwindow_fixture.h"
 
-#include "platform/dotaz.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/widgets/dotaz.h"
+#include "tests/support/qstring_print.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -1,10 +1,10 @@
 #include "app/tform1.h"
 #include "app/wiring.h"
 #include "common/tridy.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
 #include "tests/app/mainwindow_fixture.h"
-#include "tests/common/core/qstring_print.h"
+#include "tests/support/qstring_print.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "app/tform1.h"
-#include "platform/dotaz.h"
-#include "platform/keyboard.h"
-#include "platform/modal.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/keyboard.h"
+#include "platform/widgets/modal.h"
 #include "tests/app/mainwindow_fixture.h"
-#include "tests/common/core/qstring_print.h"
+#include "tests/support/qstring_print.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -2,12 +2,12 @@
 #include "app/tform1.h"
 #include "app/wiring.h"
 
-#include "platform/clock.h"
-#include "platform/dotaz.h"
-#include "platform/inifile.h"
-#include "platform/modal.h"
-#include "platform/paths.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/base/clock.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/base/inifile.h"
+#include "platform/widgets/modal.h"
+#include "platform/base/paths.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 #include "tests/support/workingfolder.h"
 

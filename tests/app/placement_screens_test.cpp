@@ -1,8 +1,8 @@
-#include "platform/dotaz.h"
-#include "platform/modal.h"
-#include "platform/placement.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "platform/widgets/placement.h"
 #include "tests/app/mainwindow_fixture.h"
-#include "tests/common/core/qstring_print.h"
+#include "tests/support/qstring_print.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The postal orders' fields stay in their boxes whatever the diner's name and town, on each of
 // the three printer layouts, and an empty run prints no form.
-#include "platform/dotaz.h"
-#include "platform/modal.h"
-#include "platform/paths.h"
-#include "platform/report.h"
-#include "platform/reporttemplate.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "platform/base/paths.h"
+#include "platform/print/report.h"
+#include "platform/print/reporttemplate.h"
 #include "tests/app/pdfwords.h"
 
 #include <QTemporaryDir>

@@ -1,12 +1,12 @@
 // The postal orders on the post's pre-printed form: each of the three printer layouts puts
 // every field at its place, one form per order.
-#include "platform/clock.h"
-#include "platform/paths.h"
-#include "platform/report.h"
-#include "platform/reporttemplate.h"
+#include "platform/base/clock.h"
+#include "platform/base/paths.h"
+#include "platform/print/report.h"
+#include "platform/print/reporttemplate.h"
 #include "tests/app/pdfwords.h"
 
-#include "platform/reportlayout.h"
+#include "platform/print/reportlayout.h"
 
 #include <QFontMetricsF>
 #include <QImage>

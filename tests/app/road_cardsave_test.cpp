@@ -4,9 +4,9 @@
 #include "common/dbgrid.h"
 #include "common/tridy.h"
 #include "diners/tfkarta.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "tests/support/qstring_print.h"
 #include "tests/app/mainwindow_fixture.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // Numbers of the settings file that are no numbers: what the clerk is told at start.
-#include "app/settings.h"
+#include "app/tool/settings.h"
 #include "app/tform1.h"
-#include "platform/dotaz.h"
-#include "platform/inifile.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/base/inifile.h"
 #include "tests/support/workingfolder.h"
 
 #include <QTemporaryDir>

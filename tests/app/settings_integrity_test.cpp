@@ -1,10 +1,10 @@
 // A settings file that is there but this user may not read is never replaced by the defaults;
 // obedar-start leaves a new one readable by whom the folder is shared with.
-#include "app/settings.h"
+#include "app/tool/settings.h"
 #include "app/tform1.h"
-#include "platform/dotaz.h"
-#include "platform/inifile.h"
-#include "platform/paths.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/base/inifile.h"
+#include "platform/base/paths.h"
 #include "tests/support/workingfolder.h"
 
 #include <QDir>

@@ -1,12 +1,12 @@
 // A print goes by one template, chosen and read once: a pre-printed form without rows has
 // nothing to print whichever copy it takes, and the check, the warning, the title and the pages
 // all go by the copy chosen.
-#include "platform/clock.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
-#include "platform/paths.h"
-#include "platform/report.h"
-#include "platform/reporttemplate.h"
+#include "platform/base/clock.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "platform/base/paths.h"
+#include "platform/print/report.h"
+#include "platform/print/reporttemplate.h"
 
 #include <QFile>
 #include <QPrintPreviewDialog>

@@ -2,14 +2,14 @@
 // the shipped one with a warning, no print shows a diner's password, and the settlement's
 // templates open in the designer without a note.
 #include "common/context.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
-#include "platform/paths.h"
-#include "platform/report.h"
-#include "platform/reportdesigner.h"
-#include "platform/reporttemplate.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "platform/base/paths.h"
+#include "platform/print/report.h"
+#include "platform/print/reportdesigner.h"
+#include "platform/print/reporttemplate.h"
 #include "tests/support/testdb.h"
 #include "tests/app/demoschool_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "app/openitem.h"
 #include "app/tform1.h"
 #include "app/wiring.h"
-#include "platform/paths.h"
+#include "platform/base/paths.h"
 
 #include <QAction>
 #include <QCoreApplication>

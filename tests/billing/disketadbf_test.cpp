@@ -2,9 +2,9 @@
 #include "billing/disketadbf.h"
 
 #include "dbf/dataset.h"
-#include "platform/dbfmodel.h"
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/widgets/dbfmodel.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
 #include "../platform/test_app.h"
 
 #include <QDateTime>

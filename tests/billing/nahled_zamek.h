@@ -4,7 +4,7 @@
 
 #include "billing/zamek.h"
 #include "platform/db/connection.h"
-#include "platform/zamky.h"
+#include "platform/base/zamky.h"
 
 #include <QDialog>
 #include <QPrintPreviewDialog>

@@ -1,5 +1,5 @@
 #include "billing/pravidla.h"
-#include "tests/common/core/qstring_print.h"
+#include "tests/support/qstring_print.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 #include "billing/tfdisketa.h"
 #include "billing/zamek.h"
 #include "dbf/dataset.h"
-#include "platform/dbfmodel.h"
-#include "platform/clock.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
-#include "platform/zamky.h"
+#include "platform/widgets/dbfmodel.h"
+#include "platform/base/clock.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "platform/base/zamky.h"
 #include "tests/billing/skola.h"
 
 #include <QProgressBar>

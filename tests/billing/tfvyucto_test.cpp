@@ -1,8 +1,8 @@
 #include "billing/pravidla.h"
 #include "common/ovladace.h"
-#include "platform/files.h"
-#include "platform/paths.h"
-#include "platform/reporttemplate.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "platform/print/reporttemplate.h"
 #include "tests/billing/vyuctovani.h"
 
 #include <QButtonGroup>

@@ -1,4 +1,5 @@
 #include "tests/billing/tisky.h"
+#include "platform/widgets/formstorage.h"
 
 using namespace billingtest;
 

@@ -1,6 +1,6 @@
 #include "billing/pravidla.h"
 #include "billing/vypocet.h"
-#include "platform/files.h"
+#include "platform/base/files.h"
 #include "tests/billing/skola.h"
 
 using namespace billingtest;

@@ -4,9 +4,9 @@
 
 #include "billing/tfdisketa.h"
 #include "billing/zamek.h"
-#include "platform/clock.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
+#include "platform/base/clock.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
 #include "tests/billing/skola.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #include "common/core/texthelpers.h"
 #include "common/dateedit.h"
-#include "platform/clock.h"
-#include "platform/dotaz.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/base/clock.h"
+#include "platform/widgets/dotaz.h"
+#include "tests/support/qstring_print.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -1,6 +1,6 @@
 #include "common/findfile.h"
 
-#include "tests/common/core/qstring_print.h"
+#include "tests/support/qstring_print.h"
 
 #include <QDir>
 #include <QFile>

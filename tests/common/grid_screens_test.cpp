@@ -7,11 +7,12 @@
 #include "common/tridy.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
-#include "platform/dotaz.h"
-#include "platform/inifile.h"
-#include "platform/modal.h"
-#include "platform/paths.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/base/inifile.h"
+#include "platform/widgets/formstorage.h"
+#include "platform/widgets/modal.h"
+#include "platform/base/paths.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
 #include <QHeaderView>

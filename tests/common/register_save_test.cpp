@@ -1,6 +1,6 @@
 #include "common/core/karta.h"
 #include "common/register.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/zamek.h"
 #include "tests/support/testdb.h"

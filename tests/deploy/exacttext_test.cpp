@@ -1,5 +1,5 @@
 #include "platform/db/statement.h"
-#include "tests/common/core/qstring_print.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include "app/wiring.h"
 #include "common/dbgrid.h"
 #include "common/tridy.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "tests/support/qstring_print.h"
 #include "tests/deploy/schooldb_fixture.h"
 
 #include <QAction>

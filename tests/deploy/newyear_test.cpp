@@ -1,7 +1,7 @@
 #include "app/tform1.h"
 #include "app/tool/newyear.h"
 #include "platform/db/zamek.h"
-#include "tests/common/core/qstring_print.h"
+#include "tests/support/qstring_print.h"
 #include "tests/deploy/schooldb_fixture.h"
 
 #include <QTemporaryFile>

@@ -1,6 +1,6 @@
 #include "admin/verze.h"
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
 #include "tests/admin/update_check_fixture.h"
 
 #include <QCoreApplication>

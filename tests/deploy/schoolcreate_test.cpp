@@ -1,11 +1,11 @@
 #include "app/tform1.h"
 #include "app/wiring.h"
-#include "common/schoolschema.h"
+#include "app/tool/schoolschema.h"
 #include "common/tridy.h"
 #include "common/dbgrid.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "tests/support/qstring_print.h"
 #include "tests/deploy/schooldb_fixture.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "app/tform1.h"
 #include "app/wiring.h"
-#include "common/schoolschema.h"
+#include "app/tool/schoolschema.h"
 #include "common/tridy.h"
-#include "platform/dotaz.h"
+#include "platform/widgets/dotaz.h"
 #include "platform/db/script.h"
-#include "tests/common/core/qstring_print.h"
+#include "tests/support/qstring_print.h"
 #include "tests/deploy/schooldb_fixture.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "app/tform1.h"
-#include "common/schoolschema.h"
-#include "platform/dotaz.h"
-#include "tests/common/core/qstring_print.h"
+#include "app/tool/schoolschema.h"
+#include "platform/widgets/dotaz.h"
+#include "tests/support/qstring_print.h"
 #include "tests/deploy/schooldb_fixture.h"
 
 #include <QUuid>

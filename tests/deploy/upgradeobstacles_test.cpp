@@ -1,5 +1,5 @@
-#include "common/schoolschema.h"
-#include "tests/common/core/qstring_print.h"
+#include "app/tool/schoolschema.h"
+#include "tests/support/qstring_print.h"
 #include "tests/deploy/schooldb_fixture.h"
 
 #include <QElapsedTimer>

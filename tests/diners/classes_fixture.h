@@ -7,10 +7,10 @@
 #include "common/core/datamodel.h"
 #include "common/core/daycodes.h"
 #include "exchange/terminalfiles.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
-#include "platform/report.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/print/report.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/napapire.h"
 #include "tests/support/testdb.h"
 

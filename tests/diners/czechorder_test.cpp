@@ -5,7 +5,7 @@
 #include "diners/mrizkatridy.h"
 #include "diners/tfpocporci.h"
 #include "diners/tfprehledtr.h"
-#include "platform/modal.h"
+#include "platform/widgets/modal.h"
 #include "tests/support/reportdata.h"
 
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 #include "common/dbgrid.h"
 #include "common/querymodel.h"
 #include "diners/tfhistorie.h"
-#include "platform/modal.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/widgets/modal.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
 #include <QHeaderView>

@@ -4,8 +4,8 @@
 #include "billing/porce.h"
 #include "diners/tfctecka.h"
 #include "diners/tfkarta.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
 #include "tests/billing/skola.h"
 
 #include <QCheckBox>

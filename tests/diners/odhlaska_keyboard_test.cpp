@@ -2,9 +2,9 @@
 #include "diners/tfodhltrsez.h"
 
 #include "classes_fixture.h"
-#include "platform/keyboard.h"
-#include "platform/modal.h"
-#include "platform/paths.h"
+#include "platform/widgets/keyboard.h"
+#include "platform/widgets/modal.h"
+#include "platform/base/paths.h"
 #include "tests/diners/odhlaska_skola.h"
 #include "tests/support/workingfolder.h"
 

@@ -6,7 +6,7 @@
 #include "common/context.h"
 #include "common/core/schoolyear.h"
 #include "platform/db/query.h"
-#include "tests/common/core/qstring_print.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
 namespace testsupport {

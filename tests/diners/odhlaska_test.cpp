@@ -1,7 +1,7 @@
 #include "diners/odhlaska.h"
 
-#include "platform/clock.h"
-#include "platform/paths.h"
+#include "platform/base/clock.h"
+#include "platform/base/paths.h"
 #include "tests/diners/odhlaska_skola.h"
 
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "common/dbgrid.h"
 #include "common/tridy.h"
 #include "diners/odhlaskatridy.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>

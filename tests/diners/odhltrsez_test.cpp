@@ -3,8 +3,8 @@
 #include "classes_fixture.h"
 #include "common/tridy.h"
 #include "diners/mrizkatridy.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

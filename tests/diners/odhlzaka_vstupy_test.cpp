@@ -5,11 +5,11 @@
 
 #include "common/searchform.h"
 #include "exchange/cardrecord.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/inifile.h"
-#include "platform/modal.h"
-#include "platform/paths.h"
+#include "platform/base/clock.h"
+#include "platform/base/files.h"
+#include "platform/base/inifile.h"
+#include "platform/widgets/modal.h"
+#include "platform/base/paths.h"
 #include "tests/diners/odhlaska_skola.h"
 #include "tests/exchange/terminal_standin.h"
 

@@ -5,9 +5,9 @@
 #include "diners/prehled.h"
 #include "diners/tfpocporci.h"
 #include "diners/tfprehledtr.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
-#include "platform/reporttemplate.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "platform/print/reporttemplate.h"
 #include "tests/support/reportdata.h"
 
 #include <QCheckBox>

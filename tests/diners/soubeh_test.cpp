@@ -4,7 +4,7 @@
 #include "diners/mrizkatridy.h"
 #include "diners/odhlaska.h"
 #include "diners/odhlaskatridy.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "tests/diners/odhlaska_skola.h"
 
 using namespace testsupport;

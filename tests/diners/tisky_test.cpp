@@ -7,10 +7,10 @@
 #include "diners/tfhistorie.h"
 #include "diners/tfkartatisk.h"
 #include "diners/tfseznamtridy.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
-#include "platform/report.h"
-#include "platform/reporttemplate.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "platform/print/report.h"
+#include "platform/print/reporttemplate.h"
 #include "tests/support/reportdata.h"
 
 #include <QAbstractItemModel>

@@ -5,11 +5,11 @@
 #include "billing/zamek.h"
 #include "diners/tftrvaleodhl.h"
 #include "diners/trvaleodhlasky.h"
-#include "platform/clock.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
-#include "platform/zamky.h"
-#include "platform/report.h"
+#include "platform/base/clock.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "platform/base/zamky.h"
+#include "platform/print/report.h"
 #include "tests/billing/skola.h"
 
 #include <functional>

@@ -3,9 +3,9 @@
 #include "classes_fixture.h"
 #include "billing/zamek.h"
 #include "diners/trvaleodhlasky.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
-#include "platform/report.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "platform/print/report.h"
 
 #include <QProcess>
 #include <QRegularExpression>

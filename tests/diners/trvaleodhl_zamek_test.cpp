@@ -4,9 +4,9 @@
 #include "diners/tftrvaleodhl.h"
 
 #include "classes_fixture.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
-#include "platform/report.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "platform/print/report.h"
 #include "tests/billing/nahled_zamek.h"
 
 #include <QSpinBox>

@@ -1,7 +1,7 @@
 #include "exchange/cardrecord.h"
 
-#include "platform/inifile.h"
-#include "qstring_print.h"
+#include "platform/base/inifile.h"
+#include "tests/support/qstring_print.h"
 
 #include <gtest/gtest.h>
 

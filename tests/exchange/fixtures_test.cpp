@@ -5,7 +5,7 @@
 #include "exchange/cardrecord.h"
 #include "exchange/terminalexchange.h"
 #include "exchange/terminalfiles.h"
-#include "platform/files.h"
+#include "platform/base/files.h"
 #include "terminal_fixture.h"
 #include "terminal_standin.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/clock.h"
-#include "qstring_print.h"
+#include "platform/base/clock.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "terminal_standin.h"
 
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "exchange/cardrecord.h"
 #include "exchange/terminalexchange.h"
 #include "exchange/terminalfiles.h"
-#include "platform/inifile.h"
+#include "platform/base/inifile.h"
 
 #include "terminal_fixture.h"
 #include "terminal_standin.h"

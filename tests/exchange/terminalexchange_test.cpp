@@ -2,7 +2,7 @@
 
 #include "exchange/cardrecord.h"
 #include "exchange/terminalfiles.h"
-#include "platform/inifile.h"
+#include "platform/base/inifile.h"
 #include "terminal_fixture.h"
 #include "terminal_standin.h"
 

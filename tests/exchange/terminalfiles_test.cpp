@@ -1,7 +1,7 @@
 #include "exchange/terminalfiles.h"
 
-#include "platform/files.h"
-#include "platform/inifile.h"
+#include "platform/base/files.h"
+#include "platform/base/inifile.h"
 #include "terminal_fixture.h"
 #include "tests/support/workingfolder.h"
 

@@ -6,7 +6,7 @@
 #include "exchange/cardrecord.h"
 #include "exchange/terminalfiles.h"
 #include "platform/db/query.h"
-#include "platform/inifile.h"
+#include "platform/base/inifile.h"
 #include "terminal_fixture.h"
 #include "mealmonth_codes.h"
 #include "terminal_standin.h"

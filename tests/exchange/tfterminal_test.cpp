@@ -2,8 +2,8 @@
 
 #include "common/context.h"
 #include "exchange/terminalexchange.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
 #include "terminal_fixture.h"
 #include "terminal_standin.h"
 #include "tests/support/testdb.h"

@@ -1,7 +1,7 @@
 #include "payments/bankorderfile.h"
 
-#include "platform/files.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/base/files.h"
+#include "tests/support/qstring_print.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "payments/disketazamek.h"
-#include "platform/zamky.h"
+#include "platform/base/zamky.h"
 
 namespace testsupport {
 

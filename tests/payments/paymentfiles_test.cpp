@@ -3,8 +3,8 @@
 
 #include "payments/paymentfiles.h"
 #include "payments/paymentimport.h"
-#include "platform/files.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/base/files.h"
+#include "tests/support/qstring_print.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -9,9 +9,9 @@
 #include "tests/billing/vyuctovani.h"
 
 #include "dbf/dataset.h"
-#include "platform/dbfmodel.h"
-#include "platform/paths.h"
-#include "platform/zamky.h"
+#include "platform/widgets/dbfmodel.h"
+#include "platform/base/paths.h"
+#include "platform/base/zamky.h"
 
 #include <QDir>
 #include <QFileInfo>

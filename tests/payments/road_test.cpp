@@ -8,7 +8,7 @@
 #include "payments/tfslozen.h"
 #include "payments/tftisksl.h"
 #include "payments/tfzbanky.h"
-#include "platform/files.h"
+#include "platform/base/files.h"
 #include "import_fixture.h"
 
 using namespace importtest;

@@ -3,11 +3,11 @@
 #include "payments/tfsporo.h"
 
 #include "common/context.h"
-#include "platform/clock.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
-#include "platform/paths.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/base/clock.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "platform/base/paths.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 #include "tests/support/workingfolder.h"
 

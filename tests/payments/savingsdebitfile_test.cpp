@@ -2,8 +2,8 @@
 // (tests/payments/savings/make_savings.py) and line by line at the table's widths.
 #include "payments/savingsdebitfile.h"
 
-#include "platform/files.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/base/files.h"
+#include "tests/support/qstring_print.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 #include "payments/tfzapla.h"
 #include "payments/tfzbanky.h"
 #include "payments/zapisuhrady.h"
-#include "platform/zamky.h"
+#include "platform/base/zamky.h"
 
 #include "import_fixture.h"
 #include "tests/billing/vyuctovani.h"

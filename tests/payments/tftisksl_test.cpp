@@ -3,7 +3,7 @@
 #include "billing/tfdisketa.h"
 #include "billing/zamek.h"
 #include "import_fixture.h"
-#include "platform/dbfmodel.h"
+#include "platform/widgets/dbfmodel.h"
 #include "tests/payments/fake_zamek.h"
 
 #include <QCheckBox>

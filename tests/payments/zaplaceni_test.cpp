@@ -3,11 +3,11 @@
 #include "common/context.h"
 #include "common/dateedit.h"
 #include "common/tridy.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
-#include "platform/dotaz.h"
-#include "platform/modal.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
 #include <QLineEdit>

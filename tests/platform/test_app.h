@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/paths.h"
+#include "platform/base/paths.h"
 
 #include <gtest/gtest.h>
 

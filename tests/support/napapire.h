@@ -2,7 +2,7 @@
 
 // What a print shows on paper: the PDF the report component renders, read back by pdftotext.
 
-#include "platform/report.h"
+#include "platform/print/report.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 
 // Reading what a print received.
 
-#include "platform/report.h"
+#include "platform/print/report.h"
 
 #include <QStringList>
 

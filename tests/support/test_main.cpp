@@ -1,5 +1,5 @@
-#include "platform/dotaz.h"
-#include "platform/modal.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "common/core/daycodes.h"
 
-#include "qstring_print.h"
+#include "tests/support/qstring_print.h"
 
 #include <gtest/gtest.h>
 

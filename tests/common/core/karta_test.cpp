@@ -1,6 +1,6 @@
 #include "common/core/karta.h"
 
-#include "qstring_print.h"
+#include "tests/support/qstring_print.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "common/core/datamodel.h"
 #include "common/core/schoolyear.h"
 
-#include "qstring_print.h"
+#include "tests/support/qstring_print.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "qstring_print.h"
+#include "tests/support/qstring_print.h"
 
 #include <gtest/gtest.h>
 

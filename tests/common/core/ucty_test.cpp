@@ -1,7 +1,7 @@
 #include "common/core/karta.h"
 #include "common/core/ucty.h"
 
-#include "qstring_print.h"
+#include "tests/support/qstring_print.h"
 
 #include <gtest/gtest.h>
 

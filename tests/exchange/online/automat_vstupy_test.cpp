@@ -2,8 +2,8 @@
 
 #include "exchange/cardrecord.h"
 #include "exchange/terminalfiles.h"
-#include "platform/files.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/base/files.h"
+#include "tests/support/qstring_print.h"
 #include "tests/exchange/mealmonth_codes.h"
 #include "tests/exchange/online/online_fixture.h"
 #include "tests/exchange/online/online_site.h"

@@ -4,7 +4,7 @@
 #include "exchange/unattendedpass.h"
 #include "platform/db/query.h"
 #include "platform/db/script.h"
-#include "platform/zpravy.h"
+#include "platform/base/zpravy.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/context.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/connection.h"
 #include "tests/support/testdb.h"
 

@@ -4,8 +4,8 @@
 
 #include "exchange/onlinedownload.h"
 
-#include "platform/zpravy.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/base/zpravy.h"
+#include "tests/support/qstring_print.h"
 #include "tests/exchange/mealmonth_codes.h"
 #include "tests/exchange/online/online_fixture.h"
 #include "tests/exchange/online/online_site.h"

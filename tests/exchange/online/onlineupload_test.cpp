@@ -1,6 +1,6 @@
 #include "exchange/onlineupload.h"
 #include "platform/db/script.h"
-#include "tests/common/core/qstring_print.h"
+#include "tests/support/qstring_print.h"
 #include "tests/exchange/online/online_fixture.h"
 
 #include <QDir>

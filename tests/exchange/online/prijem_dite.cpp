@@ -9,7 +9,7 @@
 #include "exchange/zamekprijmu.h"
 #include "platform/db/connection.h"
 #include "platform/db/script.h"
-#include "platform/zpravy.h"
+#include "platform/base/zpravy.h"
 
 #include <QCoreApplication>
 

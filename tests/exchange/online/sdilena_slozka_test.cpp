@@ -3,10 +3,10 @@
 
 #include "exchange/intererr.h"
 #include "exchange/tfinternet.h"
-#include "platform/dotaz.h"
-#include "platform/files.h"
-#include "platform/modal.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/base/files.h"
+#include "platform/widgets/modal.h"
+#include "tests/support/qstring_print.h"
 #include "tests/exchange/online/online_fixture.h"
 
 #include <QFile>

@@ -8,9 +8,9 @@
 
 #include "exchange/terminalfiles.h"
 #include "platform/db/script.h"
-#include "platform/files.h"
-#include "platform/modal.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/base/files.h"
+#include "platform/widgets/modal.h"
+#include "tests/support/qstring_print.h"
 #include "tests/exchange/mealmonth_codes.h"
 #include "tests/exchange/online/online_fixture.h"
 #include "tests/exchange/online/online_site.h"

@@ -2,12 +2,12 @@
 // the clerk is told when the session ends under a statement, the wait for a lock, and the
 // count of held locks that boxes are checked against.
 
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/zamek.h"
-#include "platform/dotaz.h"
-#include "platform/zamky.h"
-#include "tests/common/core/qstring_print.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/base/zamky.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
 #include <QTimer>

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/print/reportlayout.h"
+#include "platform/print/reporttemplate.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// A field's text as it fits its box: the font steps down by half points to kFieldFloor, and what
+// is still too wide is cut after its last whole word that fits (inside a word only when the
+// first one does not fit). A number (an amount, a count, a date, a symbol) is never cut: one still
+// too wide at the floor is returned whole with fits false.
+struct FittedField {
+    static constexpr double kFieldFloor = 6;   // points
+    QString text;
+    double size = 0;
+    bool fits = true;
+};
+FittedField fitField(const QString &text, double size, bool mono, double width, bool number = false);
+
+// A pre-printed form: one page of the template's size per row, each field at its x/y moved by
+// the offset, kept to its box (a field without a width to the paper's right edge). A number too
+// wide for its box refuses the print, naming the field.
+PrintLayout layoutForms(const ReportTemplate &t, const ReportData &data, const QStringList &parameters);
+
+}  // namespace platform

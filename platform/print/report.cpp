@@ -1,0 +1,290 @@
+#include "platform/print/report.h"
+
+#include "platform/base/clock.h"
+#include "platform/widgets/dotaz.h"
+#include "platform/widgets/modal.h"
+#include "platform/base/paths.h"
+#include "platform/print/reportdesigner.h"
+#include "platform/print/reportlayout.h"
+#include "platform/print/reporttemplate.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace platform {
+
+namespace {
+
+ReportLog *&activeLog()
+{
+    static ReportLog *log = nullptr;
+    return log;
+}
+
+// True when the log takes the print instead of a window.
+bool logged(const TSestava &report, ReportMode mode)
+{
+    if (!activeLog())
+        return false;
+    activeLog()->add({report.templateName(), report.Parametry, report.data(), report.TiskJedenZaznam, mode});
+    return activeLog()->recordOnly();
+}
+
+// The rows as they are, under the reason the template cannot print them.
+ReportTemplate plainTemplate(const QString &name, const QString &problem, const QStringList &parameters,
+                             const ReportData &data)
+{
+    ReportTemplate t;
+    t.titles << name << problem;
+    for (int i = 0; i < parameters.size(); ++i)
+        t.titles << QStringLiteral("%1: %2").arg(i + 1).arg(parameters[i]);
+    for (int k = 0; k < data.fieldNames.size(); ++k) {
+        qsizetype width = data.fieldNames[k].size();
+        for (const QStringList &row : data.rows)
+            width = std::max(width, row.value(k).size());
+        t.columns << ReportTemplate::Column{data.fieldNames[k], data.fieldNames[k], int(std::min<qsizetype>(width, 30)),
+                                            ReportTemplate::Align::Left, ReportTemplate::Format::Text};
+    }
+    t.landscape = t.columns.size() > 8;
+    return t;
+}
+
+// The preview by keyboard: Tab goes along the tool bar, left to right, and on to the page;
+// Ctrl+P prints. The print dialog is shown as every other dialog is.
+void previewByKeys(QPrintPreviewDialog &dialog, QPrinter &printer)
+{
+    auto *bar = dialog.findChild<QToolBar *>();
+    auto *page = dialog.findChild<QPrintPreviewWidget *>();
+    if (!bar || !page)
+        return;
+    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    QAction *print = nullptr;
+    QList<QWidget *> order;
+    for (QAction *action : bar->actions()) {
+        QWidget *w = bar->widgetForAction(action);
+        if (!w)
+            continue;
+        if (auto *button = qobject_cast<QToolButton *>(w)) {
+            button->setFocusPolicy(Qt::TabFocus);   // a tool bar's buttons take no focus of their own
+            order << button;
+        } else if (w->focusPolicy() & Qt::TabFocus) {
+            order << w;   // the zoom
+        } else {
+            for (QWidget *inner : w->findChildren<QWidget *>())   // the page number
+                if (inner->focusPolicy() & Qt::TabFocus)
+                    order << inner;
+        }
+        if (action->text() == printText)
+            print = action;
+    }
+    // The page's view takes the focus first: the arrows and Page Down move the page at once.
+    QWidget *view = page;
+    for (QWidget *inner : page->findChildren<QWidget *>()) {
+        if (inner->focusPolicy() & Qt::TabFocus) {
+            view = inner;
+            break;
+        }
+    }
+    order << view;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    view->setFocus();
+    if (!print)
+        return;
+    print->setShortcut(QKeySequence::Print);
+    print->setToolTip(QStringLiteral("%1 (%2)").arg(print->text(), QKeySequence(QKeySequence::Print).toString(QKeySequence::NativeText)));
+    QObject::disconnect(print, &QAction::triggered, &dialog, nullptr);
+    QObject::connect(print, &QAction::triggered, &dialog, [&dialog, &printer, page] {
+        QPrintDialog choice(&printer, &dialog);
+        if (showModal(choice) == QDialog::Accepted) {
+            page->print();
+            dialog.accept();
+        }
+    });
+}
+
+}  // namespace
+
+QString TSestava::templatePath() const
+{
+    return WinPath(templateName_, programDir());
+}
+
+ReportTemplateChoice TSestava::chooseTemplate() const
+{
+    return chooseReportTemplate(templateName_, templatePath());
+}
+
+ReportTemplateChoice TSestava::templateFromText(const QString &text) const
+{
+    ReportTemplateChoice choice;
+    try {
+        choice.parsed = ReportTemplate::parse(text);
+    } catch (const std::invalid_argument &e) {
+        choice.problem = QStringLiteral("Šablonu %1 nelze přečíst: %2").arg(templatePath(), QString::fromUtf8(e.what()));
+    }
+    return choice;
+}
+
+PrintLayout TSestava::layout(const ReportTemplateChoice &choice, const QDate &printed,
+                             const std::optional<QPageLayout> &paper) const
+{
+    // No print shows a password, whatever its template asks.
+    const ReportData data = withoutPasswords(data_);
+    if (choice.parsed)
+        return layoutReport(*choice.parsed, data, Parametry, printed, paper);
+    return layoutReport(plainTemplate(templateName_, choice.problem, Parametry, data), data, {}, printed, paper);
+}
+
+PrintLayout TSestava::layout() const
+{
+    return layout(chooseTemplate(), Clock::today());
+}
+
+bool TSestava::landscape() const
+{
+    return layout().page.orientation() == QPageLayout::Landscape;
+}
+
+QString TSestava::title(const ReportTemplateChoice &choice) const
+{
+    if (choice.parsed) {
+        if (const QString title = reportTitle(*choice.parsed, Parametry); !title.isEmpty())
+            return title;
+    }
+    return QFileInfo(templateName_).fileName();
+}
+
+bool TSestava::renderPdf(const QString &path) const
+{
+    const ReportTemplateChoice choice = chooseTemplate();
+    const PrintLayout pages = layout(choice, Clock::today());
+    if (pages.pages.isEmpty())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setDocName(title(choice));
+    printLayout(pages, printer);
+    return QFileInfo(path).size() > 0;
+}
+
+bool TSestava::nothingToPrint(const ReportTemplateChoice &choice) const
+{
+    // A template that does not read prints the rows as they are, under the reason.
+    return data_.rows.isEmpty() && choice.parsed && choice.parsed->positioned();
+}
+
+void TSestava::Preview(QWidget *parent)
+{
+    // One template for the whole print: the check, the warning, the title and every layout.
+    const ReportTemplateChoice choice = chooseTemplate();
+    if (nothingToPrint(choice)) {
+        showWarning(QStringLiteral("Není co tisknout."), QString(), parent);
+        return;
+    }
+    if (logged(*this, ReportMode::Preview))
+        return;
+    if (!choice.warning.isEmpty()) {
+        Dotaz box(QStringLiteral("Šablona sestavy"), {QStringLiteral("OK")}, DotazIcon::Warning);
+        box.text = choice.warning;
+        box.execute(parent);
+    }
+    const QDate printed = Clock::today();
+    const QString printTitle = title(choice);
+    PrintLayout pages = layout(choice, printed);
+    if (!pages.refusal.isEmpty()) {
+        showError(pages.refusal, parent);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageSize(pages.page.pageSize());
+    printer.setPageOrientation(pages.page.orientation());
+    printer.setDocName(printTitle);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(printTitle);
+    dialog.resize(1100, 700);   // as the designer: a page read without zooming (kept on the screen at show)
+    // The page setup or the orientation buttons change the printer's paper: the table is laid
+    // out again for it.
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &pages, &choice, printed](QPrinter *target) {
+        const QPageLayout paper = target->pageLayout();
+        if (!pages.fixedPaper && (paper.orientation() != pages.page.orientation() ||
+                                  !paper.pageSize().isEquivalentTo(pages.page.pageSize()))) {
+            // A paper whose width the numbers do not fit keeps the pages laid out before.
+            if (PrintLayout other = layout(choice, printed, QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF()));
+                other.refusal.isEmpty())
+                pages = std::move(other);
+        }
+        paintLayout(pages, *target);
+    });
+    previewByKeys(dialog, printer);
+    showModal(dialog);
+}
+
+void TSestava::tiskni(QWidget *parent)
+{
+    if (isDesignMode())
+        Edit(parent);
+    else
+        Preview(parent);
+}
+
+void TSestava::Edit(QWidget *parent)
+{
+    if (logged(*this, ReportMode::Edit))
+        return;
+    ReportDesigner dialog(*this, parent);
+    showModal(dialog);
+}
+
+ReportLog::ReportLog(bool recordOnly) : recordOnly_(recordOnly), previous_(activeLog())
+{
+    activeLog() = this;
+}
+
+ReportLog::~ReportLog()
+{
+    activeLog() = previous_;
+}
+
+bool isDesignMode(const QStringList &arguments)
+{
+    return !arguments.isEmpty() && arguments.first().toUpper() == QStringLiteral("/ES");
+}
+
+namespace {
+
+std::optional<bool> &designModeOverride()
+{
+    static std::optional<bool> value;
+    return value;
+}
+
+}  // namespace
+
+bool isDesignMode()
+{
+    if (designModeOverride())
+        return *designModeOverride();
+    return isDesignMode(QCoreApplication::arguments().mid(1));
+}
+
+DesignModeOverride::DesignModeOverride(bool designMode) : previous_(designModeOverride())
+{
+    designModeOverride() = designMode;
+}
+
+DesignModeOverride::~DesignModeOverride()
+{
+    designModeOverride() = previous_;
+}
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+#include "platform/print/reportlayout.h"
+
+#include "platform/print/formlayout.h"
+#include "platform/print/printfont.h"
+#include "platform/print/tablelayout.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+#include <optional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace platform {
+
+double mmToDots(double mm) { return mm / 25.4 * PrintLayout::kDpi; }
+
+QString PrintLayout::text() const
+{
+    QStringList out;
+    for (const PrintedPage &p : pages) {
+        QStringList line;
+        for (const auto &t : p.texts)
+            line << t.text;
+        out << line.join(QLatin1Char(' '));
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+PrintLayout layoutReport(const ReportTemplate &t, const ReportData &data, const QStringList &parameters, const QDate &printed,
+                         const std::optional<QPageLayout> &paper)
+{
+    if (t.positioned())
+        return layoutForms(t, data, parameters);
+    const QPageLayout page = paper.value_or(QPageLayout(
+        QPageSize(QPageSize::A4), t.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+    if (!t.form.isEmpty()) {
+        const QList<ReportTemplate::Column> columns = {{QString(), QString(), 24, ReportTemplate::Align::Left, ReportTemplate::Format::Text},
+                                                       {QString(), QString(), 60, ReportTemplate::Align::Left, ReportTemplate::Format::Text}};
+        return TableLayout(t, parameters, columns, formRows(t, data), false, printed).run(page);
+    }
+    return TableLayout(t, parameters, t.columns, tableRows(t, data, parameters), true, printed).run(page);
+}
+
+namespace {
+
+// Qt's PDF writer takes buffers of megabytes for every page it writes: glibc would map and unmap
+// them page by page (half the time of a long print). They stay in the heap instead.
+void keepPageBuffers()
+{
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(kept);
+#endif
+}
+
+}  // namespace
+
+void paintLayout(const PrintLayout &layout, QPagedPaintDevice &device)
+{
+    keepPageBuffers();
+    QPainter painter(&device);
+    const double scale = device.logicalDpiX() / PrintLayout::kDpi;
+    QPen pen(Qt::black);
+    pen.setWidthF(mmToDots(0.2));
+    for (int i = 0; i < layout.pages.size(); ++i) {
+        if (i > 0)
+            device.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        painter.setPen(pen);
+        painter.drawLines(layout.pages[i].lines);
+        // Each text on one line from its box's top, placed by the layout's own metrics; the
+        // painter's font changes only where the text's does.
+        std::optional<QFont> current;
+        QFontMetricsF fm(QFont(), &device);
+        for (const auto &t : layout.pages[i].texts) {
+            if (!current || *current != t.font) {
+                current = t.font;
+                QFont f = t.font;
+                f.setPointSizeF(f.pointSizeF() / scale);   // the painter's scale applies to the font as well
+                painter.setFont(f);
+                fm = printMetrics(t.font);
+            }
+            double x = t.rect.left();
+            if (t.align & (Qt::AlignRight | Qt::AlignHCenter)) {
+                const double spare = t.rect.width() - fm.horizontalAdvance(t.text);
+                x += t.align & Qt::AlignRight ? spare : spare / 2;
+            }
+            // One line, as it was measured: a line break or a tab is a blank.
+            const auto control = [](QChar c) { return c.unicode() < 0x20; };
+            QString text = t.text;
+            if (std::any_of(text.cbegin(), text.cend(), control))
+                std::replace_if(text.begin(), text.end(), control, QChar(u' '));
+            painter.drawText(QPointF(x, t.rect.top() + fm.ascent()), text);
+        }
+        painter.restore();
+    }
+}
+
+void printLayout(const PrintLayout &layout, QPrinter &printer)
+{
+    printer.setFullPage(true);
+    printer.setPageSize(layout.page.pageSize());
+    printer.setPageOrientation(layout.page.orientation());
+    printer.setPageMargins(QMarginsF(), QPageLayout::Millimeter);
+    paintLayout(layout, printer);
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/print/reporttemplate.h"
+
+#include <QDate>
+#include <QFont>
+#include <QLineF>
+#include <QList>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+#include <optional>
+
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace platform {
+
+// A laid-out print: pages of text boxes and lines in units of 1/1200 inch from the paper's top
+// left corner, and the paper they belong on.
+struct PrintedPage {
+    struct Text {
+        QRectF rect;
+        QString text;
+        QFont font;
+        Qt::Alignment align;
+    };
+    QList<Text> texts;
+    QList<QLineF> lines;
+};
+
+struct PrintLayout {
+    static constexpr double kDpi = 1200;
+    QPageLayout page;
+    QList<PrintedPage> pages;
+    bool fixedPaper = false;   // a pre-printed form's own paper, never laid out for another
+    // Why the print cannot be laid out as its template asks (a number wider than its box even in
+    // the smallest font, titles longer than a page), in the clerk's words; no pages then.
+    QString refusal;
+
+    // Every text in the order it was laid out, blanks between, pages on lines of their own.
+    QString text() const;
+};
+
+// Millimetres in layout units.
+double mmToDots(double mm);
+
+// The print of the rows by the template: a table (groups, sums, a total and footers) on A4
+// pages, or one pre-printed form page per row with the fields at their places. The date
+// printed goes to every table page. paper: the paper chosen for a table instead (a form
+// keeps its own).
+PrintLayout layoutReport(const ReportTemplate &t, const ReportData &data, const QStringList &parameters,
+                         const QDate &printed, const std::optional<QPageLayout> &paper = std::nullopt);
+
+// Sets the printer's paper to the layout's and paints its pages.
+void printLayout(const PrintLayout &layout, QPrinter &printer);
+// Paints the pages on a device whose paper is already set (from its top left corner).
+void paintLayout(const PrintLayout &layout, QPagedPaintDevice &device);
+
+}  // namespace platform
