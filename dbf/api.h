@@ -15,12 +15,12 @@ namespace dbf {
 // The database error that a non-zero result code becomes, or a component's own error (code 0).
 class EDatabaseError : public std::runtime_error {
 public:
-    explicit EDatabaseError(Result code) : std::runtime_error(ResultMessage(code)), code_(code) {}
-    explicit EDatabaseError(const std::string& message) : std::runtime_error(message), code_(Result::Ok) {}
-    Result code() const { return code_; }
+    explicit EDatabaseError(Result code) : std::runtime_error(ResultMessage(code)), m_code(code) {}
+    explicit EDatabaseError(const std::string& message) : std::runtime_error(message), m_code(Result::Ok) {}
+    Result code() const { return m_code; }
 
 private:
-    Result code_;
+    Result m_code;
 };
 
 // A table the engine gave no handle for.

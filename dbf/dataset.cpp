@@ -45,101 +45,101 @@ std::string dateText(Date d) {
 
 // ------------------------------------------------------------------ TDsDatabase
 
-TDsDatabase::TDsDatabase(std::string name) : name_(std::move(name)) {}
+TDsDatabase::TDsDatabase(std::string name) : m_name(std::move(name)) {}
 
 TDsDatabase::~TDsDatabase() {
     SetConnected(false);
-    for (TDsDbfTable* t : tables_) t->database_ = nullptr;
+    for (TDsDbfTable* t : m_tables) t->m_database = nullptr;
 }
 
-void TDsDatabase::fail(const std::string& message) const { throw EDatabaseError(name_ + ": " + message); }
+void TDsDatabase::fail(const std::string& message) const { throw EDatabaseError(m_name + ": " + message); }
 
 void TDsDatabase::SetConnected(bool on) {
-    if (on == connected_) return;
+    if (on == m_connected) return;
     if (on) {
-        if (databaseName_.empty()) fail("Database name missing");
-        connectedName_ = databaseName_;
-        connected_ = true;
+        if (m_databaseName.empty()) fail("Database name missing");
+        m_connectedName = m_databaseName;
+        m_connected = true;
         return;
     }
-    const std::vector<TDsDbfTable*> tables = tables_;
+    const std::vector<TDsDbfTable*> tables = m_tables;
     for (TDsDbfTable* t : tables) t->Close();
-    connected_ = false;
-    connectedName_.clear();
+    m_connected = false;
+    m_connectedName.clear();
 }
 
 void TDsDatabase::SetDatabaseName(std::string name) {
-    if (name == databaseName_) return;
-    databaseName_ = std::move(name);
-    if (connected_) connectedName_ = databaseName_;
+    if (name == m_databaseName) return;
+    m_databaseName = std::move(name);
+    if (m_connected) m_connectedName = m_databaseName;
 }
 
 void TDsDatabase::SetExclusive(bool on) {
-    if (on == exclusive_) return;
+    if (on == m_exclusive) return;
     SetConnected(false);
-    exclusive_ = on;
+    m_exclusive = on;
 }
 
 void TDsDatabase::SetReadOnly(bool on) {
-    if (on == readOnly_) return;
+    if (on == m_readOnly) return;
     SetConnected(false);
-    readOnly_ = on;
+    m_readOnly = on;
 }
 
 void TDsDatabase::SetPathResolver(std::function<std::string(const std::string&)> resolver) {
-    resolver_ = std::move(resolver);
+    m_resolver = std::move(resolver);
 }
 
 std::string TDsDatabase::ResolvePath(const std::string& windowsName) const {
-    return resolver_ ? resolver_(windowsName) : defaultResolve(windowsName);
+    return m_resolver ? m_resolver(windowsName) : defaultResolve(windowsName);
 }
 
-void TDsDatabase::bind(TDsDbfTable* table) { tables_.push_back(table); }
+void TDsDatabase::bind(TDsDbfTable* table) { m_tables.push_back(table); }
 
-void TDsDatabase::unbind(TDsDbfTable* table) { std::erase(tables_, table); }
+void TDsDatabase::unbind(TDsDbfTable* table) { std::erase(m_tables, table); }
 
 // ------------------------------------------------------------------ TDsField
 
-const TDbfField& TDsField::Descriptor() const { return table_.handle_->header().field(def_.fieldNo - 1); }
+const TDbfField& TDsField::Descriptor() const { return m_table.m_handle->header().field(m_def.fieldNo - 1); }
 
 bool TDsField::IsNull() const {
-    const char* row = table_.rowData();
+    const char* row = m_table.rowData();
     if (!row) return true;
-    if (def_.dataType == TFieldType::ftMemo) return AsString().empty();
+    if (m_def.dataType == TFieldType::ftMemo) return AsString().empty();
     return Descriptor().IsNull(row);
 }
 
 Value TDsField::AsValue() const {
-    const char* row = table_.rowData();
+    const char* row = m_table.rowData();
     if (!row) return {};
-    return Descriptor().GetData(row, table_.codePage_);
+    return Descriptor().GetData(row, m_table.m_codePage);
 }
 
 std::string TDsField::AsString() const {
-    const char* row = table_.rowData();
+    const char* row = m_table.rowData();
     if (!row) return {};
     const TDbfField& f = Descriptor();
-    if (f.fieldType() == TFieldType::ftMemo) return table_.memoText(*this);
-    const Value v = f.GetData(row, table_.codePage_);
+    if (f.fieldType() == TFieldType::ftMemo) return m_table.memoText(*this);
+    const Value v = f.GetData(row, m_table.m_codePage);
     if (dbf::IsNull(v)) return {};
     if (const auto d = f.AsDecimal(row)) return FormatDecimal(*d);
     if (const auto* date = std::get_if<Date>(&v)) return dateText(*date);
     if (const auto* b = std::get_if<bool>(&v)) return *b ? "T" : "F";
-    return f.AsString(row, table_.codePage_);
+    return f.AsString(row, m_table.m_codePage);
 }
 
 std::optional<Decimal> TDsField::AsDecimal() const {
-    const char* row = table_.rowData();
+    const char* row = m_table.rowData();
     return row ? Descriptor().AsDecimal(row) : std::nullopt;
 }
 
 std::int32_t TDsField::AsInteger() const {
-    const char* row = table_.rowData();
+    const char* row = m_table.rowData();
     return row ? Descriptor().AsInteger(row) : 0;
 }
 
 double TDsField::AsFloat() const {
-    const char* row = table_.rowData();
+    const char* row = m_table.rowData();
     return row ? Descriptor().AsFloat(row) : 0;
 }
 
@@ -156,13 +156,13 @@ std::optional<Date> TDsField::AsDate() const {
 }
 
 void TDsField::SetValue(const Value& value) {
-    TDsDbfTable& t = table_;
-    if (t.state_ != DataSetState::Edit && t.state_ != DataSetState::Insert) t.fail("Dataset not in edit or insert mode");
-    if (def_.readOnly || def_.dataType == TFieldType::ftMemo || def_.dataType == TFieldType::ftTypedBinary ||
-        def_.dataType == TFieldType::ftGraphic)
-        t.fail("Field '" + def_.name + "' cannot be modified");
-    t.raise(t.handle_->SetField(def_.fieldNo, t.row_, value));
-    t.modified_ = true;
+    TDsDbfTable& t = m_table;
+    if (t.m_state != DataSetState::Edit && t.m_state != DataSetState::Insert) t.fail("Dataset not in edit or insert mode");
+    if (m_def.readOnly || m_def.dataType == TFieldType::ftMemo || m_def.dataType == TFieldType::ftTypedBinary ||
+        m_def.dataType == TFieldType::ftGraphic)
+        t.fail("Field '" + m_def.name + "' cannot be modified");
+    t.raise(t.m_handle->SetField(m_def.fieldNo, t.m_row, value));
+    t.m_modified = true;
 }
 
 void TDsField::SetAsString(const std::string& text) {
@@ -170,11 +170,11 @@ void TDsField::SetAsString(const std::string& text) {
     switch (Descriptor().typeLetter()) {
     case 'N': case 'F': case 'I': case '+': {
         const auto d = ParseDecimal(text);
-        if (!d) table_.fail("'" + text + "' is not a valid number for field '" + def_.name + "'");
+        if (!d) m_table.fail("'" + text + "' is not a valid number for field '" + m_def.name + "'");
         if (Descriptor().typeLetter() == 'I' || Descriptor().typeLetter() == '+') {
             const auto units = Rescale(*d, 0);
             if (!units || *units < INT32_MIN || *units > INT32_MAX)
-                table_.fail("'" + text + "' is not a valid integer for field '" + def_.name + "'");
+                m_table.fail("'" + text + "' is not a valid integer for field '" + m_def.name + "'");
             return SetValue(static_cast<std::int32_t>(*units));
         }
         return SetValue(*d);
@@ -183,7 +183,7 @@ void TDsField::SetAsString(const std::string& text) {
         int y = 0, m = 0, d = 0;
         std::optional<Date> date;
         if (std::sscanf(text.c_str(), "%4d-%2d-%2d", &y, &m, &d) == 3) date = MakeDate(y, m, d);
-        if (!date) table_.fail("'" + text + "' is not a valid date for field '" + def_.name + "'");
+        if (!date) m_table.fail("'" + text + "' is not a valid date for field '" + m_def.name + "'");
         return SetValue(*date);
     }
     case 'L':
@@ -195,17 +195,17 @@ void TDsField::SetAsString(const std::string& text) {
 
 // ------------------------------------------------------------------ TDsDbfTable
 
-TDsDbfTable::TDsDbfTable(std::string name) : name_(std::move(name)) {}
+TDsDbfTable::TDsDbfTable(std::string name) : m_name(std::move(name)) {}
 
 TDsDbfTable::~TDsDbfTable() {
     try {
         Close();
     } catch (...) {
     }
-    if (database_) database_->unbind(this);
+    if (m_database) m_database->unbind(this);
 }
 
-void TDsDbfTable::fail(const std::string& message) const { throw EDatabaseError(name_ + ": " + message); }
+void TDsDbfTable::fail(const std::string& message) const { throw EDatabaseError(m_name + ": " + message); }
 
 void TDsDbfTable::checkInactive() const {
     if (Active()) fail("Cannot perform this operation on an open dataset");
@@ -221,92 +221,92 @@ void TDsDbfTable::raise(Result code) const {
 
 void TDsDbfTable::SetDatabase(TDsDatabase* database) {
     checkInactive();
-    if (database == database_) return;
-    if (database_) database_->unbind(this);
-    database_ = database;
-    if (database_) database_->bind(this);
+    if (database == m_database) return;
+    if (m_database) m_database->unbind(this);
+    m_database = database;
+    if (m_database) m_database->bind(this);
 }
 
 void TDsDbfTable::SetTableName(std::string name) {
     checkInactive();
-    tableName_ = std::move(name);
+    m_tableName = std::move(name);
 }
 
 void TDsDbfTable::SetExclusive(bool on) {
     checkInactive();
-    exclusive_ = on || (database_ && database_->Exclusive());
+    m_exclusive = on || (m_database && m_database->Exclusive());
 }
 
 void TDsDbfTable::SetReadOnly(bool on) {
     checkInactive();
-    readOnly_ = on || (database_ && database_->ReadOnly());
+    m_readOnly = on || (m_database && m_database->ReadOnly());
 }
 
 void TDsDbfTable::SetBufferRecords(int records) {
     checkInactive();
-    if (records > 0) bufferRecords_ = records;
+    if (records > 0) m_bufferRecords = records;
 }
 
 void TDsDbfTable::SetCodePage(CP_TYPE cp) {
-    if (cp == codePage_) return;
-    codePage_ = cp;
+    if (cp == m_codePage) return;
+    m_codePage = cp;
     if (!Active()) return;
-    handle_->SetCodePage(cp);
-    memoCache_.clear();
+    m_handle->SetCodePage(cp);
+    m_memoCache.clear();
     notify(DataEvent::DataSetChanged);
 }
 
 void TDsDbfTable::SetShowDeleted(bool on) {
-    if (on == showDeleted_) return;
-    showDeleted_ = on;
+    if (on == m_showDeleted) return;
+    m_showDeleted = on;
     if (!Active()) return;
-    handle_->SetShowDeleted(on);
+    m_handle->SetShowDeleted(on);
     // The rows again around the current one.
-    std::vector<char> image(handle_->RecordLength());
+    std::vector<char> image(m_handle->RecordLength());
     RecordInfo info;
-    handle_->SetRecNo(rowRecNo_);
-    if (rowRecNo_ == 0 || !fetch(handle_->GetCurrent(image, &info), image, info)) First();
+    m_handle->SetRecNo(m_rowRecNo);
+    if (m_rowRecNo == 0 || !fetch(m_handle->GetCurrent(image, &info), image, info)) First();
     notify(DataEvent::DataSetChanged);
 }
 
 void TDsDbfTable::applyFilter(const std::string& text, bool filtered, std::uint8_t options) {
-    if (filtered && !text.empty()) DbfSetFilter(handle_.get(), text, options);
-    else DbfClearFilter(handle_.get());
+    if (filtered && !text.empty()) DbfSetFilter(m_handle.get(), text, options);
+    else DbfClearFilter(m_handle.get());
 }
 
 void TDsDbfTable::changeFilter(const std::string& text, bool filtered, std::uint8_t options) {
     if (Active()) {
         CheckBrowseMode();
-        if (text == filter_ && filtered == filtered_ && options == filterOptions_) return;
+        if (text == m_filter && filtered == m_filtered && options == m_filterOptions) return;
         applyFilter(text, filtered, options);  // throws before anything is stored
     }
-    filter_ = text;
-    filtered_ = filtered;
-    filterOptions_ = options;
+    m_filter = text;
+    m_filtered = filtered;
+    m_filterOptions = options;
     if (Active()) {
         First();
         notify(DataEvent::DataSetChanged);
     }
 }
 
-void TDsDbfTable::SetFilter(std::string text) { changeFilter(text, filtered_, filterOptions_); }
-void TDsDbfTable::SetFiltered(bool on) { changeFilter(filter_, on, filterOptions_); }
-void TDsDbfTable::SetFilterOptions(std::uint8_t options) { changeFilter(filter_, filtered_, options); }
+void TDsDbfTable::SetFilter(std::string text) { changeFilter(text, m_filtered, m_filterOptions); }
+void TDsDbfTable::SetFiltered(bool on) { changeFilter(m_filter, on, m_filterOptions); }
+void TDsDbfTable::SetFilterOptions(std::uint8_t options) { changeFilter(m_filter, m_filtered, options); }
 
 std::string TDsDbfTable::FileName() const {
-    const std::string folder = database_ ? (database_->Connected() ? database_->connectedName_ : database_->DatabaseName())
+    const std::string folder = m_database ? (m_database->Connected() ? m_database->m_connectedName : m_database->DatabaseName())
                                          : std::string();
-    const std::string windowsName = AddPathDelimiter(folder) + changeExtension(tableName_, ".dbf");
-    return database_ ? database_->ResolvePath(windowsName) : windowsName;
+    const std::string windowsName = AddPathDelimiter(folder) + changeExtension(m_tableName, ".dbf");
+    return m_database ? m_database->ResolvePath(windowsName) : windowsName;
 }
 
 void TDsDbfTable::buildFieldDefs(const TDbfHeader& header) {
-    fieldDefs_.clear();
+    m_fieldDefs.clear();
     for (const TDbfField& f : header.fields()) {
         TDsFieldDef def;
         def.name = f.name();
         const auto taken = [&](const std::string& n) {
-            return std::any_of(fieldDefs_.begin(), fieldDefs_.end(),
+            return std::any_of(m_fieldDefs.begin(), m_fieldDefs.end(),
                                [&](const TDsFieldDef& d) { return AnsiSameText(d.name, n); });
         };
         for (int k = 1; taken(def.name); ++k) def.name = f.name() + "_" + std::to_string(k);
@@ -321,67 +321,67 @@ void TDsDbfTable::buildFieldDefs(const TDbfHeader& header) {
         }
         def.fieldNo = f.number();
         def.readOnly = f.fieldType() == TFieldType::ftAutoInc;
-        fieldDefs_.push_back(def);
+        m_fieldDefs.push_back(def);
     }
 }
 
 const std::vector<TDsFieldDef>& TDsDbfTable::FieldDefs() {
-    if (!Active() && database_ && !tableName_.empty()) {
+    if (!Active() && m_database && !m_tableName.empty()) {
         std::unique_ptr<TDbfHandle> h;
         if (DbfOpenTable(FileName(), true, false, h) == Result::Ok) buildFieldDefs(h->header());
     }
-    return fieldDefs_;
+    return m_fieldDefs;
 }
 
 void TDsDbfTable::Open() {
     if (Active()) return;
-    if (!database_) fail("Missing Database property");
-    if (tableName_.empty()) fail("Missing TableName property");
-    database_->SetConnected(true);
+    if (!m_database) fail("Missing Database property");
+    if (m_tableName.empty()) fail("Missing TableName property");
+    m_database->SetConnected(true);
     OpenOptions o;
-    o.BufferRecords = bufferRecords_;
-    o.ShowDeleted = showDeleted_;
-    o.CodePage = codePage_;
-    o.Today = database_->Today;
+    o.BufferRecords = m_bufferRecords;
+    o.ShowDeleted = m_showDeleted;
+    o.CodePage = m_codePage;
+    o.Today = m_database->Today;
     std::unique_ptr<TDbfHandle> h;
-    raise(DbfOpenTable(FileName(), readOnly_, exclusive_, h, &o));
+    raise(DbfOpenTable(FileName(), m_readOnly, m_exclusive, h, &o));
     if (!h) throw ENoResultSet();
-    handle_ = std::move(h);
+    m_handle = std::move(h);
     try {
-        applyFilter(filter_, filtered_, filterOptions_);
+        applyFilter(m_filter, m_filtered, m_filterOptions);
     } catch (...) {
-        handle_.reset();
+        m_handle.reset();
         throw;
     }
-    buildFieldDefs(handle_->header());
-    fields_.clear();
-    for (const TDsFieldDef& def : fieldDefs_) fields_.push_back(std::make_unique<TDsField>(*this, def));
-    row_.assign(handle_->RecordLength(), ' ');
-    state_ = DataSetState::Browse;
-    modified_ = false;
+    buildFieldDefs(m_handle->header());
+    m_fields.clear();
+    for (const TDsFieldDef& def : m_fieldDefs) m_fields.push_back(std::make_unique<TDsField>(*this, def));
+    m_row.assign(m_handle->RecordLength(), ' ');
+    m_state = DataSetState::Browse;
+    m_modified = false;
     notify(DataEvent::Opened);
     First();
 }
 
 void TDsDbfTable::Close() {
     if (!Active()) return;
-    state_ = DataSetState::Inactive;
-    fields_.clear();
+    m_state = DataSetState::Inactive;
+    m_fields.clear();
     clearRow();
-    DbfCloseTable(handle_);
+    DbfCloseTable(m_handle);
     notify(DataEvent::Closed);
 }
 
 void TDsDbfTable::setRow(const std::vector<char>& image, std::int64_t recNo) {
-    row_ = image;
-    rowRecNo_ = recNo;
-    memoCache_.clear();
+    m_row = image;
+    m_rowRecNo = recNo;
+    m_memoCache.clear();
 }
 
 void TDsDbfTable::clearRow() {
-    rowRecNo_ = 0;
-    eof_ = bof_ = true;
-    memoCache_.clear();
+    m_rowRecNo = 0;
+    m_eof = m_bof = true;
+    m_memoCache.clear();
 }
 
 // Takes a fetched record as the active row; false for the ends of the data; other codes raise.
@@ -395,12 +395,12 @@ bool TDsDbfTable::fetch(Result r, const std::vector<char>& image, const RecordIn
 void TDsDbfTable::First() {
     checkActive();
     CheckBrowseMode();
-    std::vector<char> image(handle_->RecordLength());
+    std::vector<char> image(m_handle->RecordLength());
     RecordInfo info;
-    handle_->First();
-    if (fetch(handle_->Next(image, &info), image, info)) {
-        bof_ = true;
-        eof_ = false;
+    m_handle->First();
+    if (fetch(m_handle->Next(image, &info), image, info)) {
+        m_bof = true;
+        m_eof = false;
     } else {
         clearRow();
     }
@@ -411,12 +411,12 @@ void TDsDbfTable::First() {
 void TDsDbfTable::Last() {
     checkActive();
     CheckBrowseMode();
-    std::vector<char> image(handle_->RecordLength());
+    std::vector<char> image(m_handle->RecordLength());
     RecordInfo info;
-    handle_->Last();
-    if (fetch(handle_->Prior(image, &info), image, info)) {
-        eof_ = true;
-        bof_ = false;
+    m_handle->Last();
+    if (fetch(m_handle->Prior(image, &info), image, info)) {
+        m_eof = true;
+        m_bof = false;
     } else {
         clearRow();
     }
@@ -427,71 +427,71 @@ void TDsDbfTable::Last() {
 void TDsDbfTable::Next() {
     checkActive();
     CheckBrowseMode();
-    if (eof_ || rowRecNo_ == 0) {
-        eof_ = true;
+    if (m_eof || m_rowRecNo == 0) {
+        m_eof = true;
         return;
     }
-    std::vector<char> image(handle_->RecordLength());
+    std::vector<char> image(m_handle->RecordLength());
     RecordInfo info;
-    handle_->SetRecNo(rowRecNo_);
-    if (fetch(handle_->Next(image, &info), image, info)) {
-        bof_ = false;
+    m_handle->SetRecNo(m_rowRecNo);
+    if (fetch(m_handle->Next(image, &info), image, info)) {
+        m_bof = false;
         if (AfterScroll) AfterScroll();
         notify(DataEvent::Scrolled);
     } else {
-        eof_ = true;
+        m_eof = true;
     }
 }
 
 void TDsDbfTable::Prior() {
     checkActive();
     CheckBrowseMode();
-    if (bof_ || rowRecNo_ == 0) {
-        bof_ = true;
+    if (m_bof || m_rowRecNo == 0) {
+        m_bof = true;
         return;
     }
-    std::vector<char> image(handle_->RecordLength());
+    std::vector<char> image(m_handle->RecordLength());
     RecordInfo info;
-    handle_->SetRecNo(rowRecNo_);
-    if (fetch(handle_->Prior(image, &info), image, info)) {
-        eof_ = false;
+    m_handle->SetRecNo(m_rowRecNo);
+    if (fetch(m_handle->Prior(image, &info), image, info)) {
+        m_eof = false;
         if (AfterScroll) AfterScroll();
         notify(DataEvent::Scrolled);
     } else {
-        bof_ = true;
+        m_bof = true;
     }
 }
 
 std::int64_t TDsDbfTable::RecNo() const {
     checkActive();
-    return rowRecNo_;
+    return m_rowRecNo;
 }
 
 void TDsDbfTable::SetRecNo(std::int64_t recNo) {
     checkActive();
     CheckBrowseMode();
-    if (recNo == rowRecNo_) return;
-    std::vector<char> image(handle_->RecordLength());
+    if (recNo == m_rowRecNo) return;
+    std::vector<char> image(m_handle->RecordLength());
     RecordInfo info;
-    handle_->SetRecNo(recNo);
-    const Result r = handle_->GetCurrent(image, &info);
+    m_handle->SetRecNo(recNo);
+    const Result r = m_handle->GetCurrent(image, &info);
     if (r != Result::Ok) {
-        handle_->SetRecNo(rowRecNo_);
+        m_handle->SetRecNo(m_rowRecNo);
         raise(r == Result::BeginOfFile || r == Result::EndOfFile ? Result::RecordNotFound : r);
     }
     setRow(image, recNo);
-    eof_ = bof_ = false;
+    m_eof = m_bof = false;
     if (AfterScroll) AfterScroll();
     notify(DataEvent::Scrolled);
 }
 
 std::int64_t TDsDbfTable::RecordCount() const {
     std::uint32_t n = 0;
-    return Active() && DbfRecordCount(handle_.get(), n) == Result::Ok ? static_cast<std::int64_t>(n) : -1;
+    return Active() && DbfRecordCount(m_handle.get(), n) == Result::Ok ? static_cast<std::int64_t>(n) : -1;
 }
 
 TDsField* TDsDbfTable::FindField(std::string_view name) {
-    for (auto& f : fields_)
+    for (auto& f : m_fields)
         if (AnsiSameText(f->FieldName(), name)) return f.get();
     return nullptr;
 }
@@ -504,27 +504,27 @@ TDsField& TDsDbfTable::FieldByName(std::string_view name) {
 
 const char* TDsDbfTable::rowData() const {
     if (!Active()) return nullptr;
-    if (state_ == DataSetState::Browse && rowRecNo_ == 0) return nullptr;
-    return row_.data();
+    if (m_state == DataSetState::Browse && m_rowRecNo == 0) return nullptr;
+    return m_row.data();
 }
 
 std::string TDsDbfTable::memoText(const TDsField& field) const {
-    if (const auto it = memoCache_.find(field.FieldNo()); it != memoCache_.end()) return it->second;
+    if (const auto it = m_memoCache.find(field.FieldNo()); it != m_memoCache.end()) return it->second;
     std::string text;
-    raise(handle_->ReadMemo(field.FieldNo(), row_, text));
-    memoCache_[field.FieldNo()] = text;
+    raise(m_handle->ReadMemo(field.FieldNo(), m_row, text));
+    m_memoCache[field.FieldNo()] = text;
     return text;
 }
 
 void TDsDbfTable::Append() {
     checkActive();
     CheckBrowseMode();
-    savedRow_ = row_;
-    savedRecNo_ = rowRecNo_;
-    raise(handle_->InitRecord(row_));
-    memoCache_.clear();
-    state_ = DataSetState::Insert;
-    modified_ = false;
+    m_savedRow = m_row;
+    m_savedRecNo = m_rowRecNo;
+    raise(m_handle->InitRecord(m_row));
+    m_memoCache.clear();
+    m_state = DataSetState::Insert;
+    m_modified = false;
     notify(DataEvent::RecordChanged);
 }
 
@@ -532,63 +532,63 @@ void TDsDbfTable::Insert() { Append(); }
 
 void TDsDbfTable::Edit() {
     checkActive();
-    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
-    if (rowRecNo_ == 0) return Append();
-    savedRow_ = row_;
-    savedRecNo_ = rowRecNo_;
-    state_ = DataSetState::Edit;
-    modified_ = false;
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return;
+    if (m_rowRecNo == 0) return Append();
+    m_savedRow = m_row;
+    m_savedRecNo = m_rowRecNo;
+    m_state = DataSetState::Edit;
+    m_modified = false;
 }
 
 void TDsDbfTable::Post() {
     checkActive();
-    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
     if (BeforePost) BeforePost();
-    const bool inserting = state_ == DataSetState::Insert;
+    const bool inserting = m_state == DataSetState::Insert;
     if (inserting) {
-        raise(DbfAppendRecord(handle_.get(), row_));
-        rowRecNo_ = handle_->RecNo();
-        eof_ = bof_ = false;
+        raise(DbfAppendRecord(m_handle.get(), m_row));
+        m_rowRecNo = m_handle->RecNo();
+        m_eof = m_bof = false;
     } else {
-        handle_->SetRecNo(rowRecNo_);
-        raise(DbfUpdateRecord(handle_.get(), row_));
+        m_handle->SetRecNo(m_rowRecNo);
+        raise(DbfUpdateRecord(m_handle.get(), m_row));
     }
-    state_ = DataSetState::Browse;
-    modified_ = false;
-    memoCache_.clear();
+    m_state = DataSetState::Browse;
+    m_modified = false;
+    m_memoCache.clear();
     if (AfterPost) AfterPost();
     notify(inserting ? DataEvent::DataSetChanged : DataEvent::RecordChanged);
 }
 
 void TDsDbfTable::Cancel() {
-    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
-    row_ = savedRow_;
-    rowRecNo_ = savedRecNo_;
-    state_ = DataSetState::Browse;
-    modified_ = false;
-    memoCache_.clear();
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
+    m_row = m_savedRow;
+    m_rowRecNo = m_savedRecNo;
+    m_state = DataSetState::Browse;
+    m_modified = false;
+    m_memoCache.clear();
     notify(DataEvent::RecordChanged);
 }
 
 void TDsDbfTable::CheckBrowseMode() {
     checkActive();
-    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) modified_ ? Post() : Cancel();
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) m_modified ? Post() : Cancel();
 }
 
 void TDsDbfTable::Delete() {
     checkActive();
-    if (state_ == DataSetState::Insert) return Cancel();
+    if (m_state == DataSetState::Insert) return Cancel();
     CheckBrowseMode();
-    if (rowRecNo_ == 0) fail("Cannot perform this operation on an empty dataset");
-    const std::int64_t deleted = rowRecNo_;
-    handle_->SetRecNo(deleted);
-    raise(DbfDeleteRecord(handle_.get()));
+    if (m_rowRecNo == 0) fail("Cannot perform this operation on an empty dataset");
+    const std::int64_t deleted = m_rowRecNo;
+    m_handle->SetRecNo(deleted);
+    raise(DbfDeleteRecord(m_handle.get()));
     // The next visible record, else the one before, else none.
-    std::vector<char> image(handle_->RecordLength());
+    std::vector<char> image(m_handle->RecordLength());
     RecordInfo info;
-    if (!fetch(handle_->Next(image, &info), image, info)) {
-        handle_->SetRecNo(deleted);
-        if (fetch(handle_->Prior(image, &info), image, info)) eof_ = true;
+    if (!fetch(m_handle->Next(image, &info), image, info)) {
+        m_handle->SetRecNo(deleted);
+        if (fetch(m_handle->Prior(image, &info), image, info)) m_eof = true;
         else clearRow();
     }
     notify(DataEvent::DataSetChanged);
@@ -597,21 +597,21 @@ void TDsDbfTable::Delete() {
 bool TDsDbfTable::Locate(std::string_view keyFields, std::span<const Value> values, LocateOptions options) {
     checkActive();
     CheckBrowseMode();  // an edit is posted, never dropped by the move
-    return located(DbfLocate(handle_.get(), keyFields, values, options));
+    return located(DbfLocate(m_handle.get(), keyFields, values, options));
 }
 
 bool TDsDbfTable::Locate(std::string_view keyFields, const Value& value, LocateOptions options) {
     checkActive();
     CheckBrowseMode();
-    return located(DbfLocate(handle_.get(), keyFields, value, options));
+    return located(DbfLocate(m_handle.get(), keyFields, value, options));
 }
 
 bool TDsDbfTable::located(Result r) {
     if (r != Result::Ok) return false;
-    std::vector<char> image(handle_->RecordLength());
+    std::vector<char> image(m_handle->RecordLength());
     RecordInfo info;
-    if (!fetch(handle_->GetCurrent(image, &info), image, info)) return false;
-    eof_ = bof_ = false;
+    if (!fetch(m_handle->GetCurrent(image, &info), image, info)) return false;
+    m_eof = m_bof = false;
     if (AfterScroll) AfterScroll();
     notify(DataEvent::Scrolled);
     return true;
@@ -637,7 +637,7 @@ std::optional<std::vector<Value>> TDsDbfTable::Lookup(std::string_view keyFields
 void TDsDbfTable::PackTable() {
     checkActive();
     CheckBrowseMode();
-    raise(DbfPackTable(handle_.get()));
+    raise(DbfPackTable(m_handle.get()));
     First();  // the records moved: the rows are read again
     notify(DataEvent::DataSetChanged);
 }
@@ -645,45 +645,45 @@ void TDsDbfTable::PackTable() {
 void TDsDbfTable::EmptyTable() {
     if (!Active()) return;
     CheckBrowseMode();
-    raise(DbfEmptyTable(handle_.get()));
+    raise(DbfEmptyTable(m_handle.get()));
     clearRow();
     notify(DataEvent::DataSetChanged);
 }
 
 bool TDsDbfTable::ReadRecord(std::int64_t recNo, std::vector<char>& image) const {
     if (!Active()) return false;
-    image.resize(handle_->RecordLength());
-    const std::int64_t keep = handle_->RecNo();
-    handle_->SetRecNo(recNo);
-    const Result r = handle_->GetCurrent(image);
-    handle_->SetRecNo(keep);
+    image.resize(m_handle->RecordLength());
+    const std::int64_t keep = m_handle->RecNo();
+    m_handle->SetRecNo(recNo);
+    const Result r = m_handle->GetCurrent(image);
+    m_handle->SetRecNo(keep);
     return r == Result::Ok;
 }
 
 std::vector<std::int64_t> TDsDbfTable::VisibleRecords() const {
     std::vector<std::int64_t> out;
     if (!Active()) return out;
-    const std::int64_t keep = handle_->RecNo();
-    handle_->First();
-    while (handle_->Next() == Result::Ok) out.push_back(handle_->RecNo());
-    handle_->SetRecNo(keep);
+    const std::int64_t keep = m_handle->RecNo();
+    m_handle->First();
+    while (m_handle->Next() == Result::Ok) out.push_back(m_handle->RecNo());
+    m_handle->SetRecNo(keep);
     return out;
 }
 
 Value TDsDbfTable::ValueIn(const std::vector<char>& image, const TDsField& field) const {
-    if (!Active() || image.size() < handle_->RecordLength()) return {};
-    return field.Descriptor().GetData(image.data(), codePage_);
+    if (!Active() || image.size() < m_handle->RecordLength()) return {};
+    return field.Descriptor().GetData(image.data(), m_codePage);
 }
 
 int TDsDbfTable::AddListener(std::function<void(DataEvent)> listener) {
-    listeners_[nextListener_] = std::move(listener);
-    return nextListener_++;
+    m_listeners[m_nextListener] = std::move(listener);
+    return m_nextListener++;
 }
 
-void TDsDbfTable::RemoveListener(int id) { listeners_.erase(id); }
+void TDsDbfTable::RemoveListener(int id) { m_listeners.erase(id); }
 
 void TDsDbfTable::notify(DataEvent event) {
-    const auto listeners = listeners_;
+    const auto listeners = m_listeners;
     for (const auto& [id, listener] : listeners) listener(event);
 }
 

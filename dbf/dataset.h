@@ -27,22 +27,22 @@ public:
     TDsDatabase(const TDsDatabase&) = delete;
     TDsDatabase& operator=(const TDsDatabase&) = delete;
 
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return m_name; }
 
     // Connecting needs a DatabaseName ("Database name missing"); disconnecting closes every
     // table bound to the folder, in the order they were bound.
-    bool Connected() const { return connected_; }
+    bool Connected() const { return m_connected; }
     void SetConnected(bool on);
     void Open() { SetConnected(true); }
     void Close() { SetConnected(false); }
 
     // The folder, absolute or relative to the current folder ("kb\", ".\", "c:\data").
-    const std::string& DatabaseName() const { return databaseName_; }
+    const std::string& DatabaseName() const { return m_databaseName; }
     void SetDatabaseName(std::string name);
     // Changing either disconnects first; every table bound here then opens that way.
-    bool Exclusive() const { return exclusive_; }
+    bool Exclusive() const { return m_exclusive; }
     void SetExclusive(bool on);
-    bool ReadOnly() const { return readOnly_; }
+    bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool on);
 
     // Turns a Windows file name (folder and table file) into a local path; by default
@@ -53,7 +53,7 @@ public:
     // The date writes put in a table's header; the system's when not set.
     std::function<Date()> Today;
 
-    const std::vector<TDsDbfTable*>& Tables() const { return tables_; }
+    const std::vector<TDsDbfTable*>& Tables() const { return m_tables; }
 
 private:
     friend class TDsDbfTable;
@@ -61,14 +61,14 @@ private:
     void unbind(TDsDbfTable* table);
     [[noreturn]] void fail(const std::string& message) const;
 
-    std::string name_;
-    std::string databaseName_;
-    std::string connectedName_;  // the folder copied when connecting
-    bool connected_ = false;
-    bool exclusive_ = false;
-    bool readOnly_ = false;
-    std::function<std::string(const std::string&)> resolver_;
-    std::vector<TDsDbfTable*> tables_;
+    std::string m_name;
+    std::string m_databaseName;
+    std::string m_connectedName;  // the folder copied when connecting
+    bool m_connected = false;
+    bool m_exclusive = false;
+    bool m_readOnly = false;
+    std::function<std::string(const std::string&)> m_resolver;
+    std::vector<TDsDbfTable*> m_tables;
 };
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
@@ -88,12 +88,12 @@ struct TDsFieldDef {
 // One field of the active row.
 class TDsField {
 public:
-    TDsField(TDsDbfTable& table, const TDsFieldDef& def) : table_(table), def_(def) {}
+    TDsField(TDsDbfTable& table, const TDsFieldDef& def) : m_table(table), m_def(def) {}
 
-    const std::string& FieldName() const { return def_.name; }
-    TFieldType DataType() const { return def_.dataType; }
-    int Size() const { return def_.size; }
-    int FieldNo() const { return def_.fieldNo; }
+    const std::string& FieldName() const { return m_def.name; }
+    TFieldType DataType() const { return m_def.dataType; }
+    int Size() const { return m_def.size; }
+    int FieldNo() const { return m_def.fieldNo; }
     const TDbfField& Descriptor() const;
 
     bool IsNull() const;
@@ -116,8 +116,8 @@ public:
     void SetAsDate(Date value) { SetValue(value); }
 
 private:
-    TDsDbfTable& table_;
-    TDsFieldDef def_;
+    TDsDbfTable& m_table;
+    TDsFieldDef m_def;
 };
 
 class TDsDbfTable {
@@ -127,32 +127,32 @@ public:
     TDsDbfTable(const TDsDbfTable&) = delete;
     TDsDbfTable& operator=(const TDsDbfTable&) = delete;
 
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return m_name; }
 
     // Properties that change only while the table is closed.
-    TDsDatabase* Database() const { return database_; }
+    TDsDatabase* Database() const { return m_database; }
     void SetDatabase(TDsDatabase* database);
-    const std::string& TableName() const { return tableName_; }
+    const std::string& TableName() const { return m_tableName; }
     void SetTableName(std::string name);
-    bool Exclusive() const { return exclusive_; }
+    bool Exclusive() const { return m_exclusive; }
     void SetExclusive(bool on);  // stays true while the folder component's is
-    bool ReadOnly() const { return readOnly_; }
+    bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool on);
-    int BufferRecords() const { return bufferRecords_; }
+    int BufferRecords() const { return m_bufferRecords; }
     void SetBufferRecords(int records);  // 0 or less is ignored
 
     // Properties that take effect at once.
-    CP_TYPE CodePage() const { return codePage_; }
+    CP_TYPE CodePage() const { return m_codePage; }
     void SetCodePage(CP_TYPE cp);
-    bool ShowDeleted() const { return showDeleted_; }
+    bool ShowDeleted() const { return m_showDeleted; }
     void SetShowDeleted(bool on);
     // A filter that does not compile throws EFilterError and leaves the three as they were,
     // while the open table passes no record until a filter is applied again.
-    const std::string& Filter() const { return filter_; }
+    const std::string& Filter() const { return m_filter; }
     void SetFilter(std::string text);
-    bool Filtered() const { return filtered_; }
+    bool Filtered() const { return m_filtered; }
     void SetFiltered(bool on);
-    std::uint8_t FilterOptions() const { return filterOptions_; }
+    std::uint8_t FilterOptions() const { return m_filterOptions; }
     void SetFilterOptions(std::uint8_t options);
 
     // The folder's file: AddPathDelimiter(folder) + TableName with the extension ".dbf".
@@ -160,17 +160,17 @@ public:
 
     void Open();
     void Close();
-    bool Active() const { return handle_ != nullptr; }
+    bool Active() const { return m_handle != nullptr; }
     void SetActive(bool on) { on ? Open() : Close(); }
-    DataSetState State() const { return state_; }
+    DataSetState State() const { return m_state; }
 
     void First();
     void Last();
     void Next();
     void Prior();
-    bool Eof() const { return eof_; }
-    bool Bof() const { return bof_; }
-    bool IsEmpty() const { return rowRecNo_ == 0 && state_ != DataSetState::Insert; }
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    bool IsEmpty() const { return m_rowRecNo == 0 && m_state != DataSetState::Insert; }
     // The physical record number of the active row (deleted and filtered records count).
     std::int64_t RecNo() const;
     void SetRecNo(std::int64_t recNo);
@@ -179,8 +179,8 @@ public:
 
     // Field definitions: rebuilt at every open; on a closed table read from the file when it opens.
     const std::vector<TDsFieldDef>& FieldDefs();
-    int FieldCount() const { return static_cast<int>(fields_.size()); }
-    TDsField& Fields(int index) { return *fields_.at(static_cast<std::size_t>(index)); }
+    int FieldCount() const { return static_cast<int>(m_fields.size()); }
+    TDsField& Fields(int index) { return *m_fields.at(static_cast<std::size_t>(index)); }
     // Names without regard to case; FieldByName throws "Field 'X' not found".
     TDsField* FindField(std::string_view name);
     TDsField& FieldByName(std::string_view name);
@@ -223,7 +223,7 @@ public:
 
     std::function<void()> BeforePost, AfterPost, AfterScroll;
 
-    TDbfHandle* Handle() const { return handle_.get(); }
+    TDbfHandle* Handle() const { return m_handle.get(); }
 
 private:
     friend class TDsField;
@@ -243,31 +243,31 @@ private:
     const char* rowData() const;  // the row field operations work on; null when none
     std::string memoText(const TDsField& field) const;
 
-    std::string name_;
-    TDsDatabase* database_ = nullptr;
-    std::string tableName_;
-    bool exclusive_ = false;
-    bool readOnly_ = false;
-    int bufferRecords_ = 10;
-    CP_TYPE codePage_ = CP_TYPE::ascii_ANSI;
-    bool showDeleted_ = false;
-    std::string filter_;
-    bool filtered_ = false;
-    std::uint8_t filterOptions_ = 0;
+    std::string m_name;
+    TDsDatabase* m_database = nullptr;
+    std::string m_tableName;
+    bool m_exclusive = false;
+    bool m_readOnly = false;
+    int m_bufferRecords = 10;
+    CP_TYPE m_codePage = CP_TYPE::ascii_ANSI;
+    bool m_showDeleted = false;
+    std::string m_filter;
+    bool m_filtered = false;
+    std::uint8_t m_filterOptions = 0;
 
-    std::unique_ptr<TDbfHandle> handle_;
-    DataSetState state_ = DataSetState::Inactive;
-    std::vector<TDsFieldDef> fieldDefs_;
-    std::vector<std::unique_ptr<TDsField>> fields_;
-    std::vector<char> row_;
-    std::int64_t rowRecNo_ = 0;  // 0: no active row
-    bool eof_ = true, bof_ = true;
-    bool modified_ = false;
-    std::vector<char> savedRow_;  // the row before Edit or Append, for Cancel
-    std::int64_t savedRecNo_ = 0;
-    mutable std::map<int, std::string> memoCache_;  // memo text of the active row, by field number
-    std::map<int, std::function<void(DataEvent)>> listeners_;
-    int nextListener_ = 1;
+    std::unique_ptr<TDbfHandle> m_handle;
+    DataSetState m_state = DataSetState::Inactive;
+    std::vector<TDsFieldDef> m_fieldDefs;
+    std::vector<std::unique_ptr<TDsField>> m_fields;
+    std::vector<char> m_row;
+    std::int64_t m_rowRecNo = 0;  // 0: no active row
+    bool m_eof = true, m_bof = true;
+    bool m_modified = false;
+    std::vector<char> m_savedRow;  // the row before Edit or Append, for Cancel
+    std::int64_t m_savedRecNo = 0;
+    mutable std::map<int, std::string> m_memoCache;  // memo text of the active row, by field number
+    std::map<int, std::function<void(DataEvent)>> m_listeners;
+    int m_nextListener = 1;
 };
 
 }  // namespace dbf

@@ -11,12 +11,12 @@ namespace dbf {
 
 File::~File() { close(); }
 
-File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+File::File(File&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         close();
-        fd_ = std::exchange(other.fd_, -1);
+        m_fd = std::exchange(other.m_fd, -1);
     }
     return *this;
 }
@@ -33,24 +33,24 @@ bool File::open(const std::string& path, bool readOnly, bool exclusive) {
         ::close(fd);
         return false;
     }
-    fd_ = fd;
+    m_fd = fd;
     return true;
 }
 
 void File::close() {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
 }
 
 void File::adopt(int fd) {
     close();
-    fd_ = fd;
+    m_fd = fd;
 }
 
 bool File::readAt(std::int64_t offset, void* buffer, std::size_t length, std::size_t& got) const {
     got = 0;
     auto* p = static_cast<char*>(buffer);
     while (got < length) {
-        const ssize_t n = ::pread(fd_, p + got, length - got, offset + static_cast<std::int64_t>(got));
+        const ssize_t n = ::pread(m_fd, p + got, length - got, offset + static_cast<std::int64_t>(got));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -65,7 +65,7 @@ bool File::writeAt(std::int64_t offset, const void* buffer, std::size_t length) 
     std::size_t done = 0;
     const auto* p = static_cast<const char*>(buffer);
     while (done < length) {
-        const ssize_t n = ::pwrite(fd_, p + done, length - done, offset + static_cast<std::int64_t>(done));
+        const ssize_t n = ::pwrite(m_fd, p + done, length - done, offset + static_cast<std::int64_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -76,8 +76,8 @@ bool File::writeAt(std::int64_t offset, const void* buffer, std::size_t length) 
     return true;
 }
 
-bool File::truncate(std::int64_t size) const { return ::ftruncate(fd_, size) == 0; }
+bool File::truncate(std::int64_t size) const { return ::ftruncate(m_fd, size) == 0; }
 
-bool File::sync() const { return ::fsync(fd_) == 0; }
+bool File::sync() const { return ::fsync(m_fd) == 0; }
 
 }  // namespace dbf

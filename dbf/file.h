@@ -20,8 +20,8 @@ public:
     // false when the file cannot be opened or is held exclusively (or, for exclusive, held at all).
     bool open(const std::string& path, bool readOnly, bool exclusive);
     void close();
-    bool isOpen() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
 
     // Reads up to length bytes at offset; got receives how many were read. false on an I/O error.
     bool readAt(std::int64_t offset, void* buffer, std::size_t length, std::size_t& got) const;
@@ -34,7 +34,7 @@ public:
     void adopt(int fd);
 
 private:
-    int fd_ = -1;
+    int m_fd = -1;
 };
 
 }  // namespace dbf

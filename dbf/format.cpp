@@ -151,55 +151,55 @@ int TableLevel(std::uint8_t version, std::uint8_t languageDriver) {
 // ---------------------------------------------------------------- TDbfField
 
 TDbfField::TDbfField(const std::uint8_t* d, int level, int number, int offset, bool vfp)
-    : number_(number), offset_(offset), vfp_(vfp) {
+    : m_number(number), m_offset(offset), m_vfp(vfp) {
     const bool l4 = level == 4;
     const std::size_t size = l4 ? 48 : 32;
-    std::memcpy(descriptor_.data(), d, size);
+    std::memcpy(m_descriptor.data(), d, size);
     const std::size_t nameMax = l4 ? 32 : 11;
     std::size_t len = 0;
     while (len < nameMax && d[len] != 0) ++len;
     while (len > 0 && d[len - 1] <= ' ') --len;
-    name_.assign(reinterpret_cast<const char*>(d), len);
-    type_ = static_cast<char>(d[l4 ? 32 : 11]);
-    length_ = d[l4 ? 33 : 16];
-    decimals_ = d[l4 ? 34 : 17];
-    fieldType_ = fieldTypeOf(type_);
-    if (vfp_ && type_ == 'B') fieldType_ = TFieldType::ftFloat;     // a double, not a memo
-    if (vfp_ && type_ == 'T') fieldType_ = TFieldType::ftDateTime;  // day number and milliseconds
+    m_name.assign(reinterpret_cast<const char*>(d), len);
+    m_type = static_cast<char>(d[l4 ? 32 : 11]);
+    m_length = d[l4 ? 33 : 16];
+    m_decimals = d[l4 ? 34 : 17];
+    m_fieldType = fieldTypeOf(m_type);
+    if (m_vfp && m_type == 'B') m_fieldType = TFieldType::ftFloat;     // a double, not a memo
+    if (m_vfp && m_type == 'T') m_fieldType = TFieldType::ftDateTime;  // day number and milliseconds
 }
 
 bool TDbfField::IsNull(const char* record) const {
-    const char* p = record + offset_;
-    if (allBytes(p, length_, ' ')) return true;
-    if (type_ == 'N' || type_ == 'F') {  // "*" fills a number that did not fit (GDAL, shapelib)
+    const char* p = record + m_offset;
+    if (allBytes(p, m_length, ' ')) return true;
+    if (m_type == 'N' || m_type == 'F') {  // "*" fills a number that did not fit (GDAL, shapelib)
         bool digits = false;
-        for (int i = 0; i < length_ && !digits; ++i) digits = p[i] != ' ' && p[i] != '*';
+        for (int i = 0; i < m_length && !digits; ++i) digits = p[i] != ' ' && p[i] != '*';
         return !digits;
     }
-    if (vfp_) {
-        if (type_ == 'T' && length_ >= 8) return loadLE32(p) == 0;  // day 0: no date
-        if (type_ == 'I' || type_ == 'B' || type_ == 'M') return false;
+    if (m_vfp) {
+        if (m_type == 'T' && m_length >= 8) return loadLE32(p) == 0;  // day 0: no date
+        if (m_type == 'I' || m_type == 'B' || m_type == 'M') return false;
     }
-    if ((type_ == 'I' || type_ == '+') && length_ >= 4) return allBytes(p, 4, '\0');
-    if (type_ == '@' && length_ >= 8) return allBytes(p, 8, '\0');
+    if ((m_type == 'I' || m_type == '+') && m_length >= 4) return allBytes(p, 4, '\0');
+    if (m_type == '@' && m_length >= 8) return allBytes(p, 8, '\0');
     return false;
 }
 
 Value TDbfField::GetData(const char* record, CP_TYPE cp) const {
     if (IsNull(record)) return {};
-    const char* p = record + offset_;
-    if (vfp_) {  // Visual FoxPro's binary forms, little-endian
-        if ((type_ == 'I' || type_ == 'M') && length_ >= 4) return static_cast<std::int32_t>(loadLE32(p));
-        if (type_ == 'B' && length_ >= 8) return std::bit_cast<double>(loadLE64(p));
-        if (type_ == 'T' && length_ >= 8) {
+    const char* p = record + m_offset;
+    if (m_vfp) {  // Visual FoxPro's binary forms, little-endian
+        if ((m_type == 'I' || m_type == 'M') && m_length >= 4) return static_cast<std::int32_t>(loadLE32(p));
+        if (m_type == 'B' && m_length >= 8) return std::bit_cast<double>(loadLE64(p));
+        if (m_type == 'T' && m_length >= 8) {
             const std::int64_t day = static_cast<std::int64_t>(loadLE32(p)) - kJulianDayOfDay0;
             return DateTime{static_cast<double>(day * kMsPerDay + loadLE32(p + 4))};
         }
     }
-    switch (type_) {
+    switch (m_type) {
     case 'C': {
         std::size_t n = 0;
-        while (n < static_cast<std::size_t>(length_) && p[n] != '\0') ++n;
+        while (n < static_cast<std::size_t>(m_length) && p[n] != '\0') ++n;
         std::string s(p, n);
         TranslateRead(cp, s.data(), s.size());
         std::size_t keep = s.size();
@@ -208,9 +208,9 @@ Value TDbfField::GetData(const char* record, CP_TYPE cp) const {
         return s;
     }
     case 'N': case 'F':
-        return parseNumber(numberText(p, length_)).value_or(0.0);
+        return parseNumber(numberText(p, m_length)).value_or(0.0);
     case 'D': {
-        if (length_ < 8) return {};
+        if (m_length < 8) return {};
         int digit[8];
         for (int i = 0; i < 8; ++i) {
             if (p[i] < '0' || p[i] > '9') return {};
@@ -226,36 +226,36 @@ Value TDbfField::GetData(const char* record, CP_TYPE cp) const {
         if (p[0] == 'F' || p[0] == 'N') return false;
         return {};
     case 'I': case '+':
-        if (length_ < 4) break;
+        if (m_length < 4) break;
         return static_cast<std::int32_t>(loadBE32(p) ^ 0x80000000u);
     case '@':
-        if (length_ < 8) break;
+        if (m_length < 8) break;
         return DateTime{std::bit_cast<double>(loadBE64(p))};
     case 'M': case 'B': case 'P': {
-        const auto d = ParseDecimal(numberText(p, length_));
+        const auto d = ParseDecimal(numberText(p, m_length));
         if (!d || d->scale != 0 || d->units < INT32_MIN || d->units > INT32_MAX) return std::int32_t{0};
         return static_cast<std::int32_t>(d->units);
     }
     default:
         break;
     }
-    return Bytes{std::string(p, static_cast<std::size_t>(length_))};
+    return Bytes{std::string(p, static_cast<std::size_t>(m_length))};
 }
 
 Result TDbfField::SetData(char* record, const Value& value, CP_TYPE cp) const {
-    char* p = record + offset_;
-    const auto len = static_cast<std::size_t>(length_);
+    char* p = record + m_offset;
+    const auto len = static_cast<std::size_t>(m_length);
     if (dbf::IsNull(value)) {
-        const bool zeros = type_ == 'I' || type_ == '+' || type_ == '@';
+        const bool zeros = m_type == 'I' || m_type == '+' || m_type == '@';
         std::memset(p, zeros ? '\0' : ' ', len);
         return Result::Ok;
     }
-    if (vfp_ && (type_ == 'I' || type_ == 'B' || type_ == 'T') && length_ >= (type_ == 'I' ? 4 : 8)) {
-        if (type_ == 'I') {
+    if (m_vfp && (m_type == 'I' || m_type == 'B' || m_type == 'T') && m_length >= (m_type == 'I' ? 4 : 8)) {
+        if (m_type == 'I') {
             const auto* i = std::get_if<std::int32_t>(&value);
             if (!i) return Result::InvalidFieldType;
             storeLE32(p, static_cast<std::uint32_t>(*i));
-        } else if (type_ == 'B') {
+        } else if (m_type == 'B') {
             const auto* d = std::get_if<double>(&value);
             if (!d) return Result::InvalidFieldType;
             storeLE64(p, std::bit_cast<std::uint64_t>(*d));
@@ -268,7 +268,7 @@ Result TDbfField::SetData(char* record, const Value& value, CP_TYPE cp) const {
         }
         return Result::Ok;
     }
-    switch (type_) {
+    switch (m_type) {
     case 'C': {
         const auto* s = std::get_if<std::string>(&value);
         if (!s) return Result::InvalidFieldType;
@@ -283,27 +283,27 @@ Result TDbfField::SetData(char* record, const Value& value, CP_TYPE cp) const {
         if (const auto* d = std::get_if<double>(&value)) {
             if (!std::isfinite(*d)) return Result::InvalidParameter;
             char buf[400];  // "." whatever the locale
-            const auto r = std::to_chars(buf, buf + sizeof buf, *d, std::chars_format::fixed, decimals_);
+            const auto r = std::to_chars(buf, buf + sizeof buf, *d, std::chars_format::fixed, m_decimals);
             if (r.ec != std::errc()) return Result::InvalidParameter;
             text.assign(buf, r.ptr);
         } else if (const auto* i = std::get_if<std::int32_t>(&value)) {
             text = FormatDecimal(Decimal{*i, 0});
-            if (decimals_ > 0) text += "." + std::string(static_cast<std::size_t>(decimals_), '0');
+            if (m_decimals > 0) text += "." + std::string(static_cast<std::size_t>(m_decimals), '0');
         } else if (const auto* dec = std::get_if<Decimal>(&value)) {
-            const auto units = Rescale(*dec, decimals_);
+            const auto units = Rescale(*dec, m_decimals);
             if (!units) return Result::InvalidParameter;
-            text = FormatDecimal(Decimal{*units, decimals_});
+            text = FormatDecimal(Decimal{*units, m_decimals});
         } else {
             return Result::InvalidFieldType;
         }
-        return putRightAligned(p, length_, text) ? Result::Ok : Result::InvalidParameter;
+        return putRightAligned(p, m_length, text) ? Result::Ok : Result::InvalidParameter;
     }
     case 'D': {
         const auto* d = std::get_if<Date>(&value);
         if (!d) return Result::InvalidFieldType;
         int y, m, day;
         DecodeDate(*d, y, m, day);
-        if (y < 1 || y > 9999 || length_ < 8) return Result::InvalidParameter;
+        if (y < 1 || y > 9999 || m_length < 8) return Result::InvalidParameter;
         char buf[16];
         std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, day);
         std::memset(p, ' ', len);
@@ -320,14 +320,14 @@ Result TDbfField::SetData(char* record, const Value& value, CP_TYPE cp) const {
     case 'I': case '+': {
         const auto* i = std::get_if<std::int32_t>(&value);
         if (!i) return Result::InvalidFieldType;
-        if (length_ < 4) return Result::InvalidParameter;
+        if (m_length < 4) return Result::InvalidParameter;
         storeBE32(p, static_cast<std::uint32_t>(*i) ^ 0x80000000u);
         return Result::Ok;
     }
     case '@': {
         const auto* t = std::get_if<DateTime>(&value);
         if (!t) return Result::InvalidFieldType;
-        if (length_ < 8) return Result::InvalidParameter;
+        if (m_length < 8) return Result::InvalidParameter;
         storeBE64(p, std::bit_cast<std::uint64_t>(t->ms));
         return Result::Ok;
     }
@@ -343,9 +343,9 @@ Result TDbfField::SetData(char* record, const Value& value, CP_TYPE cp) const {
 
 std::optional<Decimal> TDbfField::AsDecimal(const char* record) const {
     if (IsNull(record)) return std::nullopt;
-    if (type_ == 'N' || type_ == 'F') return ParseDecimal(numberText(record + offset_, length_)).value_or(Decimal{});
-    if (type_ == 'Y' && length_ >= 8) return Decimal{static_cast<std::int64_t>(loadLE64(record + offset_)), 4};
-    if (fieldType_ != TFieldType::ftInteger && fieldType_ != TFieldType::ftAutoInc) return std::nullopt;
+    if (m_type == 'N' || m_type == 'F') return ParseDecimal(numberText(record + m_offset, m_length)).value_or(Decimal{});
+    if (m_type == 'Y' && m_length >= 8) return Decimal{static_cast<std::int64_t>(loadLE64(record + m_offset)), 4};
+    if (m_fieldType != TFieldType::ftInteger && m_fieldType != TFieldType::ftAutoInc) return std::nullopt;
     const Value v = GetData(record, CP_TYPE::ascii_ANSI);
     if (const auto* i = std::get_if<std::int32_t>(&v)) return Decimal{*i, 0};
     return std::nullopt;
@@ -354,11 +354,11 @@ std::optional<Decimal> TDbfField::AsDecimal(const char* record) const {
 std::string TDbfField::AsString(const char* record, CP_TYPE cp) const {
     const Value v = GetData(record, cp);
     if (const auto* s = std::get_if<std::string>(&v)) return *s;
-    if (fieldType_ == TFieldType::ftInteger || fieldType_ == TFieldType::ftAutoInc)
+    if (m_fieldType == TFieldType::ftInteger || m_fieldType == TFieldType::ftAutoInc)
         return std::to_string(AsInteger(record));
     if (const auto* b = std::get_if<bool>(&v)) return BoolToText(*b);
     if (const auto* d = std::get_if<double>(&v)) return shortestText(*d);
-    if (const auto* raw = std::get_if<Bytes>(&v); raw && type_ == 'Y' && raw->data.size() >= 8) {
+    if (const auto* raw = std::get_if<Bytes>(&v); raw && m_type == 'Y' && raw->data.size() >= 8) {
         std::int64_t units;
         std::memcpy(&units, raw->data.data(), 8);  // little-endian, four decimals
         std::string s = FormatDecimal(Decimal{units, 4});
@@ -373,7 +373,7 @@ double TDbfField::AsFloat(const char* record) const {
     const Value v = GetData(record, CP_TYPE::ascii_ANSI);
     if (const auto* d = std::get_if<double>(&v)) return *d;
     if (const auto* i = std::get_if<std::int32_t>(&v);
-        i && (fieldType_ == TFieldType::ftInteger || fieldType_ == TFieldType::ftAutoInc))
+        i && (m_fieldType == TFieldType::ftInteger || m_fieldType == TFieldType::ftAutoInc))
         return *i;
     return 0;
 }
@@ -381,7 +381,7 @@ double TDbfField::AsFloat(const char* record) const {
 std::int32_t TDbfField::AsInteger(const char* record) const {
     const Value v = GetData(record, CP_TYPE::ascii_ANSI);
     if (const auto* i = std::get_if<std::int32_t>(&v);
-        i && (fieldType_ == TFieldType::ftInteger || fieldType_ == TFieldType::ftAutoInc))
+        i && (m_fieldType == TFieldType::ftInteger || m_fieldType == TFieldType::ftAutoInc))
         return *i;
     if (const auto* d = std::get_if<double>(&v)) {
         const double t = std::trunc(*d);
@@ -407,7 +407,7 @@ bool TDbfField::AsBoolean(const char* record) const {
     const Value v = GetData(record, CP_TYPE::ascii_ANSI);
     if (const auto* b = std::get_if<bool>(&v)) return *b;
     if (IsNull(record)) return false;
-    return record[offset_] != 0;
+    return record[m_offset] != 0;
 }
 
 // ---------------------------------------------------------------- TDbfHeader
@@ -423,26 +423,26 @@ std::size_t TDbfHeader::NameHash::operator()(std::string_view s) const {
 bool TDbfHeader::NameEq::operator()(std::string_view a, std::string_view b) const { return AnsiSameText(a, b); }
 
 std::uint32_t TDbfHeader::recordCount() const {
-    return static_cast<std::uint32_t>(bytes_[4]) | static_cast<std::uint32_t>(bytes_[5]) << 8 |
-           static_cast<std::uint32_t>(bytes_[6]) << 16 | static_cast<std::uint32_t>(bytes_[7]) << 24;
+    return static_cast<std::uint32_t>(m_bytes[4]) | static_cast<std::uint32_t>(m_bytes[5]) << 8 |
+           static_cast<std::uint32_t>(m_bytes[6]) << 16 | static_cast<std::uint32_t>(m_bytes[7]) << 24;
 }
 
 void TDbfHeader::setRecordCount(std::uint32_t n) {
-    for (int i = 0; i < 4; ++i) bytes_[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n >> (8 * i));
+    for (int i = 0; i < 4; ++i) m_bytes[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n >> (8 * i));
 }
 
-std::uint16_t TDbfHeader::headerLength() const { return static_cast<std::uint16_t>(bytes_[8] | bytes_[9] << 8); }
+std::uint16_t TDbfHeader::headerLength() const { return static_cast<std::uint16_t>(m_bytes[8] | m_bytes[9] << 8); }
 
-std::uint16_t TDbfHeader::recordLength() const { return static_cast<std::uint16_t>(bytes_[10] | bytes_[11] << 8); }
+std::uint16_t TDbfHeader::recordLength() const { return static_cast<std::uint16_t>(m_bytes[10] | m_bytes[11] << 8); }
 
 Result TDbfHeader::open(const File& file) {
-    fields_.clear();
-    byName_.clear();
+    m_fields.clear();
+    m_byName.clear();
     std::size_t got = 0;
-    if (!file.readAt(0, bytes_.data(), 32, got) || got < 32) return Result::CannotReadFile;
-    level_ = TableLevel(bytes_[0], bytes_[29]);
-    if (level_ == 4 && (!file.readAt(32, bytes_.data() + 32, 36, got) || got < 36)) return Result::CannotReadFile;
-    if (level_ == 0) return Result::InvalidDatabaseFile;
+    if (!file.readAt(0, m_bytes.data(), 32, got) || got < 32) return Result::CannotReadFile;
+    m_level = TableLevel(m_bytes[0], m_bytes[29]);
+    if (m_level == 4 && (!file.readAt(32, m_bytes.data() + 32, 36, got) || got < 36)) return Result::CannotReadFile;
+    if (m_level == 0) return Result::InvalidDatabaseFile;
     if (encrypted()) return Result::TableCrypted;
     const std::size_t fixed = fixedSize();
     if (headerLength() < fixed || recordLength() == 0) return Result::InvalidDatabaseFile;
@@ -450,18 +450,18 @@ Result TDbfHeader::open(const File& file) {
     std::vector<std::uint8_t> area(headerLength() - fixed);
     if (!file.readAt(static_cast<std::int64_t>(fixed), area.data(), area.size(), got) || got < area.size())
         return Result::CannotReadFile;
-    const std::size_t descSize = level_ == 4 ? 48 : 32;
+    const std::size_t descSize = m_level == 4 ? 48 : 32;
     int position = 1;
     for (std::size_t at = 0; at < area.size() && area[at] != 0x0D; at += descSize) {
         if (at + descSize > area.size()) return Result::InvalidDatabaseFile;  // truncated descriptor
-        fields_.emplace_back(&area[at], level_, static_cast<int>(fields_.size()) + 1, position, visualFoxPro());
-        if (fields_.back().length() == 0) return Result::InvalidDatabaseFile;
-        position += fields_.back().length();
+        m_fields.emplace_back(&area[at], m_level, static_cast<int>(m_fields.size()) + 1, position, visualFoxPro());
+        if (m_fields.back().length() == 0) return Result::InvalidDatabaseFile;
+        position += m_fields.back().length();
     }
     // Fields beyond the record are damage; a longer record is padding other programs leave, read and
     // written whole with the header's length.
     if (position > recordLength()) return Result::InvalidDatabaseFile;
-    for (std::size_t i = 0; i < fields_.size(); ++i) byName_.emplace(fields_[i].name(), static_cast<int>(i));
+    for (std::size_t i = 0; i < m_fields.size(); ++i) m_byName.emplace(m_fields[i].name(), static_cast<int>(i));
     return Result::Ok;
 }
 
@@ -469,17 +469,17 @@ void TDbfHeader::setLastUpdate(Date today) {
     int y, m, d;
     DecodeDate(today, y, m, d);
     if (y < 1900 || y > 1900 + 255) return;
-    bytes_[1] = static_cast<std::uint8_t>(y - 1900);
-    bytes_[2] = static_cast<std::uint8_t>(m);
-    bytes_[3] = static_cast<std::uint8_t>(d);
+    m_bytes[1] = static_cast<std::uint8_t>(y - 1900);
+    m_bytes[2] = static_cast<std::uint8_t>(m);
+    m_bytes[3] = static_cast<std::uint8_t>(d);
 }
 
 Result TDbfHeader::write(const File& file) const {
-    return file.writeAt(0, bytes_.data(), fixedSize()) ? Result::Ok : Result::CannotWriteFile;
+    return file.writeAt(0, m_bytes.data(), fixedSize()) ? Result::Ok : Result::CannotWriteFile;
 }
 
 Result TDbfHeader::writeLastUpdate(const File& file) const {
-    return file.writeAt(1, bytes_.data() + 1, 3) ? Result::Ok : Result::CannotWriteFile;
+    return file.writeAt(1, m_bytes.data() + 1, 3) ? Result::Ok : Result::CannotWriteFile;
 }
 
 Result TDbfHeader::writeEndMarker(const File& file) const {
@@ -489,8 +489,8 @@ Result TDbfHeader::writeEndMarker(const File& file) const {
 }
 
 const TDbfField* TDbfHeader::fieldByName(std::string_view name) const {
-    const auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : &fields_[static_cast<std::size_t>(it->second)];
+    const auto it = m_byName.find(name);
+    return it == m_byName.end() ? nullptr : &m_fields[static_cast<std::size_t>(it->second)];
 }
 
 }  // namespace dbf

@@ -24,14 +24,14 @@ public:
     // vfp: a Visual FoxPro table (version 0x30), whose I, B, T and M fields are binary.
     TDbfField(const std::uint8_t* descriptor, int level, int number, int offset, bool vfp = false);
 
-    int number() const { return number_; }   // 1-based
-    int offset() const { return offset_; }   // position in the record (byte 0 is the flag)
-    const std::string& name() const { return name_; }
-    char typeLetter() const { return type_; }
-    int length() const { return length_; }
-    int decimals() const { return decimals_; }
-    TFieldType fieldType() const { return fieldType_; }
-    const std::array<std::uint8_t, 48>& descriptor() const { return descriptor_; }
+    int number() const { return m_number; }   // 1-based
+    int offset() const { return m_offset; }   // position in the record (byte 0 is the flag)
+    const std::string& name() const { return m_name; }
+    char typeLetter() const { return m_type; }
+    int length() const { return m_length; }
+    int decimals() const { return m_decimals; }
+    TFieldType fieldType() const { return m_fieldType; }
+    const std::array<std::uint8_t, 48>& descriptor() const { return m_descriptor; }
 
     // Reads the field from a record; std::monostate when it is null.
     Value GetData(const char* record, CP_TYPE cp) const;
@@ -51,15 +51,15 @@ public:
     std::optional<Decimal> AsDecimal(const char* record) const;
 
 private:
-    std::array<std::uint8_t, 48> descriptor_{};
-    std::string name_;
-    char type_ = 0;
-    int length_ = 0;
-    int decimals_ = 0;
-    int number_ = 0;
-    int offset_ = 0;
-    bool vfp_ = false;
-    TFieldType fieldType_ = TFieldType::ftUnknown;
+    std::array<std::uint8_t, 48> m_descriptor{};
+    std::string m_name;
+    char m_type = 0;
+    int m_length = 0;
+    int m_decimals = 0;
+    int m_number = 0;
+    int m_offset = 0;
+    bool m_vfp = false;
+    TFieldType m_fieldType = TFieldType::ftUnknown;
 };
 
 // The fixed header and the field descriptors of an open table.
@@ -77,32 +77,32 @@ public:
     // The last-update date (bytes 1-3), as a write sets it.
     void setLastUpdate(Date today);
 
-    int level() const { return level_; }
-    std::uint8_t version() const { return bytes_[0]; }
-    bool visualFoxPro() const { return bytes_[0] == 0x30; }
-    std::size_t fixedSize() const { return level_ == 4 ? 68 : 32; }
+    int level() const { return m_level; }
+    std::uint8_t version() const { return m_bytes[0]; }
+    bool visualFoxPro() const { return m_bytes[0] == 0x30; }
+    std::size_t fixedSize() const { return m_level == 4 ? 68 : 32; }
     std::uint32_t recordCount() const;
     void setRecordCount(std::uint32_t count);
     std::uint16_t headerLength() const;
     std::uint16_t recordLength() const;
-    bool encrypted() const { return bytes_[15] == 1; }
-    bool productionIndex() const { return bytes_[28] == 1; }
-    const std::uint8_t* bytes() const { return bytes_.data(); }
+    bool encrypted() const { return m_bytes[15] == 1; }
+    bool productionIndex() const { return m_bytes[28] == 1; }
+    const std::uint8_t* bytes() const { return m_bytes.data(); }
 
     std::int64_t recordOffset(std::int64_t n) const {
         return headerLength() + static_cast<std::int64_t>(recordLength()) * (n - 1);
     }
 
-    int fieldCount() const { return static_cast<int>(fields_.size()); }
-    const TDbfField& field(int index) const { return fields_[static_cast<std::size_t>(index)]; }  // 0-based
-    const std::vector<TDbfField>& fields() const { return fields_; }
+    int fieldCount() const { return static_cast<int>(m_fields.size()); }
+    const TDbfField& field(int index) const { return m_fields[static_cast<std::size_t>(index)]; }  // 0-based
+    const std::vector<TDbfField>& fields() const { return m_fields; }
     // Case-insensitive; the first of equal names.
     const TDbfField* fieldByName(std::string_view name) const;
 
 private:
-    std::array<std::uint8_t, 68> bytes_{};
-    int level_ = 0;
-    std::vector<TDbfField> fields_;
+    std::array<std::uint8_t, 68> m_bytes{};
+    int m_level = 0;
+    std::vector<TDbfField> m_fields;
     // Names compared without regard to case (Windows-1250 letters too); looked up without copying.
     struct NameHash {
         using is_transparent = void;
@@ -112,7 +112,7 @@ private:
         using is_transparent = void;
         bool operator()(std::string_view a, std::string_view b) const;
     };
-    std::unordered_map<std::string, int, NameHash, NameEq> byName_;
+    std::unordered_map<std::string, int, NameHash, NameEq> m_byName;
 };
 
 }  // namespace dbf

@@ -57,17 +57,17 @@ public:
                        std::unique_ptr<TDbfHandle>& out);
     ~TDbfHandle();
 
-    const TDbfHeader& header() const { return header_; }
-    std::uint32_t RecordCount() const { return header_.recordCount(); }
-    std::uint16_t RecordLength() const { return header_.recordLength(); }
-    const std::string& fileName() const { return fileName_; }
-    bool readOnly() const { return readOnly_; }
-    bool exclusive() const { return exclusive_; }
+    const TDbfHeader& header() const { return m_header; }
+    std::uint32_t RecordCount() const { return m_header.recordCount(); }
+    std::uint16_t RecordLength() const { return m_header.recordLength(); }
+    const std::string& fileName() const { return m_fileName; }
+    bool readOnly() const { return m_readOnly; }
+    bool exclusive() const { return m_exclusive; }
 
-    bool ShowDeleted() const { return showDeleted_; }
-    void SetShowDeleted(bool on) { showDeleted_ = on; }
-    CP_TYPE CodePage() const { return codePage_; }
-    void SetCodePage(CP_TYPE cp) { codePage_ = cp; }
+    bool ShowDeleted() const { return m_showDeleted; }
+    void SetShowDeleted(bool on) { m_showDeleted = on; }
+    CP_TYPE CodePage() const { return m_codePage; }
+    void SetCodePage(CP_TYPE cp) { m_codePage = cp; }
 
     // Navigation; a record buffer, when given, must hold at least RecordLength() bytes (else 45).
     Result First();
@@ -75,13 +75,13 @@ public:
     Result Next(std::span<char> record = {}, RecordInfo* info = nullptr);
     Result Prior(std::span<char> record = {}, RecordInfo* info = nullptr);
     Result GetCurrent(std::span<char> record = {}, RecordInfo* info = nullptr);
-    std::int64_t RecNo() const { return current_; }
-    void SetRecNo(std::int64_t n) { current_ = n; }
+    std::int64_t RecNo() const { return m_current; }
+    void SetRecNo(std::int64_t n) { m_current = n; }
 
     // The record last read (field reads without a buffer use it); nullptr when none.
     const char* CurrentRecord() const;
 
-    void SetFilter(std::unique_ptr<RecordFilter> filter) { filter_ = std::move(filter); }
+    void SetFilter(std::unique_ptr<RecordFilter> filter) { m_filter = std::move(filter); }
     // Installs a filter-language text with its options (FilterOption bits). A text that is not a
     // valid expression throws EFilterError and stays installed, so that no record passes until
     // another filter is set or the filter is cleared.
@@ -90,7 +90,7 @@ public:
     void ClearFilter();
 
     // Fields (1-based numbers); an empty record span reads the current record (27 when none).
-    const TDbfField* FieldByName(std::string_view name) const { return header_.fieldByName(name); }
+    const TDbfField* FieldByName(std::string_view name) const { return m_header.fieldByName(name); }
     Result GetField(int fieldNo, std::span<const char> record, Value& value) const;
     Result SetField(int fieldNo, std::span<char> record, const Value& value) const;
 
@@ -101,7 +101,7 @@ public:
     Result ReadBlob(int fieldNo, std::span<const char> record, std::uint64_t offset, char* buffer, std::size_t count,
                     std::size_t& got) const;
     Result ReadMemo(int fieldNo, std::span<const char> record, std::string& value) const;
-    const TDbfBlobHandle& memoFile() const { return blob_; }
+    const TDbfBlobHandle& memoFile() const { return m_blob; }
 
     // Record writes.
     Result InitRecord(std::span<char> record) const;
@@ -122,15 +122,15 @@ public:
                             std::string& expression) const;
 
     // Record cache state, for inspection.
-    std::int64_t cacheFirst() const { return cacheFirst_; }
-    std::int64_t cacheCount() const { return cacheCount_; }
+    std::int64_t cacheFirst() const { return m_cacheFirst; }
+    std::int64_t cacheCount() const { return m_cacheCount; }
 
 private:
     struct LocateKey;
     TDbfHandle() = default;
     Result readRecord(std::int64_t n, bool backwards, std::span<char> record);
-    bool cached(std::int64_t n) const { return cacheCount_ > 0 && n >= cacheFirst_ && n < cacheFirst_ + cacheCount_; }
-    char* cacheSlot(std::int64_t n) { return cache_.data() + (n - cacheFirst_) * RecordLength(); }
+    bool cached(std::int64_t n) const { return m_cacheCount > 0 && n >= m_cacheFirst && n < m_cacheFirst + m_cacheCount; }
+    char* cacheSlot(std::int64_t n) { return m_cache.data() + (n - m_cacheFirst) * RecordLength(); }
     bool accepted();
     Result visit(RecordInfo* info);
     Result setFlag(char flag);
@@ -141,23 +141,23 @@ private:
                       std::vector<LocateKey>& keys) const;
     Result locate(std::string_view keyFields, std::span<const Value> values, bool singleValue, LocateOptions options);
 
-    File file_;
-    TDbfHeader header_;
-    std::string fileName_;
-    bool readOnly_ = false;
-    bool exclusive_ = false;
-    bool showDeleted_ = false;
-    CP_TYPE codePage_ = CP_TYPE::ascii_ANSI;
-    std::function<Date()> today_;
-    std::unique_ptr<RecordFilter> filter_;
-    std::unique_ptr<TDsDbParser> parser_;  // the filter-language filter; null: none
-    TDbfBlobHandle blob_;
-    std::vector<char> cache_;
-    std::int64_t cacheCapacity_ = 1;
-    std::int64_t cacheFirst_ = 0;
-    std::int64_t cacheCount_ = 0;
-    std::int64_t current_ = 0;
-    std::int64_t currentSlot_ = -1;  // record number whose cache slot is the current record
+    File m_file;
+    TDbfHeader m_header;
+    std::string m_fileName;
+    bool m_readOnly = false;
+    bool m_exclusive = false;
+    bool m_showDeleted = false;
+    CP_TYPE m_codePage = CP_TYPE::ascii_ANSI;
+    std::function<Date()> m_today;
+    std::unique_ptr<RecordFilter> m_filter;
+    std::unique_ptr<TDsDbParser> m_parser;  // the filter-language filter; null: none
+    TDbfBlobHandle m_blob;
+    std::vector<char> m_cache;
+    std::int64_t m_cacheCapacity = 1;
+    std::int64_t m_cacheFirst = 0;
+    std::int64_t m_cacheCount = 0;
+    std::int64_t m_current = 0;
+    std::int64_t m_currentSlot = -1;  // record number whose cache slot is the current record
 };
 
 }  // namespace dbf

@@ -101,7 +101,7 @@ Result TDbfHandle::locateKeys(std::string_view keyFields, std::span<const Value>
         if (name.empty() && keyFields.find_first_not_of(' ') == std::string_view::npos) break;
 
         LocateKey key;
-        key.field = header_.fieldByName(name);
+        key.field = m_header.fieldByName(name);
         if (!key.field) return Result::FieldNotFound;
         const std::size_t k = keys.size();
         if (k >= values.size() || (singleValue && k > 0)) return Result::InvalidParameter;
@@ -173,7 +173,7 @@ Result TDbfHandle::locate(std::string_view keyFields, std::span<const Value> val
                           LocateOptions options) {
     std::string expression;
     if (const Result r = LocateExpression(keyFields, values, singleValue, expression); r != Result::Ok) return r;
-    const std::int64_t remembered = current_;
+    const std::int64_t remembered = m_current;
     // A key of a type that compares with nothing finds nothing.
     std::vector<LocateKey> keys;
     locateKeys(keyFields, values, singleValue, keys);
@@ -188,7 +188,7 @@ Result TDbfHandle::locate(std::string_view keyFields, std::span<const Value> val
     First();
     while (Next() == Result::Ok)
         if (search.Accepts()) return Result::Ok;
-    current_ = remembered;
+    m_current = remembered;
     return Result::RecordNotFound;
 }
 

@@ -26,32 +26,32 @@ std::string findMemoFile(const std::string& tableFile, const char* ext) {
 }  // namespace
 
 void TDbfBlobHandle::Open(const std::string& tableFile, int level, bool readOnly, bool exclusive) {
-    level_ = level;
-    fileName_ = findMemoFile(tableFile, level == 5 ? ".fpt" : ".dbt");
-    if (fileName_.empty() || !file_.open(fileName_, readOnly, exclusive)) return;
+    m_level = level;
+    m_fileName = findMemoFile(tableFile, level == 5 ? ".fpt" : ".dbt");
+    if (m_fileName.empty() || !m_file.open(m_fileName, readOnly, exclusive)) return;
     std::size_t got = 0;
-    header_.fill(0);
-    file_.readAt(0, header_.data(), header_.size(), got);
+    m_header.fill(0);
+    m_file.readAt(0, m_header.data(), m_header.size(), got);
 }
 
 Result TDbfBlobHandle::locate(std::int64_t block, std::int64_t& dataStart, std::uint64_t& size) const {
-    if (!file_.isOpen()) return Result::CannotSeekFile;
+    if (!m_file.isOpen()) return Result::CannotSeekFile;
     struct stat st {};
-    if (::fstat(file_.fd(), &st) != 0) return Result::CannotSeekFile;
+    if (::fstat(m_file.fd(), &st) != 0) return Result::CannotSeekFile;
     const auto fileSize = static_cast<std::uint64_t>(st.st_size);
 
     std::uint64_t blockSize = 512;
-    if (level_ >= 2 && level_ <= 4)
-        blockSize = header_[20] | header_[21] << 8 | header_[22] << 16 | static_cast<std::uint64_t>(header_[23]) << 24;
-    else if (level_ == 5)
-        blockSize = static_cast<std::uint64_t>(header_[6]) << 8 | header_[7];
+    if (m_level >= 2 && m_level <= 4)
+        blockSize = m_header[20] | m_header[21] << 8 | m_header[22] << 16 | static_cast<std::uint64_t>(m_header[23]) << 24;
+    else if (m_level == 5)
+        blockSize = static_cast<std::uint64_t>(m_header[6]) << 8 | m_header[7];
     if (blockSize == 0) return Result::InvalidBlock;
 
     const std::uint64_t position = static_cast<std::uint64_t>(block) * blockSize;  // block < 2^31, size < 2^32
-    if (level_ == 1) {
+    if (m_level == 1) {
         if (position >= fileSize) return Result::CannotReadFile;
         dataStart = static_cast<std::int64_t>(position);
-        const std::int64_t end = FindInFile(file_.fd(), dataStart, "\x1A\x1A", 2);
+        const std::int64_t end = FindInFile(m_file.fd(), dataStart, "\x1A\x1A", 2);
         // Without the end mark the value is one block, as far as the file holds it.
         size = end < 0 ? std::min<std::uint64_t>(512, fileSize - position)
                        : static_cast<std::uint64_t>(end) - position;
@@ -59,9 +59,9 @@ Result TDbfBlobHandle::locate(std::int64_t block, std::int64_t& dataStart, std::
     }
     std::uint8_t head[8];
     std::size_t got = 0;
-    if (position + 8 > fileSize || !file_.readAt(static_cast<std::int64_t>(position), head, 8, got) || got < 8)
+    if (position + 8 > fileSize || !m_file.readAt(static_cast<std::int64_t>(position), head, 8, got) || got < 8)
         return Result::CannotReadFile;
-    if (level_ == 5) {
+    if (m_level == 5) {
         size = static_cast<std::uint64_t>(head[4]) << 24 | head[5] << 16 | head[6] << 8 | head[7];
     } else {
         const std::uint64_t length = head[4] | head[5] << 8 | head[6] << 16 | static_cast<std::uint64_t>(head[7]) << 24;
@@ -89,7 +89,7 @@ Result TDbfBlobHandle::Read(std::int64_t block, std::uint64_t offset, char* buff
     if (const Result r = locate(block, start, size); r != Result::Ok) return r;
     if (offset > size) return Result::InvalidBlobOffset;
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, size - offset));
-    if (want > 0 && !file_.readAt(start + static_cast<std::int64_t>(offset), buffer, want, got))
+    if (want > 0 && !m_file.readAt(start + static_cast<std::int64_t>(offset), buffer, want, got))
         return Result::CannotReadFile;
     return got < count ? Result::EndOfBlob : Result::Ok;
 }

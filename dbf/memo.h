@@ -16,8 +16,8 @@ public:
     // Opens the memo file beside the table (".fpt" at level 5, ".dbt" otherwise, any letter case)
     // in the table's mode; a missing memo file is not an error.
     void Open(const std::string& tableFile, int level, bool readOnly, bool exclusive);
-    bool isOpen() const { return file_.isOpen(); }
-    const std::string& fileName() const { return fileName_; }
+    bool isOpen() const { return m_file.isOpen(); }
+    const std::string& fileName() const { return m_fileName; }
 
     // Size in bytes of the value in block n (n > 0). 3 without a memo file, 4 when the block
     // header lies past the end, 57 for a block size of 0, a length below the block header or a
@@ -30,10 +30,10 @@ public:
 private:
     Result locate(std::int64_t block, std::int64_t& dataStart, std::uint64_t& size) const;
 
-    File file_;
-    std::string fileName_;
-    int level_ = 0;
-    std::array<std::uint8_t, 512> header_{};
+    File m_file;
+    std::string m_fileName;
+    int m_level = 0;
+    std::array<std::uint8_t, 512> m_header{};
 };
 
 }  // namespace dbf

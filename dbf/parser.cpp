@@ -627,7 +627,7 @@ unsigned fieldKinds(const TDbfField& f) {
 class Compiler {
 public:
     Compiler(const std::vector<Token>& tokens, const TDbfHandle& table, std::vector<ExprNode>& nodes)
-        : t_(tokens), table_(table), nodes_(nodes) {}
+        : m_t(tokens), m_table(table), m_nodes(nodes) {}
 
     int compile() {
         const int root = expression();
@@ -636,13 +636,13 @@ public:
     }
 
 private:
-    const Token& cur() const { return t_[at_]; }
+    const Token& cur() const { return m_t[m_at]; }
     [[noreturn]] void fail(const std::string& what) const {
         throw CompileError{what + " at " + std::to_string(cur().pos + 1)};
     }
     int add(ExprNode n) {
-        nodes_.push_back(std::move(n));
-        return static_cast<int>(nodes_.size()) - 1;
+        m_nodes.push_back(std::move(n));
+        return static_cast<int>(m_nodes.size()) - 1;
     }
     int binary(Tok op, int l, int r) {
         ExprNode n;
@@ -650,7 +650,7 @@ private:
         n.op = op;
         n.left = l;
         n.right = r;
-        n.kinds = staticKinds(nodes_[static_cast<std::size_t>(l)].kinds, op, nodes_[static_cast<std::size_t>(r)].kinds);
+        n.kinds = staticKinds(m_nodes[static_cast<std::size_t>(l)].kinds, op, m_nodes[static_cast<std::size_t>(r)].kinds);
         return add(std::move(n));
     }
 
@@ -658,7 +658,7 @@ private:
         int left = term();
         while (isBinaryOperator(cur().kind)) {
             const Tok op = cur().kind;
-            ++at_;
+            ++m_at;
             left = binary(op, left, term());
         }
         return left;
@@ -668,7 +668,7 @@ private:
         int left = factor();
         while (cur().kind == Tok::Mul || cur().kind == Tok::Div) {
             const Tok op = cur().kind;
-            ++at_;
+            ++m_at;
             left = binary(op, left, factor());
         }
         return left;
@@ -678,15 +678,15 @@ private:
         const Token& tok = cur();
         switch (tok.kind) {
         case Tok::LParen: {
-            ++at_;
+            ++m_at;
             const int inner = expression();
             if (cur().kind != Tok::RParen) fail("\")\" missing");
-            ++at_;
+            ++m_at;
             return inner;
         }
         case Tok::Function: return call();
         case Tok::Field: {
-            ++at_;
+            ++m_at;
             ExprNode n;
             n.type = ExprNode::Type::Field;
             n.field = tok.field;
@@ -694,7 +694,7 @@ private:
             return add(std::move(n));
         }
         case Tok::String: case Tok::Boolean: case Tok::Integer: case Tok::Float: case Tok::Null: {
-            ++at_;
+            ++m_at;
             ExprNode n;
             n.literal = tok.value;
             n.kinds = bit(tok.value.kind);
@@ -707,26 +707,26 @@ private:
 
     int call() {
         const FunctionInfo& fn = *cur().function;
-        ++at_;
+        ++m_at;
         if (cur().kind != Tok::LParen) fail("\"(\" missing after " + std::string(fn.name));
-        ++at_;
+        ++m_at;
         ExprNode n;
         n.type = ExprNode::Type::Call;
         n.function = &fn;
         for (int k = 0; k < fn.argc; ++k) {
-            if (cur().kind == Tok::Comma) ++at_;
+            if (cur().kind == Tok::Comma) ++m_at;
             n.args.push_back(expression());
         }
         if (cur().kind != Tok::RParen) fail("\")\" missing after the arguments of " + std::string(fn.name));
-        ++at_;
+        ++m_at;
         bool typed = true;
         for (int k = 0; k < fn.argc; ++k)
-            typed &= (nodes_[static_cast<std::size_t>(n.args[static_cast<std::size_t>(k)])].kinds & fn.args[k]) != 0;
+            typed &= (m_nodes[static_cast<std::size_t>(n.args[static_cast<std::size_t>(k)])].kinds & fn.args[k]) != 0;
         n.kinds = typed ? bit(fn.result) : 0;
         if (fn.fn == Fn::Field && typed) {
-            const ExprNode& arg = nodes_[static_cast<std::size_t>(n.args[0])];
+            const ExprNode& arg = m_nodes[static_cast<std::size_t>(n.args[0])];
             if (arg.type == ExprNode::Type::Literal) {  // a name known now: checked and resolved once
-                const TDbfField* f = table_.FieldByName(arg.literal.text);
+                const TDbfField* f = m_table.FieldByName(arg.literal.text);
                 if (!f) fail("no field is named " + arg.literal.text);
                 n.type = ExprNode::Type::FieldNoNull;
                 n.field = f;
@@ -739,23 +739,23 @@ private:
         return add(std::move(n));
     }
 
-    const std::vector<Token>& t_;
-    const TDbfHandle& table_;
-    std::vector<ExprNode>& nodes_;
-    std::size_t at_ = 0;
+    const std::vector<Token>& m_t;
+    const TDbfHandle& m_table;
+    std::vector<ExprNode>& m_nodes;
+    std::size_t m_at = 0;
 };
 
 class Evaluator {
 public:
     Evaluator(const std::vector<ExprNode>& nodes, const TDbfHandle& table, const char* rec, std::uint8_t options)
-        : nodes_(nodes), table_(table), rec_(rec), options_(options) {}
+        : m_nodes(nodes), m_table(table), m_rec(rec), m_options(options) {}
 
     ExprValue eval(int index) const {
-        const ExprNode& n = nodes_[static_cast<std::size_t>(index)];
+        const ExprNode& n = m_nodes[static_cast<std::size_t>(index)];
         switch (n.type) {
         case ExprNode::Type::Literal: return n.literal;
-        case ExprNode::Type::Field: return fieldValue(*n.field, rec_, table_.CodePage(), true);
-        case ExprNode::Type::FieldNoNull: return fieldValue(*n.field, rec_, table_.CodePage(), false);
+        case ExprNode::Type::Field: return fieldValue(*n.field, m_rec, m_table.CodePage(), true);
+        case ExprNode::Type::FieldNoNull: return fieldValue(*n.field, m_rec, m_table.CodePage(), false);
         case ExprNode::Type::Call: return call(n);
         case ExprNode::Type::Binary: return binary(eval(n.left), n.op, eval(n.right));
         }
@@ -763,7 +763,7 @@ public:
     }
 
 private:
-    bool caseInsensitive() const { return (options_ & foCaseInsensitive) != 0; }
+    bool caseInsensitive() const { return (m_options & foCaseInsensitive) != 0; }
 
     ExprValue binary(const ExprValue& l, Tok op, const ExprValue& r) const {
         const Kind lk = l.kind, rk = r.kind;
@@ -809,7 +809,7 @@ private:
     ExprValue strings(const ExprValue& l, Tok op, const ExprValue& r) const {
         if (op == Tok::Plus) return ExprValue::String(cut(l.text + r.text));
         if (op == Tok::Eq) {
-            if (options_ & foNoPartialCompare)
+            if (m_options & foNoPartialCompare)
                 return ExprValue::Bool(caseInsensitive() ? AnsiSameText(l.text, r.text) : l.text == r.text);
             // The right string is a pattern for the whole left string.
             return ExprValue::Bool(caseInsensitive() ? MatchWildcardText(l.text, r.text) : MatchWildcard(l.text, r.text));
@@ -838,8 +838,8 @@ private:
         case Fn::Upper: return ExprValue::String(AnsiUpperCase(a[0].text));
         case Fn::Lower: return ExprValue::String(AnsiLowerCase(a[0].text));
         case Fn::Field: {
-            const TDbfField* f = table_.FieldByName(a[0].text);
-            return f ? fieldValue(*f, rec_, table_.CodePage(), false) : ExprValue{};
+            const TDbfField* f = m_table.FieldByName(a[0].text);
+            return f ? fieldValue(*f, m_rec, m_table.CodePage(), false) : ExprValue{};
         }
         case Fn::Pos: case Fn::PosStr: case Fn::PosText: {
             const bool text = fn.fn == Fn::PosText;
@@ -883,40 +883,40 @@ private:
         return ExprValue::Exact(Decimal{r, 0});
     }
 
-    const std::vector<ExprNode>& nodes_;
-    const TDbfHandle& table_;
-    const char* rec_;
-    std::uint8_t options_;
+    const std::vector<ExprNode>& m_nodes;
+    const TDbfHandle& m_table;
+    const char* m_rec;
+    std::uint8_t m_options;
 };
 
 }  // namespace
 
 // ------------------------------------------------------------------ TDsDbParser
 
-TDsDbParser::TDsDbParser(const TDbfHandle& table) : table_(table) {}
+TDsDbParser::TDsDbParser(const TDbfHandle& table) : m_table(table) {}
 TDsDbParser::~TDsDbParser() = default;
 
 void TDsDbParser::SetExpression(std::string_view text) {
-    if (text == text_ && compiled_) return;
-    text_ = std::string(text);
-    compiled_ = false;
-    program_.reset();
+    if (text == m_text && m_compiled) return;
+    m_text = std::string(text);
+    m_compiled = false;
+    m_program.reset();
 }
 
 bool TDsDbParser::Compile(std::string* error) {
-    if (compiled_) {
-        if (!program_ && error) *error = "the text does not compile";
-        return program_ != nullptr;
+    if (m_compiled) {
+        if (!m_program && error) *error = "the text does not compile";
+        return m_program != nullptr;
     }
-    compiled_ = true;
-    program_.reset();
+    m_compiled = true;
+    m_program.reset();
     try {
-        const std::vector<Token> tokens = tokenize(text_, table_);
+        const std::vector<Token> tokens = tokenize(m_text, m_table);
         auto p = std::make_unique<Program>();
-        p->root = Compiler(tokens, table_, p->nodes).compile();
+        p->root = Compiler(tokens, m_table, p->nodes).compile();
         if (p->nodes[static_cast<std::size_t>(p->root)].kinds == 0)
             throw CompileError{"the operands do not combine (put each comparison in parentheses)"};
-        program_ = std::move(p);
+        m_program = std::move(p);
         return true;
     } catch (const CompileError& e) {
         if (error) *error = e.what;
@@ -926,11 +926,11 @@ bool TDsDbParser::Compile(std::string* error) {
 
 ExprValue TDsDbParser::Evaluate(const char* record) {
     if (!Compile()) return {};
-    return Evaluator(program_->nodes, table_, record ? record : table_.CurrentRecord(), options_).eval(program_->root);
+    return Evaluator(m_program->nodes, m_table, record ? record : m_table.CurrentRecord(), m_options).eval(m_program->root);
 }
 
 bool TDsDbParser::Accepts(const char* record) {
-    if (text_.empty()) return true;
+    if (m_text.empty()) return true;
     const ExprValue v = Evaluate(record);
     return v.kind == Kind::Boolean && v.boolean;
 }

@@ -28,11 +28,11 @@ enum FilterOption : std::uint8_t {
 class EFilterError : public std::runtime_error {
 public:
     explicit EFilterError(std::string detail)
-        : std::runtime_error("Invalid filter expression."), detail_(std::move(detail)) {}
-    const std::string& detail() const { return detail_; }
+        : std::runtime_error("Invalid filter expression."), m_detail(std::move(detail)) {}
+    const std::string& detail() const { return m_detail; }
 
 private:
-    std::string detail_;
+    std::string m_detail;
 };
 
 // Division by zero while evaluating; it ends the move or search that evaluated the expression.
@@ -79,9 +79,9 @@ public:
 
     // A different text marks the compiled form stale.
     void SetExpression(std::string_view text);
-    const std::string& Expression() const { return text_; }
-    void SetOptions(std::uint8_t options) { options_ = options; }
-    std::uint8_t Options() const { return options_; }
+    const std::string& Expression() const { return m_text; }
+    void SetOptions(std::uint8_t options) { m_options = options; }
+    std::uint8_t Options() const { return m_options; }
 
     // Compiles a stale text: tokens, syntax, field names and the types of every operation.
     // false when the text is not a valid expression; error then says why.
@@ -95,11 +95,11 @@ public:
 
 private:
     struct Program;
-    const TDbfHandle& table_;
-    std::string text_;
-    std::uint8_t options_ = 0;
-    bool compiled_ = false;
-    std::unique_ptr<Program> program_;  // null while the text does not compile
+    const TDbfHandle& m_table;
+    std::string m_text;
+    std::uint8_t m_options = 0;
+    bool m_compiled = false;
+    std::unique_ptr<Program> m_program;  // null while the text does not compile
 };
 
 }  // namespace dbf

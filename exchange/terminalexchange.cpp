@@ -85,32 +85,32 @@ void smaz(const QString& soubor)
 class Vymena {
 public:
     Vymena(const QString& cesta, Volajici volajici)
-        : cesta_(cesta), c_(casovani(volajici)), log_(c_.log)
+        : m_cesta(cesta), m_casovani(casovani(volajici)), m_log(m_casovani.log)
     {
     }
 
     VysledekVymeny proved(const QStringList& radky, const Prubeh& prubeh)
     {
-        const QString docasny = soubor(c_.docasnyNazev);
+        const QString docasny = soubor(m_casovani.docasnyNazev);
         platform::writeTextLines(docasny, radky);
-        log_.zapis(c_.docasnyNazev, radky);
+        m_log.zapis(m_casovani.docasnyNazev, radky);
         smazOdpovedi();
-        platform::Waits::wait(c_.predPrejmenovanim);
+        platform::Waits::wait(m_casovani.predPrejmenovanim);
         // Whatever status lies here now cannot answer the request we are about to place.
         smazOdpovedi();
         if (!predej(docasny))
             return {Stav::PozadavekCeka, {}, {}};
 
         // From here on the files are the terminal system's: nothing is deleted.
-        for (int dotaz = 1; dotaz <= c_.pocetDotazu; ++dotaz) {
+        for (int dotaz = 1; dotaz <= m_casovani.pocetDotazu; ++dotaz) {
             if (prubeh)
-                prubeh(dotaz, c_.pocetDotazu);
-            platform::Waits::wait(c_.intervalDotazu);
+                prubeh(dotaz, m_casovani.pocetDotazu);
+            platform::Waits::wait(m_casovani.intervalDotazu);
             if (odpovedHotova())
                 break;
         }
-        platform::Waits::wait(c_.poDotazech);
-        if (c_.druh == Druh::Prikaz)
+        platform::Waits::wait(m_casovani.poDotazech);
+        if (m_casovani.druh == Druh::Prikaz)
             return {};
 
         if (!QFile::exists(soubor(souborStavu)))
@@ -118,33 +118,33 @@ public:
 
         VysledekVymeny vysledek;
         vysledek.stavRadky = platform::readTextLines(soubor(souborStavu));
-        log_.zapis(souborStavu, vysledek.stavRadky);
+        m_log.zapis(souborStavu, vysledek.stavRadky);
         if (!stavSouhlasi(vysledek.stavRadky.value(0), int(radky.size())))
-            return chyba(Stav::ChybaPoctu, c_.druh == Druh::Zapis
+            return chyba(Stav::ChybaPoctu, m_casovani.druh == Druh::Zapis
                                                ? QStringLiteral("chyba rexcom.sta")
                                                : QStringLiteral("chyba v rexcom.sta"));
-        if (c_.druh == Druh::Zapis)
+        if (m_casovani.druh == Druh::Zapis)
             return vysledek;
 
         const QString odpoved = soubor(souborOdpovedi);
         if (!QFile::exists(odpoved))
             return chyba(Stav::NeniOdpoved, QStringLiteral("neni Output.txt"));
         vysledek.odpoved = platform::readTextLines(odpoved);
-        log_.zapis(souborOdpovedi, vysledek.odpoved);
+        m_log.zapis(souborOdpovedi, vysledek.odpoved);
         // A one-card read hands on the first line, which must be the record of the chip asked
         // for: an answer to an earlier read that came late names another one.
-        if (!c_.ciselnaKontrola && !zaznamPozadovaneKarty(vysledek.odpoved.value(0), radky.value(0)))
+        if (!m_casovani.ciselnaKontrola && !zaznamPozadovaneKarty(vysledek.odpoved.value(0), radky.value(0)))
             return chyba(Stav::ChybaQ, QStringLiteral("chyba Q"));
         return vysledek;
     }
 
 private:
-    QString soubor(const QString& nazev) const { return souborVeSlozce(cesta_, nazev); }
+    QString soubor(const QString& nazev) const { return souborVeSlozce(m_cesta, nazev); }
 
     void smazOdpovedi()
     {
         smaz(soubor(souborStavu));
-        if (c_.druh != Druh::Zapis)
+        if (m_casovani.druh != Druh::Zapis)
             smaz(soubor(souborOdpovedi));
     }
 
@@ -156,7 +156,7 @@ private:
         const QString pozadavek = soubor(souborPozadavku);
         if (QFile::exists(pozadavek)) {
             // A command awaits no answer: it waits as long as the full receive does.
-            const Casovani limit = c_.pocetDotazu > 0 ? c_ : casovani(Volajici::Prijem);
+            const Casovani limit = m_casovani.pocetDotazu > 0 ? m_casovani : casovani(Volajici::Prijem);
             for (int dotaz = 1; dotaz <= limit.pocetDotazu && QFile::exists(pozadavek); ++dotaz)
                 platform::Waits::wait(limit.intervalDotazu);
             // What the terminal system answered to the previous request is no answer to ours.
@@ -167,7 +167,7 @@ private:
             return true;
         if (QFile::exists(pozadavek)) {
             smaz(docasny);
-            log_.zapis(QStringLiteral("neprevzat Request.cfg"));
+            m_log.zapis(QStringLiteral("neprevzat Request.cfg"));
             return false;
         }
         throw platform::FileError(
@@ -186,7 +186,7 @@ private:
         const QString radek = platform::readTextLines(stav).value(0);
         if (radek.isEmpty())
             return false;
-        if (c_.druh != Druh::Cteni)
+        if (m_casovani.druh != Druh::Cteni)
             return true;
         bool cislo = false;
         const int radku = radek.section(u',', 1, 1).trimmed().toInt(&cislo);
@@ -204,24 +204,24 @@ private:
 
     bool stavSouhlasi(const QString& radek, int pocetRadku) const
     {
-        const int cislo = c_.druh == Druh::Zapis ? 0 : 1;
+        const int cislo = m_casovani.druh == Druh::Zapis ? 0 : 1;
         const QString pole = radek.section(u',', cislo, cislo);
-        if (c_.ciselnaKontrola) {
+        if (m_casovani.ciselnaKontrola) {
             const int hodnota = poleStavu(radek, cislo + 1);
-            return c_.druh == Druh::Zapis ? hodnota == pocetRadku : hodnota >= 1;
+            return m_casovani.druh == Druh::Zapis ? hodnota == pocetRadku : hodnota >= 1;
         }
-        return pole == (c_.druh == Druh::Zapis ? QString::number(pocetRadku) : QStringLiteral("1"));
+        return pole == (m_casovani.druh == Druh::Zapis ? QString::number(pocetRadku) : QStringLiteral("1"));
     }
 
     VysledekVymeny chyba(Stav stav, const QString& zaznam)
     {
-        log_.zapis(zaznam);
+        m_log.zapis(zaznam);
         return {stav, {}, {}};
     }
 
-    QString cesta_;
-    Casovani c_;
-    LogTerminalu log_;
+    QString m_cesta;
+    Casovani m_casovani;
+    LogTerminalu m_log;
 };
 
 } // namespace

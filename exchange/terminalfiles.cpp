@@ -86,7 +86,7 @@ QString textDataCasu(const QDateTime& cas)
     return cas.toString(QStringLiteral("d.M.yyyy H:mm:ss"));
 }
 
-LogTerminalu::LogTerminalu(const QString& soubor) : soubor_(soubor) {}
+LogTerminalu::LogTerminalu(const QString& soubor) : m_soubor(soubor) {}
 
 void LogTerminalu::zapis(const QString& slovo, const QStringList& radky)
 {
@@ -100,13 +100,13 @@ void LogTerminalu::zapisChybejiciMesic(int mesic, int id)
 
 void LogTerminalu::pripoj(const QString& hlavicka, const QStringList& radky)
 {
-    if (soubor_.isEmpty())
+    if (m_soubor.isEmpty())
         return;
     QByteArray bajty = platform::encodeCp1250(hlavicka) + "\r\n";
     for (const QString& radek : radky)
         bajty += platform::encodeCp1250(radek) + "\r\n";
 
-    const QString cesta = platform::WinPath(soubor_);
+    const QString cesta = platform::WinPath(m_soubor);
     QFile log(cesta);
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write(bajty) != bajty.size()
         || !log.flush())

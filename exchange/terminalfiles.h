@@ -66,7 +66,7 @@ public:
 private:
     void pripoj(const QString& hlavicka, const QStringList& radky);
 
-    QString soubor_;
+    QString m_soubor;
 };
 
 } // namespace terminal

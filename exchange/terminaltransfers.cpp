@@ -37,29 +37,29 @@ bool doDeniku(const DenOkna& den)
 } // namespace
 
 PrenosyTerminalu::PrenosyTerminalu(db::Connection& conn, QString srok, QString cesta, Hlaseni hlaseni)
-    : conn_(conn), srok_(std::move(srok)), cesta_(std::move(cesta)), hlaseni_(std::move(hlaseni))
+    : m_conn(conn), m_srok(std::move(srok)), m_cesta(std::move(cesta)), m_hlaseni(std::move(hlaseni))
 {
 }
 
 void PrenosyTerminalu::chyba(const QString& text) const
 {
-    if (hlaseni_.chyba)
-        hlaseni_.chyba(text);
+    if (m_hlaseni.chyba)
+        m_hlaseni.chyba(text);
 }
 
 void PrenosyTerminalu::prubeh(int hodnota, int maximum) const
 {
-    if (hlaseni_.prubeh)
-        hlaseni_.prubeh(hodnota, maximum);
+    if (m_hlaseni.prubeh)
+        m_hlaseni.prubeh(hodnota, maximum);
 }
 
 bool PrenosyTerminalu::podZamkem(const std::function<bool(ZamekVymeny&)>& prenos)
 {
     return platform::poZamku(
         [&](platform::Zpravy& zpravy) {
-            const auto konec = qScopeGuard([this] { zpravy_ = nullptr; });
-            zpravy_ = &zpravy;
-            ZamekVymeny zamek(conn_);
+            const auto konec = qScopeGuard([this] { m_zpravy = nullptr; });
+            m_zpravy = &zpravy;
+            ZamekVymeny zamek(m_conn);
             return zamek.ziskej()
                 ? prenos(zamek)
                 : odmitni(zpravaChyby(Volajici::PlneOdeslani, VysledekVymeny::Stav::ObsazenoJinde));
@@ -67,14 +67,14 @@ bool PrenosyTerminalu::podZamkem(const std::function<bool(ZamekVymeny&)>& prenos
         [this](const platform::Zprava& z) {
             if (z.icon != platform::DotazIcon::Info)
                 chyba(z.text);
-            else if (hlaseni_.uspech)
-                hlaseni_.uspech(z.text);
+            else if (m_hlaseni.uspech)
+                m_hlaseni.uspech(z.text);
         });
 }
 
 void PrenosyTerminalu::zaznamenej(const QString& text)
 {
-    zpravy_->pridej(text);
+    m_zpravy->pridej(text);
 }
 
 bool PrenosyTerminalu::odmitni(const QString& text)
@@ -99,9 +99,9 @@ bool PrenosyTerminalu::odeslani(ZamekVymeny& zamek)
     if (existujeZnackaOkna())
         return odmitni(QStringLiteral("Nebyl proveden příjem z terminalu"));
     const QDate pondeli = pondeliTydne(platform::Clock::today());
-    MesiceOkna mesice(conn_, srok_, pondeli);
-    db::Query zaci(conn_);
-    zaci.addSql(QStringLiteral("select * from zaci where srok=?"), srok_);
+    MesiceOkna mesice(m_conn, m_srok, pondeli);
+    db::Query zaci(m_conn);
+    zaci.addSql(QStringLiteral("select * from zaci where srok=?"), m_srok);
     zaci.open();
     prubeh(0, zaci.recordCount());
 
@@ -134,7 +134,7 @@ bool PrenosyTerminalu::odeslani(ZamekVymeny& zamek)
                        + chybni.join(u'\n'));
 
     const VysledekVymeny vysledek =
-        vymenaSTerminalem(conn_, cesta_, Volajici::PlneOdeslani, pozadavekOdeslani(pondeli, zaznamy),
+        vymenaSTerminalem(m_conn, m_cesta, Volajici::PlneOdeslani, pozadavekOdeslani(pondeli, zaznamy),
                           [this](int dotaz, int maximum) { prubeh(dotaz, maximum); });
     if (!vysledek.hotovo())
         return odmitni(zpravaChyby(Volajici::PlneOdeslani, vysledek.stav));
@@ -142,7 +142,7 @@ bool PrenosyTerminalu::odeslani(ZamekVymeny& zamek)
     if (!zamek.ziskej())
         return odmitni(zpravaChyby(Volajici::PlneOdeslani, VysledekVymeny::Stav::ObsazenoJinde));
     zapisZnackuOkna(platform::Clock::now(), pondeli);
-    zpravy_->pridej(QStringLiteral("Přenos (odeslání) bez chyby. Odesláno %1").arg(zaznamy.size()), platform::DotazIcon::Info);
+    m_zpravy->pridej(QStringLiteral("Přenos (odeslání) bez chyby. Odesláno %1").arg(zaznamy.size()), platform::DotazIcon::Info);
     return true;
 }
 
@@ -152,15 +152,15 @@ bool PrenosyTerminalu::prijem(ZamekVymeny& zamek, DruhPrijmu druh)
     if (!znacka)
         return odmitni(bezZnacky);
     const VysledekVymeny vysledek =
-        vymenaSTerminalem(conn_, cesta_, Volajici::Prijem, pozadavekPrijmu(),
+        vymenaSTerminalem(m_conn, m_cesta, Volajici::Prijem, pozadavekPrijmu(),
                           [this](int dotaz, int maximum) { prubeh(dotaz, maximum); });
     if (!vysledek.hotovo())
         return odmitni(zpravaChyby(Volajici::Prijem, vysledek.stav));
 
     // A chip that several diners share goes to the first of them.
     QHash<QString, int> podleKarty;
-    db::Query zaci(conn_);
-    zaci.addSql(QStringLiteral("select id, karta from zaci where srok=?"), srok_);
+    db::Query zaci(m_conn);
+    zaci.addSql(QStringLiteral("select id, karta from zaci where srok=?"), m_srok);
     zaci.open();
     for (zaci.first(); !zaci.eof(); zaci.next()) {
         const QString karta = zaci.field(1).asString();
@@ -168,7 +168,7 @@ bool PrenosyTerminalu::prijem(ZamekVymeny& zamek, DruhPrijmu druh)
             podleKarty.insert(karta, int(zaci.field(0).asInteger()));
     }
     zaci.close();
-    MesiceOkna mesice(conn_, srok_, znacka->pondeli);
+    MesiceOkna mesice(m_conn, m_srok, znacka->pondeli);
 
     const QStringList& radky = vysledek.odpoved;
     prubeh(0, int(radky.size()));
@@ -184,12 +184,12 @@ bool PrenosyTerminalu::prijem(ZamekVymeny& zamek, DruhPrijmu druh)
             continue;
         }
         // A diner's days and their journal rows are kept together.
-        db::Transaction transakce(conn_);
+        db::Transaction transakce(m_conn);
         const PrijateDny prijato = mesice.nactiDny(id, zaznam->dny);
         const QString ted = textDataCasu(platform::Clock::now());
         for (const DenOkna& den : prijato.dny)
             if (doDeniku(den))
-                exchange::zapisDoDeniku(conn_, {id, den.datum, QStringLiteral("1"), den.stare.objednavka,
+                exchange::zapisDoDeniku(m_conn, {id, den.datum, QStringLiteral("1"), den.stare.objednavka,
                                                 den.nove.objednavka, ted, QStringLiteral("t"), ted, std::nullopt});
         transakce.commit();
         if (prijato.chybejiciMesic != 0)
@@ -204,9 +204,9 @@ bool PrenosyTerminalu::prijem(ZamekVymeny& zamek, DruhPrijmu druh)
         if (!zamek.ziskej())
             return odmitni(zpravaChyby(Volajici::Prijem, VysledekVymeny::Stav::ObsazenoJinde));
         smazZnackuOkna();
-        vymenaSTerminalem(conn_, cesta_, Volajici::StopPoPrijmu, pozadavekStop());
+        vymenaSTerminalem(m_conn, m_cesta, Volajici::StopPoPrijmu, pozadavekStop());
     }
-    zpravy_->pridej(QStringLiteral("Přenos (příjem) bez chyby. Počet %1").arg(radky.size()), platform::DotazIcon::Info);
+    m_zpravy->pridej(QStringLiteral("Přenos (příjem) bez chyby. Počet %1").arg(radky.size()), platform::DotazIcon::Info);
     return true;
 }
 
@@ -226,7 +226,7 @@ bool PrenosyTerminalu::aktuPC()
 
 bool PrenosyTerminalu::prikaz(const QStringList& radky)
 {
-    const VysledekVymeny vysledek = vymenaSTerminalem(conn_, cesta_, Volajici::StopStart, radky);
+    const VysledekVymeny vysledek = vymenaSTerminalem(m_conn, m_cesta, Volajici::StopStart, radky);
     if (!vysledek.hotovo())
         chyba(zpravaChyby(Volajici::StopStart, vysledek.stav));
     return vysledek.hotovo();

@@ -59,11 +59,11 @@ private:
     void prubeh(int hodnota, int maximum) const;
     bool prikaz(const QStringList& radky);
 
-    db::Connection& conn_;
-    QString srok_;
-    QString cesta_;
-    Hlaseni hlaseni_;
-    platform::Zpravy* zpravy_ = nullptr;   // what the running transfer tells the clerk
+    db::Connection& m_conn;
+    QString m_srok;
+    QString m_cesta;
+    Hlaseni m_hlaseni;
+    platform::Zpravy* m_zpravy = nullptr;   // what the running transfer tells the clerk
 };
 
 } // namespace terminal

@@ -20,7 +20,7 @@ int klicSvatku(int mesic, int den)
 } // namespace
 
 MesiceOkna::MesiceOkna(db::Connection& conn, const QString& srok, const QDate& pondeli, int id)
-    : conn_(conn), srok_(srok), pondeli_(pondeli)
+    : m_conn(conn), m_srok(srok), m_pondeli(pondeli)
 {
     db::Query q(conn);
     q.addSql(QStringLiteral("select * from jidlo where srok=? and jidlo=1 and mesic in (?,?)"), srok,
@@ -41,7 +41,7 @@ MesiceOkna::MesiceOkna(db::Connection& conn, const QString& srok, const QDate& p
         for (int den = 1; den <= 31; ++den)
             mesic.dny[den] = {q.field(sloupceDnu[den].first).asString(),
                               q.field(sloupceDnu[den].second).asString()};
-        mesice_.insert({int(q.field(sloupecId).asInteger()), int(q.field(sloupecMesic).asInteger())},
+        m_mesice.insert({int(q.field(sloupecId).asInteger()), int(q.field(sloupecMesic).asInteger())},
                        mesic);
     }
     q.close();
@@ -50,12 +50,12 @@ MesiceOkna::MesiceOkna(db::Connection& conn, const QString& srok, const QDate& p
     sv.addSql(QStringLiteral("select mesic, den from svatky where srok=?"), srok);
     sv.open();
     for (sv.first(); !sv.eof(); sv.next())
-        svatky_.insert(klicSvatku(int(sv.field(0).asInteger()), int(sv.field(1).asInteger())));
+        m_svatky.insert(klicSvatku(int(sv.field(0).asInteger()), int(sv.field(1).asInteger())));
 }
 
 bool MesiceOkna::svatek(const QDate& datum) const
 {
-    return svatky_.contains(klicSvatku(datum.month(), datum.day()));
+    return m_svatky.contains(klicSvatku(datum.month(), datum.day()));
 }
 
 QList<QList<int>> MesiceOkna::poziceMesicu() const
@@ -63,7 +63,7 @@ QList<QList<int>> MesiceOkna::poziceMesicu() const
     QList<QList<int>> skupiny;
     int mesic = 0;
     for (int pozice = 1; pozice <= dnuOkna; ++pozice) {
-        const int m = datumPozice(pondeli_, pozice).month();
+        const int m = datumPozice(m_pondeli, pozice).month();
         if (m != mesic)
             skupiny.append(QList<int>());
         mesic = m;
@@ -75,28 +75,28 @@ QList<QList<int>> MesiceOkna::poziceMesicu() const
 bool MesiceOkna::veSkolnimRoce(const QDate& datum) const
 {
     const core::SkolniRok rok = core::skolniRokDne(datum);
-    return core::srok(rok.skolniRokOd, rok.skolniRokDo) == srok_;
+    return core::srok(rok.skolniRokOd, rok.skolniRokDo) == m_srok;
 }
 
 int MesiceOkna::projdi(int id, const NaDen& naDen, const MimoRok& mimoRok)
 {
-    db::Transaction transakce(conn_);
+    db::Transaction transakce(m_conn);
     for (const QList<int>& pozice : poziceMesicu()) {
-        const int m = datumPozice(pondeli_, pozice.first()).month();
+        const int m = datumPozice(m_pondeli, pozice.first()).month();
         // Days of another school year (a window across 31 August) are not this year's rows.
-        if (!veSkolnimRoce(datumPozice(pondeli_, pozice.first()))) {
+        if (!veSkolnimRoce(datumPozice(m_pondeli, pozice.first()))) {
             for (int p : pozice)
                 mimoRok(p);
             continue;
         }
-        const auto radek = mesice_.find({id, m});
-        if (radek == mesice_.end()) {
+        const auto radek = m_mesice.find({id, m});
+        if (radek == m_mesice.end()) {
             transakce.commit(); // the months before it stay written
             return m;
         }
         Zmeny zmeny;
         for (int p : pozice) {
-            const QDate datum = datumPozice(pondeli_, p);
+            const QDate datum = datumPozice(m_pondeli, p);
             naDen(p, datum, *radek, zmeny);
         }
         zapis(id, m, zmeny);
@@ -144,10 +144,10 @@ void MesiceOkna::zapis(int id, int mesic, const Zmeny& zmeny)
         return;
     QStringList sety;
     for (const auto& [sloupec, hodnota] : zmeny)
-        sety << db::sql(conn_, QStringLiteral("?=?"), db::Name(sloupec), hodnota);
-    const quint64 radku = conn_.exec(
+        sety << db::sql(m_conn, QStringLiteral("?=?"), db::Name(sloupec), hodnota);
+    const quint64 radku = m_conn.exec(
         QStringLiteral("UPDATE jidlo SET ") + sety.join(u',')
-        + db::sql(conn_, QStringLiteral(" WHERE srok=? AND id=? AND mesic=? AND jidlo=1"), srok_, id,
+        + db::sql(m_conn, QStringLiteral(" WHERE srok=? AND id=? AND mesic=? AND jidlo=1"), m_srok, id,
                   mesic));
     if (radku == 0)
         throw db::DbError(QStringLiteral("Měsíc %1 strávníka %2 mezitím zmizel z databáze. "

@@ -46,7 +46,7 @@ public:
     // rows here.
     MesiceOkna(db::Connection& conn, const QString& srok, const QDate& pondeli, int id = 0);
 
-    const QDate& pondeli() const { return pondeli_; }
+    const QDate& pondeli() const { return m_pondeli; }
     bool svatek(const QDate& datum) const;
 
     // The day characters of the diner's card record for the terminal senders (the full send
@@ -78,11 +78,11 @@ private:
     bool veSkolnimRoce(const QDate& datum) const;
     void zapis(int id, int mesic, const Zmeny& zmeny);
 
-    db::Connection& conn_;
-    QString srok_;
-    QDate pondeli_;
-    QHash<Klic, Mesic> mesice_;
-    QSet<int> svatky_; // month * 100 + day
+    db::Connection& m_conn;
+    QString m_srok;
+    QDate m_pondeli;
+    QHash<Klic, Mesic> m_mesice;
+    QSet<int> m_svatky; // month * 100 + day
 };
 
 } // namespace terminal

@@ -86,7 +86,7 @@ void processMessages()
 }
 
 FakeTime::FakeTime(const QDateTime &start)
-    : wasInstant_(Waits::isInstant()), wasFixed_(Clock::isFixed()), previous_(Clock::now())
+    : m_wasInstant(Waits::isInstant()), m_wasFixed(Clock::isFixed()), m_previous(Clock::now())
 {
     Clock::setNow(start);
     Waits::setInstant(true);
@@ -94,9 +94,9 @@ FakeTime::FakeTime(const QDateTime &start)
 
 FakeTime::~FakeTime()
 {
-    Waits::setInstant(wasInstant_);
-    if (wasFixed_)
-        Clock::setNow(previous_);
+    Waits::setInstant(m_wasInstant);
+    if (m_wasFixed)
+        Clock::setNow(m_previous);
     else
         Clock::reset();
 }

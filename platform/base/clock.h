@@ -38,9 +38,9 @@ public:
     FakeTime &operator=(const FakeTime &) = delete;
 
 private:
-    bool wasInstant_;
-    bool wasFixed_;
-    QDateTime previous_;
+    bool m_wasInstant;
+    bool m_wasFixed;
+    QDateTime m_previous;
 };
 
 }  // namespace platform

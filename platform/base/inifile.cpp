@@ -134,22 +134,22 @@ int toInteger(const QString &text)
     return static_cast<int>(value);
 }
 
-IniFile::IniFile(QString path) : path_(std::move(path)) {}
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    return lookup(path_, section, key).value_or(defaultValue);
+    return lookup(m_path, section, key).value_or(defaultValue);
 }
 
 int IniFile::readInteger(const QString &section, const QString &key, int defaultValue) const
 {
-    const std::optional<QString> value = lookup(path_, section, key);
+    const std::optional<QString> value = lookup(m_path, section, key);
     return value ? toInteger(*value) : defaultValue;
 }
 
 bool IniFile::readBool(const QString &section, const QString &key, bool defaultValue) const
 {
-    const std::optional<QString> value = lookup(path_, section, key);
+    const std::optional<QString> value = lookup(m_path, section, key);
     if (!value)
         return defaultValue;
     try {
@@ -165,7 +165,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     if (value.contains(u'\r') || value.contains(u'\n'))
         throw FileError(QStringLiteral("Hodnota klíče %1 nesmí obsahovat konec řádku.").arg(key));
 
-    QStringList lines = fileLines(path_, true);
+    QStringList lines = fileLines(m_path, true);
     const Place place = locate(lines, section, key);
     if (place.key >= 0) {
         lines[place.key] = parseLine(lines[place.key]).name + u'=' + value;
@@ -174,12 +174,12 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     } else {
         lines << u'[' + section + u']' << key + u'=' + value;
     }
-    writeTextLines(WinPath(path_), lines);
+    writeTextLines(WinPath(m_path), lines);
 }
 
 void IniFile::emptyEverywhere(const QString &section, const QString &key)
 {
-    QStringList lines = fileLines(path_, true);
+    QStringList lines = fileLines(m_path, true);
     bool inSection = false, changed = false;
     for (QString &raw : lines) {
         const Line line = parseLine(raw);
@@ -191,7 +191,7 @@ void IniFile::emptyEverywhere(const QString &section, const QString &key)
         }
     }
     if (changed)
-        writeTextLines(WinPath(path_), lines);
+        writeTextLines(WinPath(m_path), lines);
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)

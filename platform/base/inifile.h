@@ -25,7 +25,7 @@ class IniFile {
 public:
     explicit IniFile(QString path);
 
-    const QString &path() const { return path_; }
+    const QString &path() const { return m_path; }
 
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
     // Throws ConversionError when the stored value is not a whole number.
@@ -45,7 +45,7 @@ public:
     void writeBool(const QString &section, const QString &key, bool value);
 
 private:
-    QString path_;
+    QString m_path;
 };
 
 }  // namespace platform

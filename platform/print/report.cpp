@@ -114,12 +114,12 @@ void previewByKeys(QPrintPreviewDialog &dialog, QPrinter &printer)
 
 QString TSestava::templatePath() const
 {
-    return WinPath(templateName_, programDir());
+    return WinPath(m_templateName, programDir());
 }
 
 ReportTemplateChoice TSestava::chooseTemplate() const
 {
-    return chooseReportTemplate(templateName_, templatePath());
+    return chooseReportTemplate(m_templateName, templatePath());
 }
 
 ReportTemplateChoice TSestava::templateFromText(const QString &text) const
@@ -137,10 +137,10 @@ PrintLayout TSestava::layout(const ReportTemplateChoice &choice, const QDate &pr
                              const std::optional<QPageLayout> &paper) const
 {
     // No print shows a password, whatever its template asks.
-    const ReportData data = withoutPasswords(data_);
+    const ReportData data = withoutPasswords(m_data);
     if (choice.parsed)
         return layoutReport(*choice.parsed, data, Parametry, printed, paper);
-    return layoutReport(plainTemplate(templateName_, choice.problem, Parametry, data), data, {}, printed, paper);
+    return layoutReport(plainTemplate(m_templateName, choice.problem, Parametry, data), data, {}, printed, paper);
 }
 
 PrintLayout TSestava::layout() const
@@ -159,7 +159,7 @@ QString TSestava::title(const ReportTemplateChoice &choice) const
         if (const QString title = reportTitle(*choice.parsed, Parametry); !title.isEmpty())
             return title;
     }
-    return QFileInfo(templateName_).fileName();
+    return QFileInfo(m_templateName).fileName();
 }
 
 bool TSestava::renderPdf(const QString &path) const
@@ -179,7 +179,7 @@ bool TSestava::renderPdf(const QString &path) const
 bool TSestava::nothingToPrint(const ReportTemplateChoice &choice) const
 {
     // A template that does not read prints the rows as they are, under the reason.
-    return data_.rows.isEmpty() && choice.parsed && choice.parsed->positioned();
+    return m_data.rows.isEmpty() && choice.parsed && choice.parsed->positioned();
 }
 
 void TSestava::Preview(QWidget *parent)
@@ -245,14 +245,14 @@ void TSestava::Edit(QWidget *parent)
     showModal(dialog);
 }
 
-ReportLog::ReportLog(bool recordOnly) : recordOnly_(recordOnly), previous_(activeLog())
+ReportLog::ReportLog(bool recordOnly) : m_recordOnly(recordOnly), m_previous(activeLog())
 {
     activeLog() = this;
 }
 
 ReportLog::~ReportLog()
 {
-    activeLog() = previous_;
+    activeLog() = m_previous;
 }
 
 bool isDesignMode(const QStringList &arguments)
@@ -277,14 +277,14 @@ bool isDesignMode()
     return isDesignMode(QCoreApplication::arguments().mid(1));
 }
 
-DesignModeOverride::DesignModeOverride(bool designMode) : previous_(designModeOverride())
+DesignModeOverride::DesignModeOverride(bool designMode) : m_previous(designModeOverride())
 {
     designModeOverride() = designMode;
 }
 
 DesignModeOverride::~DesignModeOverride()
 {
-    designModeOverride() = previous_;
+    designModeOverride() = m_previous;
 }
 
 }  // namespace platform

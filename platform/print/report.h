@@ -32,13 +32,13 @@ struct ReportRecord {
 // print preview titled with the print's title; Edit opens the designer (reportdesigner.h).
 class TSestava {
 public:
-    void setTemplateName(const QString &name) { templateName_ = name; }
-    const QString &templateName() const { return templateName_; }
+    void setTemplateName(const QString &name) { m_templateName = name; }
+    const QString &templateName() const { return m_templateName; }
     // The template's local path in the program folder.
     QString templatePath() const;
 
-    void setData(ReportData data) { data_ = std::move(data); }
-    const ReportData &data() const { return data_; }
+    void setData(ReportData data) { m_data = std::move(data); }
+    const ReportData &data() const { return m_data; }
 
     QStringList Parametry;
     // Print only the current row; the data then holds that one row.
@@ -77,8 +77,8 @@ public:
     QString title(const ReportTemplateChoice &choice) const;
 
 private:
-    QString templateName_;
-    ReportData data_;
+    QString m_templateName;
+    ReportData m_data;
 };
 
 // Records every Preview and Edit while it lives (tests); with recordOnly no
@@ -90,14 +90,14 @@ public:
     ReportLog(const ReportLog &) = delete;
     ReportLog &operator=(const ReportLog &) = delete;
 
-    const QList<ReportRecord> &entries() const { return entries_; }
-    bool recordOnly() const { return recordOnly_; }
-    void add(ReportRecord record) { entries_.append(std::move(record)); }
+    const QList<ReportRecord> &entries() const { return m_entries; }
+    bool recordOnly() const { return m_recordOnly; }
+    void add(ReportRecord record) { m_entries.append(std::move(record)); }
 
 private:
-    bool recordOnly_;
-    QList<ReportRecord> entries_;
-    ReportLog *previous_;
+    bool m_recordOnly;
+    QList<ReportRecord> m_entries;
+    ReportLog *m_previous;
 };
 
 // Template-design mode: the first command-line argument, in upper case, is
@@ -114,7 +114,7 @@ public:
     DesignModeOverride &operator=(const DesignModeOverride &) = delete;
 
 private:
-    std::optional<bool> previous_;
+    std::optional<bool> m_previous;
 };
 
 }  // namespace platform

@@ -177,33 +177,33 @@ ScriptError::ScriptError(const QString &message) : std::logic_error(message.toSt
 
 // Every script refuses a box under a lock unless a BoxyPodZamkem lives.
 ScriptedAnswers::ScriptedAnswers(FailureHandler onFailure)
-    : onFailure_(std::move(onFailure)), previous_(activeScript())
+    : m_onFailure(std::move(onFailure)), m_previous(activeScript())
 {
     activeScript() = this;
 }
 
 ScriptedAnswers::~ScriptedAnswers()
 {
-    activeScript() = previous_;
+    activeScript() = m_previous;
     if (pending() == 0)
         return;
     const QString message =
-        QStringLiteral("%1 expected box(es) never shown, first: \"%2\"").arg(pending()).arg(expected_[next_].text);
-    if (onFailure_)
-        onFailure_(message);
+        QStringLiteral("%1 expected box(es) never shown, first: \"%2\"").arg(pending()).arg(m_expected[m_next].text);
+    if (m_onFailure)
+        m_onFailure(message);
     else
         std::fprintf(stderr, "ScriptedAnswers: %s\n", qPrintable(message));
 }
 
 ScriptedAnswers &ScriptedAnswers::expect(const QString &text, int answer)
 {
-    expected_.append({text, false, answer});
+    m_expected.append({text, false, answer});
     return *this;
 }
 
 ScriptedAnswers &ScriptedAnswers::expectContains(const QString &part, int answer)
 {
-    expected_.append({part, true, answer});
+    m_expected.append({part, true, answer});
     return *this;
 }
 
@@ -213,17 +213,17 @@ int ScriptedAnswers::answer(ShownBox box)
     box.answer = 2;
     if (drzeneZamky() > 0 && !BoxyPodZamkem::povoleny())
         fail(QStringLiteral("box \"%1\" shown while a server lock is held").arg(box.text));
-    if (next_ >= expected_.size()) {
-        shown_.append(box);
+    if (m_next >= m_expected.size()) {
+        m_shown.append(box);
         fail(QStringLiteral("unexpected box: \"%1\"").arg(box.text));
         return box.answer;
     }
-    const Expected &want = expected_[next_++];
+    const Expected &want = m_expected[m_next++];
     const bool fits = want.contains ? box.text.contains(want.text) : box.text == want.text;
     const bool answerable = want.answer >= 1 && (want.answer <= box.buttons.size() || want.answer == 2);
     if (fits && answerable)
         box.answer = want.answer;
-    shown_.append(box);
+    m_shown.append(box);
     if (!fits)
         fail(QStringLiteral("box \"%1\" shown where \"%2\" was expected").arg(box.text, want.text));
     else if (!answerable)
@@ -233,8 +233,8 @@ int ScriptedAnswers::answer(ShownBox box)
 
 void ScriptedAnswers::fail(const QString &message)
 {
-    if (onFailure_)
-        onFailure_(message);
+    if (m_onFailure)
+        m_onFailure(message);
     else
         throw ScriptError(message);
 }

@@ -77,9 +77,9 @@ public:
 
     ScriptedAnswers &expect(const QString &text, int answer = 1);
     ScriptedAnswers &expectContains(const QString &part, int answer = 1);
-    const QList<ShownBox> &shown() const { return shown_; }
+    const QList<ShownBox> &shown() const { return m_shown; }
     // Expectations not met yet.
-    qsizetype pending() const { return expected_.size() - next_; }
+    qsizetype pending() const { return m_expected.size() - m_next; }
 
     // Used by the boxes: the answer to a box.
     int answer(ShownBox box);
@@ -92,11 +92,11 @@ private:
     };
     void fail(const QString &message);
 
-    FailureHandler onFailure_;
-    QList<Expected> expected_;
-    qsizetype next_ = 0;
-    QList<ShownBox> shown_;
-    ScriptedAnswers *previous_;
+    FailureHandler m_onFailure;
+    QList<Expected> m_expected;
+    qsizetype m_next = 0;
+    QList<ShownBox> m_shown;
+    ScriptedAnswers *m_previous;
 };
 
 }  // namespace platform

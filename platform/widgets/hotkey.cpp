@@ -6,10 +6,10 @@
 namespace platform {
 
 AppHotKey::AppHotKey(QWidget *mainWindow, const QKeySequence &keys, std::function<void()> onHotKey)
-    : QObject(mainWindow), shortcut_(new QShortcut(keys, mainWindow))
+    : QObject(mainWindow), m_shortcut(new QShortcut(keys, mainWindow))
 {
-    shortcut_->setContext(Qt::ApplicationShortcut);
-    connect(shortcut_, &QShortcut::activated, this, [callback = std::move(onHotKey)] {
+    m_shortcut->setContext(Qt::ApplicationShortcut);
+    connect(m_shortcut, &QShortcut::activated, this, [callback = std::move(onHotKey)] {
         if (callback)
             callback();
     });

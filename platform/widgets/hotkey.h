@@ -16,10 +16,10 @@ class AppHotKey : public QObject {
 public:
     AppHotKey(QWidget *mainWindow, const QKeySequence &keys, std::function<void()> onHotKey);
 
-    QShortcut *shortcut() const { return shortcut_; }
+    QShortcut *shortcut() const { return m_shortcut; }
 
 private:
-    QShortcut *shortcut_;
+    QShortcut *m_shortcut;
 };
 
 }  // namespace platform

@@ -31,19 +31,19 @@ int showModal(QDialog &dialog)
     return dialog.exec();
 }
 
-ModalDriver::ModalDriver(Drive drive) : drive_(std::move(drive)), previous_(activeDriver())
+ModalDriver::ModalDriver(Drive drive) : m_drive(std::move(drive)), m_previous(activeDriver())
 {
     activeDriver() = this;
 }
 
 ModalDriver::~ModalDriver()
 {
-    activeDriver() = previous_;
+    activeDriver() = m_previous;
 }
 
 int ModalDriver::run(QDialog &dialog)
 {
-    shown_ << dialog.windowTitle();
+    m_shown << dialog.windowTitle();
     drivenDialogs().append(&dialog);
     struct Release {
         const QWidget *dialog;
@@ -53,7 +53,7 @@ int ModalDriver::run(QDialog &dialog)
     dialog.setModal(true);
     dialog.show();
     QCoreApplication::processEvents();
-    drive_(dialog);
+    m_drive(dialog);
     if (dialog.isVisible())
         dialog.close();
     return dialog.result();

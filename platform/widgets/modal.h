@@ -29,7 +29,7 @@ public:
     ModalDriver &operator=(const ModalDriver &) = delete;
 
     // Window titles of the dialogs shown so far, in order.
-    const QStringList &shown() const { return shown_; }
+    const QStringList &shown() const { return m_shown; }
 
     int run(QDialog &dialog);
 
@@ -37,9 +37,9 @@ public:
     static bool drives(const QWidget &dialog);
 
 private:
-    Drive drive_;
-    QStringList shown_;
-    ModalDriver *previous_;
+    Drive m_drive;
+    QStringList m_shown;
+    ModalDriver *m_previous;
 };
 
 // Thrown by the helpers below when the widget asked for is not there.

@@ -37,39 +37,39 @@ bool pingRunning(const QString &name)
 
 }  // namespace
 
-SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(parent), name_(serverName(key))
+SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(parent), m_name(serverName(key))
 {
-    if (pingRunning(name_))
+    if (pingRunning(m_name))
         return;
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(name_)) {
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_name)) {
         // A socket left behind by an instance that crashed.
-        QLocalServer::removeServer(name_);
-        server_->listen(name_);
+        QLocalServer::removeServer(m_name);
+        m_server->listen(m_name);
     }
-    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
-    first_ = true;
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
+    m_first = true;
 }
 
 SingleInstance::~SingleInstance() = default;
 
 void SingleInstance::setMainWindow(QWidget *window)
 {
-    window_ = window;
+    m_window = window;
 }
 
 void SingleInstance::onConnection()
 {
-    while (QLocalSocket *socket = server_->nextPendingConnection()) {
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         socket->disconnectFromServer();
     }
-    if (window_) {
-        window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
-        window_->show();
-        window_->raise();
-        window_->activateWindow();
+    if (m_window) {
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
     }
     emit activated();
 }

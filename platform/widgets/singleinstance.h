@@ -20,7 +20,7 @@ public:
 
     // True in the first instance; false when another one runs (it was asked
     // to come forward).
-    bool isFirst() const { return first_; }
+    bool isFirst() const { return m_first; }
 
     // The window brought forward when a later start pings this instance.
     void setMainWindow(QWidget *window);
@@ -31,10 +31,10 @@ signals:
 private:
     void onConnection();
 
-    QString name_;
-    bool first_ = false;
-    QLocalServer *server_ = nullptr;
-    QPointer<QWidget> window_;
+    QString m_name;
+    bool m_first = false;
+    QLocalServer *m_server = nullptr;
+    QPointer<QWidget> m_window;
 };
 
 }  // namespace platform

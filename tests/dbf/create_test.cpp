@@ -15,7 +15,7 @@ class dbf_CreateTest : public TempDirTest {};
 TEST_F(dbf_CreateTest, CreatedTableOpensEmptyAndTakesRecords) {
     const std::vector<FieldDef> fields = {{"ID", 'N', 10}, {"JMENO", 'C', 30}, {"KC", 'N', 12, 2},
                                           {"DATUM", 'D'}, {"ZRUSEN", 'L'}};
-    const std::string path = (dir_ / "NEW.DBF").string();
+    const std::string path = (m_dir / "NEW.DBF").string();
     CreateOptions o;
     o.languageDriver = 0xC8;
     o.Today = [] { return *MakeDate(2024, 3, 15); };
@@ -66,15 +66,15 @@ TEST_F(dbf_CreateTest, RefusedFieldLists) {
         {"N 5 with 4 decimals", {{"A", 'N', 5, 4}}, Result::InvalidFieldSize},
     };
     for (const Case& c : cases) {
-        const std::string path = (dir_ / "X.DBF").string();
+        const std::string path = (m_dir / "X.DBF").string();
         EXPECT_EQ(DbfCreateTable(path, c.fields), c.result) << c.what;
         EXPECT_FALSE(std::filesystem::exists(path)) << c.what;
     }
     std::vector<FieldDef> wide;
     for (int i = 0; i < 256; ++i) wide.push_back({"F" + std::to_string(i), 'C', 254});
-    EXPECT_EQ(DbfCreateTable((dir_ / "W.DBF").string(), wide), Result::TooManyFields);
+    EXPECT_EQ(DbfCreateTable((m_dir / "W.DBF").string(), wide), Result::TooManyFields);
     wide.pop_back();
-    EXPECT_EQ(DbfCreateTable((dir_ / "W.DBF").string(), wide), Result::Ok);
+    EXPECT_EQ(DbfCreateTable((m_dir / "W.DBF").string(), wide), Result::Ok);
 }
 
 }  // namespace

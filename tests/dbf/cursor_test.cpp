@@ -25,13 +25,13 @@ protected:
 
 class RejectRecords : public RecordFilter {
 public:
-    explicit RejectRecords(std::vector<std::int64_t> numbers) : numbers_(std::move(numbers)) {}
+    explicit RejectRecords(std::vector<std::int64_t> numbers) : m_numbers(std::move(numbers)) {}
     bool Accepts(const TDbfHandle& t) override {
-        return std::find(numbers_.begin(), numbers_.end(), t.RecNo()) == numbers_.end();
+        return std::find(m_numbers.begin(), m_numbers.end(), t.RecNo()) == m_numbers.end();
     }
 
 private:
-    std::vector<std::int64_t> numbers_;
+    std::vector<std::int64_t> m_numbers;
 };
 
 TEST_F(dbf_CursorTest, ForwardRunsOffTheEndAndPriorComesBack) {

@@ -15,9 +15,9 @@ class dbf_DatasetTest : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        db_.SetDatabaseName(dir_.string());
-        table_.SetDatabase(&db_);
-        table_.SetTableName("data.DBF");
+        m_db.SetDatabaseName(m_dir.string());
+        m_table.SetDatabase(&m_db);
+        m_table.SetTableName("data.DBF");
     }
     // Five records ID 1..5, NAME REC1..REC5.
     void writeTable(std::vector<bool> deleted = {}) {
@@ -27,7 +27,7 @@ protected:
     }
     std::vector<std::int64_t> visible() {
         std::vector<std::int64_t> out;
-        for (table_.First(); !table_.Eof(); table_.Next()) out.push_back(table_.RecNo());
+        for (m_table.First(); !m_table.Eof(); m_table.Next()) out.push_back(m_table.RecNo());
         return out;
     }
     std::string error(const std::function<void()>& f) {
@@ -39,13 +39,13 @@ protected:
         return "";
     }
 
-    TDsDatabase db_;
-    TDsDbfTable table_;
+    TDsDatabase m_db;
+    TDsDbfTable m_table;
 };
 
 TEST_F(dbf_DatasetTest, FileNameFromFolderAndTableName) {
     std::string asked;
-    db_.SetPathResolver([&](const std::string& name) {
+    m_db.SetPathResolver([&](const std::string& name) {
         asked = name;
         return name;
     });
@@ -57,82 +57,82 @@ TEST_F(dbf_DatasetTest, FileNameFromFolderAndTableName) {
                           {"c:\\data", "jidlo", "c:\\data\\jidlo.dbf"},
                           {"", "SLO1005.dbf", "SLO1005.dbf"}};
     for (const Case& c : cases) {
-        db_.SetDatabaseName(c.folder);
-        table_.SetTableName(c.table);
-        EXPECT_EQ(table_.FileName(), c.file) << c.folder;
+        m_db.SetDatabaseName(c.folder);
+        m_table.SetTableName(c.table);
+        EXPECT_EQ(m_table.FileName(), c.file) << c.folder;
         EXPECT_EQ(asked, c.file);
     }
 }
 
 TEST_F(dbf_DatasetTest, OpensTheFileWhateverItsLetterCase) {
     writeTable();
-    table_.Open();
+    m_table.Open();
     EXPECT_EQ(visible(), (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(table_.FieldByName("name").AsString(), "REC5");
-    EXPECT_TRUE(table_.Eof());
+    EXPECT_EQ(m_table.FieldByName("name").AsString(), "REC5");
+    EXPECT_TRUE(m_table.Eof());
 }
 
 TEST_F(dbf_DatasetTest, RefusalsNameTheComponent) {
     TDsDbfTable loose("Dbf7");
     EXPECT_EQ(error([&] { loose.Open(); }), "Dbf7: Missing Database property");
-    loose.SetDatabase(&db_);
+    loose.SetDatabase(&m_db);
     EXPECT_EQ(error([&] { loose.Open(); }), "Dbf7: Missing TableName property");
     TDsDatabase unnamed("DsDatabase2");
-    table_.SetDatabase(&unnamed);
-    EXPECT_EQ(error([&] { table_.Open(); }), "DsDatabase2: Database name missing");
-    table_.SetDatabase(&db_);
-    EXPECT_EQ(error([&] { table_.Open(); }), "Cannot open file");
-    EXPECT_FALSE(table_.Active());
+    m_table.SetDatabase(&unnamed);
+    EXPECT_EQ(error([&] { m_table.Open(); }), "DsDatabase2: Database name missing");
+    m_table.SetDatabase(&m_db);
+    EXPECT_EQ(error([&] { m_table.Open(); }), "Cannot open file");
+    EXPECT_FALSE(m_table.Active());
     writeTable();
-    table_.Open();
-    for (const auto& set : std::vector<std::function<void()>>{[&] { table_.SetTableName("X"); },
-                                                              [&] { table_.SetExclusive(true); },
-                                                              [&] { table_.SetReadOnly(true); },
-                                                              [&] { table_.SetBufferRecords(5); },
-                                                              [&] { table_.SetDatabase(nullptr); }})
+    m_table.Open();
+    for (const auto& set : std::vector<std::function<void()>>{[&] { m_table.SetTableName("X"); },
+                                                              [&] { m_table.SetExclusive(true); },
+                                                              [&] { m_table.SetReadOnly(true); },
+                                                              [&] { m_table.SetBufferRecords(5); },
+                                                              [&] { m_table.SetDatabase(nullptr); }})
         EXPECT_EQ(error(set), "Dbf1: Cannot perform this operation on an open dataset");
-    EXPECT_EQ(error([&] { table_.FieldByName("ID").SetAsInteger(1); }), "Dbf1: Dataset not in edit or insert mode");
-    EXPECT_EQ(error([&] { table_.FieldByName("NOPE"); }), "Dbf1: Field 'NOPE' not found");
+    EXPECT_EQ(error([&] { m_table.FieldByName("ID").SetAsInteger(1); }), "Dbf1: Dataset not in edit or insert mode");
+    EXPECT_EQ(error([&] { m_table.FieldByName("NOPE"); }), "Dbf1: Field 'NOPE' not found");
 }
 
 TEST_F(dbf_DatasetTest, RecordNumbersAndCountIgnoreDeletedAndFiltered) {
     writeTable({true, true, false, false, false});
-    table_.Open();
-    EXPECT_EQ(table_.RecNo(), 3);
-    EXPECT_EQ(table_.RecordCount(), 5);
-    table_.SetFilter("ID>3");
-    table_.SetRecNo(5);
-    table_.SetFiltered(true);  // moves to the first record
-    EXPECT_EQ(table_.RecNo(), 4);
-    EXPECT_EQ(table_.RecordCount(), 5);
+    m_table.Open();
+    EXPECT_EQ(m_table.RecNo(), 3);
+    EXPECT_EQ(m_table.RecordCount(), 5);
+    m_table.SetFilter("ID>3");
+    m_table.SetRecNo(5);
+    m_table.SetFiltered(true);  // moves to the first record
+    EXPECT_EQ(m_table.RecNo(), 4);
+    EXPECT_EQ(m_table.RecordCount(), 5);
     EXPECT_EQ(visible(), (std::vector<std::int64_t>{4, 5}));
-    table_.SetShowDeleted(true);
-    table_.SetFilter("ID<3");
+    m_table.SetShowDeleted(true);
+    m_table.SetFilter("ID<3");
     EXPECT_EQ(visible(), (std::vector<std::int64_t>{1, 2}));
-    table_.Last();
-    table_.Prior();
-    EXPECT_EQ(table_.RecNo(), 1);
-    table_.Prior();
-    EXPECT_TRUE(table_.Bof());
+    m_table.Last();
+    m_table.Prior();
+    EXPECT_EQ(m_table.RecNo(), 1);
+    m_table.Prior();
+    EXPECT_TRUE(m_table.Bof());
 }
 
 TEST_F(dbf_DatasetTest, InvalidFilter) {
     writeTable();
-    table_.SetFilter("ID=1 AND NAME='X'");  // stored on a closed table
-    table_.SetFiltered(true);
-    EXPECT_EQ(error([&] { table_.Open(); }), "Invalid filter expression.");
-    EXPECT_FALSE(table_.Active());
-    table_.SetFiltered(false);
-    table_.Open();
-    table_.SetFilter("(ID=1)OR(ID=4)");
-    table_.SetFiltered(true);
+    m_table.SetFilter("ID=1 AND NAME='X'");  // stored on a closed table
+    m_table.SetFiltered(true);
+    EXPECT_EQ(error([&] { m_table.Open(); }), "Invalid filter expression.");
+    EXPECT_FALSE(m_table.Active());
+    m_table.SetFiltered(false);
+    m_table.Open();
+    m_table.SetFilter("(ID=1)OR(ID=4)");
+    m_table.SetFiltered(true);
     EXPECT_EQ(visible(), (std::vector<std::int64_t>{1, 4}));
-    EXPECT_THROW(table_.SetFilter("ID>"), EFilterError);
-    EXPECT_EQ(table_.Filter(), "(ID=1)OR(ID=4)");  // the properties keep their values
-    EXPECT_TRUE(table_.Filtered());
-    table_.First();
-    EXPECT_TRUE(table_.IsEmpty());  // the refused text passes nothing
-    table_.SetFiltered(false);
+    EXPECT_THROW(m_table.SetFilter("ID>"), EFilterError);
+    EXPECT_EQ(m_table.Filter(), "(ID=1)OR(ID=4)");  // the properties keep their values
+    EXPECT_TRUE(m_table.Filtered());
+    m_table.First();
+    EXPECT_TRUE(m_table.IsEmpty());  // the refused text passes nothing
+    m_table.SetFiltered(false);
     EXPECT_EQ(visible().size(), 5u);
 }
 
@@ -142,106 +142,106 @@ TEST_F(dbf_DatasetTest, DuplicateFieldNamesGetCounters) {
     t.records = {" 1 2 3 4"};
     write("DATA.DBF", BuildDbf(t));
     std::vector<std::string> names;
-    for (const TDsFieldDef& d : table_.FieldDefs()) names.push_back(d.name);  // read while closed
+    for (const TDsFieldDef& d : m_table.FieldDefs()) names.push_back(d.name);  // read while closed
     EXPECT_EQ(names, (std::vector<std::string>{"ID", "id_1", "ID_2", "ID_1_1"}));
-    table_.Open();
-    EXPECT_EQ(table_.FieldByName("ID_2").AsInteger(), 3);
-    EXPECT_EQ(table_.FieldByName("id_1").AsInteger(), 2);
+    m_table.Open();
+    EXPECT_EQ(m_table.FieldByName("ID_2").AsInteger(), 3);
+    EXPECT_EQ(m_table.FieldByName("id_1").AsInteger(), 2);
 }
 
 TEST_F(dbf_DatasetTest, EditingAppendsAtTheEndAndCancels) {
     writeTable();
-    table_.Open();
-    table_.SetRecNo(2);
-    table_.Insert();
-    table_.FieldByName("ID").SetAsInteger(6);
-    table_.FieldByName("NAME").SetAsString("A name longer than ten");
-    table_.Post();
-    EXPECT_EQ(table_.RecNo(), 6);
-    EXPECT_EQ(table_.FieldByName("NAME").AsString(), "A name lon");
-    table_.SetRecNo(3);
-    table_.Edit();
-    table_.FieldByName("NAME").SetAsString("CHANGED");
-    table_.Cancel();
-    EXPECT_EQ(table_.FieldByName("NAME").AsString(), "REC3");
-    table_.Edit();
-    table_.FieldByName("DATUM").SetAsString("2024-02-29");
-    table_.Post();
-    table_.Delete();
-    EXPECT_EQ(table_.RecNo(), 4);  // the next record
-    table_.Close();
-    table_.Open();
+    m_table.Open();
+    m_table.SetRecNo(2);
+    m_table.Insert();
+    m_table.FieldByName("ID").SetAsInteger(6);
+    m_table.FieldByName("NAME").SetAsString("A name longer than ten");
+    m_table.Post();
+    EXPECT_EQ(m_table.RecNo(), 6);
+    EXPECT_EQ(m_table.FieldByName("NAME").AsString(), "A name lon");
+    m_table.SetRecNo(3);
+    m_table.Edit();
+    m_table.FieldByName("NAME").SetAsString("CHANGED");
+    m_table.Cancel();
+    EXPECT_EQ(m_table.FieldByName("NAME").AsString(), "REC3");
+    m_table.Edit();
+    m_table.FieldByName("DATUM").SetAsString("2024-02-29");
+    m_table.Post();
+    m_table.Delete();
+    EXPECT_EQ(m_table.RecNo(), 4);  // the next record
+    m_table.Close();
+    m_table.Open();
     EXPECT_EQ(visible(), (std::vector<std::int64_t>{1, 2, 4, 5, 6}));
-    table_.SetShowDeleted(true);
-    table_.SetRecNo(3);
-    EXPECT_EQ(table_.FieldByName("DATUM").AsString(), "2024-02-29");
+    m_table.SetShowDeleted(true);
+    m_table.SetRecNo(3);
+    EXPECT_EQ(m_table.FieldByName("DATUM").AsString(), "2024-02-29");
 }
 
 TEST_F(dbf_DatasetTest, LocateAndLookup) {
     writeTable();
-    table_.Open();
+    m_table.Open();
     const std::vector<Value> two = {std::int32_t{4}, std::string("REC4")};
-    EXPECT_TRUE(table_.Locate("ID;NAME", two));
-    EXPECT_EQ(table_.RecNo(), 4);
-    EXPECT_FALSE(table_.Locate("ID;NAME", Value(std::int32_t{2})));  // fewer values than fields
-    EXPECT_FALSE(table_.Locate("ID", Value(std::int32_t{9})));
-    EXPECT_EQ(table_.RecNo(), 4);
+    EXPECT_TRUE(m_table.Locate("ID;NAME", two));
+    EXPECT_EQ(m_table.RecNo(), 4);
+    EXPECT_FALSE(m_table.Locate("ID;NAME", Value(std::int32_t{2})));  // fewer values than fields
+    EXPECT_FALSE(m_table.Locate("ID", Value(std::int32_t{9})));
+    EXPECT_EQ(m_table.RecNo(), 4);
     const std::vector<Value> key = {std::string("rec2")};
-    EXPECT_FALSE(table_.Lookup("NAME", key, "ID").has_value());
-    const auto found = table_.Lookup("name", std::vector<Value>{std::string("REC2")}, "ID;NAME");
+    EXPECT_FALSE(m_table.Lookup("NAME", key, "ID").has_value());
+    const auto found = m_table.Lookup("name", std::vector<Value>{std::string("REC2")}, "ID;NAME");
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(*found, (std::vector<Value>{2.0, std::string("REC2")}));
-    EXPECT_EQ(table_.RecNo(), 2);  // Lookup moves the table
+    EXPECT_EQ(m_table.RecNo(), 2);  // Lookup moves the table
 }
 
 // A row being edited is posted before Locate moves, never dropped.
 TEST_F(dbf_DatasetTest, LocatePostsTheEditedRow) {
     writeTable();
-    table_.Open();
-    table_.SetRecNo(1);
-    table_.Edit();
-    table_.FieldByName("NAME").SetAsString("KEPT");
-    EXPECT_TRUE(table_.Locate("ID", Value(std::int32_t{3})));
-    EXPECT_EQ(table_.State(), DataSetState::Browse);
-    EXPECT_TRUE(table_.Locate("NAME", Value(std::string("KEPT"))));
-    EXPECT_EQ(table_.RecNo(), 1);
+    m_table.Open();
+    m_table.SetRecNo(1);
+    m_table.Edit();
+    m_table.FieldByName("NAME").SetAsString("KEPT");
+    EXPECT_TRUE(m_table.Locate("ID", Value(std::int32_t{3})));
+    EXPECT_EQ(m_table.State(), DataSetState::Browse);
+    EXPECT_TRUE(m_table.Locate("NAME", Value(std::string("KEPT"))));
+    EXPECT_EQ(m_table.RecNo(), 1);
 }
 
 TEST_F(dbf_DatasetTest, PackAndEmpty) {
     writeTable({false, true, false, true, false});
-    table_.EmptyTable();  // closed: nothing happens
-    table_.Open();
-    EXPECT_EQ(error([&] { table_.PackTable(); }), "Table is busy");
-    table_.Close();
-    table_.SetExclusive(true);
-    table_.Open();
-    table_.PackTable();
-    EXPECT_EQ(table_.RecordCount(), 3);
-    EXPECT_EQ(table_.FieldByName("ID").AsInteger(), 1);
-    table_.EmptyTable();
-    EXPECT_TRUE(table_.IsEmpty());
-    EXPECT_EQ(table_.RecordCount(), 0);
+    m_table.EmptyTable();  // closed: nothing happens
+    m_table.Open();
+    EXPECT_EQ(error([&] { m_table.PackTable(); }), "Table is busy");
+    m_table.Close();
+    m_table.SetExclusive(true);
+    m_table.Open();
+    m_table.PackTable();
+    EXPECT_EQ(m_table.RecordCount(), 3);
+    EXPECT_EQ(m_table.FieldByName("ID").AsInteger(), 1);
+    m_table.EmptyTable();
+    EXPECT_TRUE(m_table.IsEmpty());
+    EXPECT_EQ(m_table.RecordCount(), 0);
 }
 
 TEST_F(dbf_DatasetTest, FolderComponentOwnsItsTables) {
     writeTable();
     write("OTHER.DBF", BuildDbf(SmallTable(2)));
     TDsDbfTable other("Dbf2");
-    other.SetDatabase(&db_);
+    other.SetDatabase(&m_db);
     other.SetTableName("OTHER");
-    db_.SetExclusive(true);
-    table_.SetExclusive(false);
-    EXPECT_TRUE(table_.Exclusive());  // the folder's Exclusive wins
-    table_.Open();
+    m_db.SetExclusive(true);
+    m_table.SetExclusive(false);
+    EXPECT_TRUE(m_table.Exclusive());  // the folder's Exclusive wins
+    m_table.Open();
     other.Open();
-    EXPECT_TRUE(db_.Connected());
-    db_.Close();
-    EXPECT_FALSE(table_.Active());
+    EXPECT_TRUE(m_db.Connected());
+    m_db.Close();
+    EXPECT_FALSE(m_table.Active());
     EXPECT_FALSE(other.Active());
-    table_.Open();  // connects again
-    EXPECT_TRUE(db_.Connected());
-    db_.SetReadOnly(true);  // a change disconnects
-    EXPECT_FALSE(table_.Active());
+    m_table.Open();  // connects again
+    EXPECT_TRUE(m_db.Connected());
+    m_db.SetReadOnly(true);  // a change disconnects
+    EXPECT_FALSE(m_table.Active());
     {
         TDsDatabase gone("DsDatabase3");
         other.SetDatabase(&gone);
@@ -252,15 +252,15 @@ TEST_F(dbf_DatasetTest, FolderComponentOwnsItsTables) {
 TEST_F(dbf_DatasetTest, MemoFieldsReadTheirText) {
     for (const char* ext : {".dbf", ".fpt"})
         write(std::string("pydbf_vfp_memo") + ext, ReadAll(kFixtures / (std::string("pydbf_vfp_memo") + ext)));
-    table_.SetTableName("PYDBF_VFP_MEMO.DBF");
-    table_.Open();
-    EXPECT_EQ(table_.FieldByName("POZN").AsString(), "Pozn\xE1mka prvn\xED");
-    EXPECT_EQ(table_.FieldByName("CISLO").AsInteger(), 1);
-    EXPECT_EQ(table_.FieldByName("CENA").AsFloat(), 2.5);
-    table_.Next();
-    EXPECT_TRUE(table_.FieldByName("POZN").IsNull());
-    table_.Edit();
-    EXPECT_EQ(error([&] { table_.FieldByName("POZN").SetAsString("x"); }), "Dbf1: Field 'POZN' cannot be modified");
+    m_table.SetTableName("PYDBF_VFP_MEMO.DBF");
+    m_table.Open();
+    EXPECT_EQ(m_table.FieldByName("POZN").AsString(), "Pozn\xE1mka prvn\xED");
+    EXPECT_EQ(m_table.FieldByName("CISLO").AsInteger(), 1);
+    EXPECT_EQ(m_table.FieldByName("CENA").AsFloat(), 2.5);
+    m_table.Next();
+    EXPECT_TRUE(m_table.FieldByName("POZN").IsNull());
+    m_table.Edit();
+    EXPECT_EQ(error([&] { m_table.FieldByName("POZN").SetAsString("x"); }), "Dbf1: Field 'POZN' cannot be modified");
 }
 
 }  // namespace

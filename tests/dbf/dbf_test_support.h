@@ -56,17 +56,17 @@ protected:
     void SetUp() override {
         std::string tmpl = (std::filesystem::temp_directory_path() / "dbf_test_XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        m_dir = tmpl;
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     std::string write(const std::string& name, const std::string& bytes) {
-        const auto p = dir_ / name;
+        const auto p = m_dir / name;
         WriteAll(p, bytes);
         return p.string();
     }
 
-    std::filesystem::path dir_;
+    std::filesystem::path m_dir;
 };
 
 // Three-field record: ID N(5), NAME C(10), DATE D.

@@ -90,7 +90,7 @@ TEST_F(dbf_MemoTest, ValuesByLevel) {
                 << c.what;
             EXPECT_EQ(got, c.value.empty() ? 0 : c.value.size() - 1) << c.what;
         }
-        std::filesystem::remove(dir_ / c.memoName);
+        std::filesystem::remove(m_dir / c.memoName);
     }
 }
 

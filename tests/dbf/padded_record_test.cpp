@@ -25,63 +25,63 @@ class dbf_PaddedRecordTest : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        db_.SetDatabaseName(dir_.string());
-        table_.SetDatabase(&db_);
-        table_.SetTableName("CIZI.DBF");
+        m_db.SetDatabaseName(m_dir.string());
+        m_table.SetDatabase(&m_db);
+        m_table.SetTableName("CIZI.DBF");
         write("CIZI.DBF", paddedTable({"    1Novak     ", "    2Svoboda   "}));
     }
     std::vector<std::string> names() {
         std::vector<std::string> out;
-        for (table_.First(); !table_.Eof(); table_.Next())
-            out.push_back(std::to_string(table_.FieldByName("ID").AsInteger()) + " " +
-                          table_.FieldByName("NAME").AsString());
+        for (m_table.First(); !m_table.Eof(); m_table.Next())
+            out.push_back(std::to_string(m_table.FieldByName("ID").AsInteger()) + " " +
+                          m_table.FieldByName("NAME").AsString());
         return out;
     }
 
-    TDsDatabase db_;
-    TDsDbfTable table_;
+    TDsDatabase m_db;
+    TDsDbfTable m_table;
 };
 
 TEST_F(dbf_PaddedRecordTest, OpensReadsAndAppendsWithTheHeadersLength) {
     const std::size_t length = 1 + 5 + 10 + kPad;
-    const std::size_t headerLength = ReadAll(dir_ / "CIZI.DBF").size() - 2 * length - 1;
-    table_.Open();
-    ASSERT_EQ(table_.Handle()->RecordLength(), length);
+    const std::size_t headerLength = ReadAll(m_dir / "CIZI.DBF").size() - 2 * length - 1;
+    m_table.Open();
+    ASSERT_EQ(m_table.Handle()->RecordLength(), length);
     EXPECT_EQ(names(), (std::vector<std::string>{"1 Novak", "2 Svoboda"}));
 
-    table_.Append();
-    table_.FieldByName("ID").SetAsInteger(3);
-    table_.FieldByName("NAME").SetAsString("Dvorak");
-    table_.Post();
-    table_.First();
-    table_.Edit();
-    table_.FieldByName("NAME").SetAsString("Novakova");
-    table_.Post();
-    table_.Close();
+    m_table.Append();
+    m_table.FieldByName("ID").SetAsInteger(3);
+    m_table.FieldByName("NAME").SetAsString("Dvorak");
+    m_table.Post();
+    m_table.First();
+    m_table.Edit();
+    m_table.FieldByName("NAME").SetAsString("Novakova");
+    m_table.Post();
+    m_table.Close();
 
     // Every record keeps its place: the old ones their padding, the new one a blank tail.
-    const std::string bytes = ReadAll(dir_ / "CIZI.DBF");
+    const std::string bytes = ReadAll(m_dir / "CIZI.DBF");
     ASSERT_EQ(bytes.size(), headerLength + 3 * length + 1);
     EXPECT_EQ(bytes.substr(headerLength, length), " " + std::string("    1Novakova  #####"));
     EXPECT_EQ(bytes.substr(headerLength + length, length), " " + std::string("    2Svoboda   #####"));
     EXPECT_EQ(bytes.substr(headerLength + 2 * length, length), " " + std::string("    3Dvorak         "));
     EXPECT_EQ(bytes.back(), '\x1A');
 
-    table_.Open();
+    m_table.Open();
     EXPECT_EQ(names(), (std::vector<std::string>{"1 Novakova", "2 Svoboda", "3 Dvorak"}));
-    EXPECT_EQ(table_.RecordCount(), 3);
+    EXPECT_EQ(m_table.RecordCount(), 3);
 }
 
 TEST_F(dbf_PaddedRecordTest, PackKeepsTheRecordLength) {
-    table_.SetExclusive(true);
-    table_.Open();
-    table_.First();
-    table_.Delete();
-    table_.PackTable();
+    m_table.SetExclusive(true);
+    m_table.Open();
+    m_table.First();
+    m_table.Delete();
+    m_table.PackTable();
     EXPECT_EQ(names(), (std::vector<std::string>{"2 Svoboda"}));
-    EXPECT_EQ(table_.Handle()->RecordLength(), 1u + 5 + 10 + kPad);
-    table_.Close();
-    table_.Open();
+    EXPECT_EQ(m_table.Handle()->RecordLength(), 1u + 5 + 10 + kPad);
+    m_table.Close();
+    m_table.Open();
     EXPECT_EQ(names(), (std::vector<std::string>{"2 Svoboda"}));
 }
 

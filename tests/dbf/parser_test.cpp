@@ -39,28 +39,28 @@ protected:
             t.records.push_back(pad(r.id, 3, true) + pad(r.kc, 10, true) + pad(r.jmeno, 20) + pad(r.a, 3, true) +
                                 pad(r.b, 3, true) + pad(r.x, 5, true) + pad(r.datum, 8) + pad(r.ok, 1) + pad(r.pos, 5) +
                                 pad(r.vs, 10) + r.cislo);
-        ASSERT_EQ(DbfOpenTable(write("t.dbf", BuildDbf(t)), true, false, h_), Result::Ok);
+        ASSERT_EQ(DbfOpenTable(write("t.dbf", BuildDbf(t)), true, false, m_h), Result::Ok);
     }
 
     // The record numbers the filter passes, "error" when setting it fails, "zero" when a move
     // divides by zero.
     std::string passing(const std::string& text, std::uint8_t options) {
         try {
-            DbfSetFilter(h_.get(), text, options);
+            DbfSetFilter(m_h.get(), text, options);
         } catch (const EFilterError& e) {
             EXPECT_STREQ(e.what(), "Invalid filter expression.");
             return "error";
         }
         std::string out;
         try {
-            for (h_->First(); h_->Next() == Result::Ok;) out += (out.empty() ? "" : ",") + std::to_string(h_->RecNo());
+            for (m_h->First(); m_h->Next() == Result::Ok;) out += (out.empty() ? "" : ",") + std::to_string(m_h->RecNo());
         } catch (const EZeroDivide&) {
             return "zero";
         }
         return out;
     }
 
-    std::unique_ptr<TDbfHandle> h_;
+    std::unique_ptr<TDbfHandle> m_h;
 };
 
 TEST_F(dbf_FilterTest, CasesOfTheLanguage) {
@@ -152,24 +152,24 @@ TEST_F(dbf_FilterTest, CasesOfTheLanguage) {
 }
 
 TEST_F(dbf_FilterTest, RefusedTextStaysAndRejectsEveryRecordUntilCleared) {
-    EXPECT_THROW(DbfSetFilter(h_.get(), "A=1 AND B=2"), EFilterError);
-    EXPECT_EQ(h_->FilterText(), "A=1 AND B=2");
-    ASSERT_EQ(h_->First(), Result::Ok);
-    EXPECT_EQ(h_->Next(), Result::EndOfFile);
-    ASSERT_EQ(DbfClearFilter(h_.get()), Result::Ok);
-    ASSERT_EQ(h_->First(), Result::Ok);
-    EXPECT_EQ(h_->Next(), Result::Ok);
+    EXPECT_THROW(DbfSetFilter(m_h.get(), "A=1 AND B=2"), EFilterError);
+    EXPECT_EQ(m_h->FilterText(), "A=1 AND B=2");
+    ASSERT_EQ(m_h->First(), Result::Ok);
+    EXPECT_EQ(m_h->Next(), Result::EndOfFile);
+    ASSERT_EQ(DbfClearFilter(m_h.get()), Result::Ok);
+    ASSERT_EQ(m_h->First(), Result::Ok);
+    EXPECT_EQ(m_h->Next(), Result::Ok);
 }
 
 TEST_F(dbf_FilterTest, FilteredMovesKeepRecordNumbersAndCount) {
-    DbfSetFilter(h_.get(), "kc>0");
-    ASSERT_EQ(h_->Last(), Result::Ok);
-    ASSERT_EQ(h_->Prior(), Result::Ok);
-    EXPECT_EQ(h_->RecNo(), 1);
-    EXPECT_EQ(h_->Prior(), Result::BeginOfFile);
-    h_->SetRecNo(3);
-    EXPECT_EQ(h_->GetCurrent(), Result::EndOfFile);  // rejected by the filter
-    EXPECT_EQ(h_->RecordCount(), 5u);
+    DbfSetFilter(m_h.get(), "kc>0");
+    ASSERT_EQ(m_h->Last(), Result::Ok);
+    ASSERT_EQ(m_h->Prior(), Result::Ok);
+    EXPECT_EQ(m_h->RecNo(), 1);
+    EXPECT_EQ(m_h->Prior(), Result::BeginOfFile);
+    m_h->SetRecNo(3);
+    EXPECT_EQ(m_h->GetCurrent(), Result::EndOfFile);  // rejected by the filter
+    EXPECT_EQ(m_h->RecordCount(), 5u);
 }
 
 TEST(dbf_Ansi, CzechOrderAndCase) {

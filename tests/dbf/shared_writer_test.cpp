@@ -26,7 +26,7 @@ protected:
     void appendElsewhere(Writer how) {
         if (how == Writer::SecondHandle) {
             std::unique_ptr<TDbfHandle> other;
-            ASSERT_EQ(DbfOpenTable(path_, false, false, other), Result::Ok);
+            ASSERT_EQ(DbfOpenTable(m_path, false, false, other), Result::Ok);
             for (int id : {4, 5}) {
                 std::vector<char> rec(other->RecordLength());
                 ASSERT_EQ(other->InitRecord(rec), Result::Ok);
@@ -38,7 +38,7 @@ protected:
         }
         // Written as a program of its own would: the records at the end, then the count.
         const TableSpec more = SmallTable(5);
-        std::string bytes = ReadAll(path_);
+        std::string bytes = ReadAll(m_path);
         const std::size_t length = more.records[0].size() + 1;
         const std::size_t end = bytes.size() - 1;  // over the 0x1A marker
         bytes.resize(end);
@@ -47,12 +47,12 @@ protected:
         const std::uint32_t count = 5;
         std::memcpy(bytes.data() + 4, &count, 4);
         ASSERT_EQ(bytes.size(), end + 2 * length + 1);
-        WriteAll(path_, bytes);
+        WriteAll(m_path, bytes);
     }
 
     std::vector<std::string> namesInFile() {
         std::unique_ptr<TDbfHandle> fresh;
-        EXPECT_EQ(DbfOpenTable(path_, true, false, fresh), Result::Ok);
+        EXPECT_EQ(DbfOpenTable(m_path, true, false, fresh), Result::Ok);
         std::vector<std::string> out;
         if (!fresh) return out;
         Value v;
@@ -63,7 +63,7 @@ protected:
         return out;
     }
 
-    std::string path_;
+    std::string m_path;
 };
 
 TEST_F(dbf_SharedWriterTest, AnUpdateKeepsTheRecordsAnotherProgramAppended) {
@@ -79,7 +79,7 @@ TEST_F(dbf_SharedWriterTest, AnUpdateKeepsTheRecordsAnotherProgramAppended) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        path_ = write("shared.dbf", BuildDbf(SmallTable(3)));
+        m_path = write("shared.dbf", BuildDbf(SmallTable(3)));
         OpenOptions o;
         o.Today = [] { return *MakeDate(2024, 3, 15); };
 
@@ -87,7 +87,7 @@ TEST_F(dbf_SharedWriterTest, AnUpdateKeepsTheRecordsAnotherProgramAppended) {
         TDsDatabase db;
         TDsDbfTable table;
         if (c.throughDataset) {
-            db.SetDatabaseName(dir_.string());
+            db.SetDatabaseName(m_dir.string());
             table.SetDatabase(&db);
             table.SetTableName("shared.dbf");
             table.Open();
@@ -95,14 +95,14 @@ TEST_F(dbf_SharedWriterTest, AnUpdateKeepsTheRecordsAnotherProgramAppended) {
             table.Next();
             ASSERT_EQ(table.RecNo(), 2);
         } else {
-            ASSERT_EQ(DbfOpenTable(path_, false, false, ours, &o), Result::Ok);
+            ASSERT_EQ(DbfOpenTable(m_path, false, false, ours, &o), Result::Ok);
             ASSERT_EQ(ours->Next(), Result::Ok);
             ASSERT_EQ(ours->Next(), Result::Ok);
         }
 
         appendElsewhere(c.writer);
         if (HasFatalFailure()) return;
-        const std::string before = ReadAll(path_);
+        const std::string before = ReadAll(m_path);
         ASSERT_EQ(countInFile(before), 5u);
 
         if (c.throughDataset) {
@@ -116,7 +116,7 @@ TEST_F(dbf_SharedWriterTest, AnUpdateKeepsTheRecordsAnotherProgramAppended) {
             ASSERT_EQ(ours->UpdateRecord(rec), Result::Ok);
         }
 
-        const std::string after = ReadAll(path_);
+        const std::string after = ReadAll(m_path);
         EXPECT_EQ(countInFile(after), 5u) << "the other program's records stay counted";
         EXPECT_EQ(namesInFile(), (std::vector<std::string>{"REC1", "CHANGED", "REC3", c.writer == Writer::RawFile ? "REC4" : "OTHER4",
                                                            c.writer == Writer::RawFile ? "REC5" : "OTHER5"}));

@@ -17,31 +17,31 @@ namespace {
 
 class dbf_TableTest : public TempDirTest {
 protected:
-    std::string path_;
-    std::unique_ptr<TDbfHandle> h_;
+    std::string m_path;
+    std::unique_ptr<TDbfHandle> m_h;
 
     // Writes date the header 15 March 2024.
     static constexpr char kWriteDate[] = "\x7C\x03\x0F";
 
     Result create(const TableSpec& t, bool readOnly = false, bool exclusive = true) {
-        path_ = write("t.dbf", BuildDbf(t));
+        m_path = write("t.dbf", BuildDbf(t));
         OpenOptions o;
         o.Today = [] { return *MakeDate(2024, 3, 15); };
-        return DbfOpenTable(path_, readOnly, exclusive, h_, &o);
+        return DbfOpenTable(m_path, readOnly, exclusive, m_h, &o);
     }
     std::vector<char> record(int id, const std::string& name) {
-        std::vector<char> rec(h_->RecordLength());
-        EXPECT_EQ(h_->InitRecord(rec), Result::Ok);
-        EXPECT_EQ(h_->SetField(1, rec, std::int32_t{id}), Result::Ok);
-        EXPECT_EQ(h_->SetField(2, rec, name), Result::Ok);
+        std::vector<char> rec(m_h->RecordLength());
+        EXPECT_EQ(m_h->InitRecord(rec), Result::Ok);
+        EXPECT_EQ(m_h->SetField(1, rec, std::int32_t{id}), Result::Ok);
+        EXPECT_EQ(m_h->SetField(2, rec, name), Result::Ok);
         return rec;
     }
     std::vector<double> ids() {
         std::vector<double> out;
-        h_->First();
+        m_h->First();
         Value v;
-        while (h_->Next() == Result::Ok) {
-            h_->GetField(1, {}, v);
+        while (m_h->Next() == Result::Ok) {
+            m_h->GetField(1, {}, v);
             out.push_back(std::get<double>(v));
         }
         return out;
@@ -53,31 +53,31 @@ class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
         ::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit r = old_;
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit r = m_old;
         r.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &r);
     }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
 
 private:
-    rlimit old_{};
+    rlimit m_old{};
 };
 
 TEST_F(dbf_TableTest, OpenFailures) {
     std::unique_ptr<TDbfHandle> h;
-    EXPECT_EQ(DbfOpenTable((dir_ / "missing.dbf").string(), true, false, h), Result::CannotOpenFile);
+    EXPECT_EQ(DbfOpenTable((m_dir / "missing.dbf").string(), true, false, h), Result::CannotOpenFile);
     EXPECT_EQ(h, nullptr);
     std::string bad = BuildDbf(SmallTable(1));
     bad[0] = 0x31;
     EXPECT_EQ(DbfOpenTable(write("bad.dbf", bad), true, false, h), Result::InvalidDatabaseFile);
     ASSERT_EQ(create(SmallTable(1)), Result::Ok);
-    EXPECT_EQ(DbfOpenTable(path_, true, false, h_), Result::InvalidHandle);  // variable already holds a table
-    EXPECT_NE(h_, nullptr);
+    EXPECT_EQ(DbfOpenTable(m_path, true, false, m_h), Result::InvalidHandle);  // variable already holds a table
+    EXPECT_NE(m_h, nullptr);
 }
 
 TEST_F(dbf_TableTest, ExclusiveOpenKeepsOtherHandlesOut) {
-    path_ = write("t.dbf", BuildDbf(SmallTable(1)));
+    m_path = write("t.dbf", BuildDbf(SmallTable(1)));
     struct Case {
         bool firstExclusive, secondExclusive;
         Result second;
@@ -88,13 +88,13 @@ TEST_F(dbf_TableTest, ExclusiveOpenKeepsOtherHandlesOut) {
                           {false, false, Result::Ok}};
     for (const Case& c : cases) {
         std::unique_ptr<TDbfHandle> a, b;
-        ASSERT_EQ(DbfOpenTable(path_, false, c.firstExclusive, a), Result::Ok);
-        EXPECT_EQ(DbfOpenTable(path_, true, c.secondExclusive, b), c.second);
+        ASSERT_EQ(DbfOpenTable(m_path, false, c.firstExclusive, a), Result::Ok);
+        EXPECT_EQ(DbfOpenTable(m_path, true, c.secondExclusive, b), c.second);
         ASSERT_EQ(DbfCloseTable(a), Result::Ok);
         EXPECT_EQ(a, nullptr);
     }
     std::unique_ptr<TDbfHandle> again;
-    EXPECT_EQ(DbfOpenTable(path_, false, true, again), Result::Ok);  // the lock went with the close
+    EXPECT_EQ(DbfOpenTable(m_path, false, true, again), Result::Ok);  // the lock went with the close
 }
 
 TEST_F(dbf_TableTest, AppendAfterThreeRecordsWritesMarkerAndCount) {
@@ -105,26 +105,26 @@ TEST_F(dbf_TableTest, AppendAfterThreeRecordsWritesMarkerAndCount) {
     t.date[1] = 2;
     t.date[2] = 3;
     ASSERT_EQ(create(t), Result::Ok);
-    ASSERT_EQ(h_->header().headerLength(), 97);
-    ASSERT_EQ(h_->RecordLength(), 50);
-    ASSERT_EQ(h_->AppendRecord(record(4, "FOUR")), Result::Ok);
-    const std::string bytes = ReadAll(path_);
+    ASSERT_EQ(m_h->header().headerLength(), 97);
+    ASSERT_EQ(m_h->RecordLength(), 50);
+    ASSERT_EQ(m_h->AppendRecord(record(4, "FOUR")), Result::Ok);
+    const std::string bytes = ReadAll(m_path);
     ASSERT_EQ(bytes.size(), 298u);
     EXPECT_EQ(bytes[297], '\x1A');
     EXPECT_EQ(bytes.substr(1, 3), kWriteDate);  // not the date read at open
     EXPECT_EQ(bytes.substr(4, 4), std::string("\x04\0\0\0", 4));
-    EXPECT_EQ(h_->RecNo(), 4);
+    EXPECT_EQ(m_h->RecNo(), 4);
     Value v;
-    ASSERT_EQ(h_->GetField(2, {}, v), Result::Ok);  // the new record is current
+    ASSERT_EQ(m_h->GetField(2, {}, v), Result::Ok);  // the new record is current
     EXPECT_EQ(v, Value(std::string("FOUR")));
 }
 
 TEST_F(dbf_TableTest, AppendToEmptyTable) {
     ASSERT_EQ(create(SmallTable(0)), Result::Ok);
     const auto rec = record(7, "SEVEN");
-    ASSERT_EQ(DbfAppendRecord(h_.get(), rec), Result::Ok);
-    const std::string bytes = ReadAll(path_);
-    const std::size_t hl = h_->header().headerLength();
+    ASSERT_EQ(DbfAppendRecord(m_h.get(), rec), Result::Ok);
+    const std::string bytes = ReadAll(m_path);
+    const std::size_t hl = m_h->header().headerLength();
     ASSERT_EQ(bytes.size(), hl + rec.size() + 1);
     EXPECT_EQ(bytes.substr(hl, rec.size()), std::string(rec.begin(), rec.end()));
     EXPECT_EQ(bytes.back(), '\x1A');
@@ -135,105 +135,105 @@ TEST_F(dbf_TableTest, AppendToEmptyTable) {
 TEST_F(dbf_TableTest, AppendReportsWritesThatFail) {
     ASSERT_EQ(create(SmallTable(2)), Result::Ok);
     const auto rec = record(3, "THREE");
-    const std::size_t size = ReadAll(path_).size() - 1;  // without the marker
+    const std::size_t size = ReadAll(m_path).size() - 1;  // without the marker
     {
         FileSizeLimit limit(size + rec.size() - 1);  // the record itself cannot be written
-        EXPECT_EQ(h_->AppendRecord(rec), Result::CannotWriteFile);
+        EXPECT_EQ(m_h->AppendRecord(rec), Result::CannotWriteFile);
     }
-    EXPECT_EQ(h_->RecordCount(), 2u);
+    EXPECT_EQ(m_h->RecordCount(), 2u);
     EXPECT_EQ(ids(), (std::vector<double>{1, 2}));
     {
         FileSizeLimit limit(size + rec.size());  // the record fits, the marker does not
-        EXPECT_EQ(h_->AppendRecord(rec), Result::CannotWriteFile);
+        EXPECT_EQ(m_h->AppendRecord(rec), Result::CannotWriteFile);
     }
-    EXPECT_EQ(h_->RecordCount(), 3u);  // the record and the header were written
-    h_.reset();
-    ASSERT_EQ(DbfOpenTable(path_, true, false, h_), Result::Ok);
+    EXPECT_EQ(m_h->RecordCount(), 3u);  // the record and the header were written
+    m_h.reset();
+    ASSERT_EQ(DbfOpenTable(m_path, true, false, m_h), Result::Ok);
     EXPECT_EQ(ids(), (std::vector<double>{1, 2, 3}));
 }
 
 TEST_F(dbf_TableTest, WritesOnReadOnlyTableRefusedAndNothingChanges) {
     ASSERT_EQ(create(SmallTable(3), true, true), Result::Ok);
-    const std::string before = ReadAll(path_);
-    std::vector<char> rec(h_->RecordLength(), ' ');
-    ASSERT_EQ(h_->Next(), Result::Ok);
+    const std::string before = ReadAll(m_path);
+    std::vector<char> rec(m_h->RecordLength(), ' ');
+    ASSERT_EQ(m_h->Next(), Result::Ok);
     const std::pair<const char*, std::function<Result()>> calls[] = {
-        {"append", [&] { return h_->AppendRecord(rec); }},
-        {"update", [&] { return h_->UpdateRecord(rec); }},
-        {"delete", [&] { return h_->DeleteRecord(); }},
-        {"pack", [&] { return h_->PackTable(); }},
-        {"empty", [&] { return h_->EmptyTable(); }},
+        {"append", [&] { return m_h->AppendRecord(rec); }},
+        {"update", [&] { return m_h->UpdateRecord(rec); }},
+        {"delete", [&] { return m_h->DeleteRecord(); }},
+        {"pack", [&] { return m_h->PackTable(); }},
+        {"empty", [&] { return m_h->EmptyTable(); }},
     };
     for (const auto& [what, call] : calls) EXPECT_EQ(call(), Result::TableIsReadOnly) << what;
-    EXPECT_EQ(ReadAll(path_), before);
+    EXPECT_EQ(ReadAll(m_path), before);
 }
 
 TEST_F(dbf_TableTest, UpdateRewritesCurrentRecordAndCache) {
     ASSERT_EQ(create(SmallTable(3)), Result::Ok);
-    std::vector<char> rec(h_->RecordLength());
-    ASSERT_EQ(h_->Next(), Result::Ok);
-    ASSERT_EQ(h_->Next(rec), Result::Ok);
-    ASSERT_EQ(h_->SetField(2, rec, std::string("CHANGED")), Result::Ok);
-    ASSERT_EQ(h_->UpdateRecord(rec), Result::Ok);
+    std::vector<char> rec(m_h->RecordLength());
+    ASSERT_EQ(m_h->Next(), Result::Ok);
+    ASSERT_EQ(m_h->Next(rec), Result::Ok);
+    ASSERT_EQ(m_h->SetField(2, rec, std::string("CHANGED")), Result::Ok);
+    ASSERT_EQ(m_h->UpdateRecord(rec), Result::Ok);
     Value v;
-    ASSERT_EQ(h_->GetField(2, {}, v), Result::Ok);
+    ASSERT_EQ(m_h->GetField(2, {}, v), Result::Ok);
     EXPECT_EQ(v, Value(std::string("CHANGED")));
-    const std::string bytes = ReadAll(path_);
-    EXPECT_EQ(bytes.substr(h_->header().recordOffset(2), rec.size()), std::string(rec.begin(), rec.end()));
+    const std::string bytes = ReadAll(m_path);
+    EXPECT_EQ(bytes.substr(m_h->header().recordOffset(2), rec.size()), std::string(rec.begin(), rec.end()));
     EXPECT_EQ(bytes.substr(1, 3), kWriteDate);
 }
 
 TEST_F(dbf_TableTest, DeleteChangesOnlyTheFlagByteAndTheDate) {
     ASSERT_EQ(create(SmallTable(3)), Result::Ok);
-    std::string before = ReadAll(path_);
+    std::string before = ReadAll(m_path);
     before.replace(1, 3, kWriteDate);
-    ASSERT_EQ(h_->Next(), Result::Ok);
-    ASSERT_EQ(h_->Next(), Result::Ok);
-    ASSERT_EQ(DbfDeleteRecord(h_.get()), Result::Ok);
+    ASSERT_EQ(m_h->Next(), Result::Ok);
+    ASSERT_EQ(m_h->Next(), Result::Ok);
+    ASSERT_EQ(DbfDeleteRecord(m_h.get()), Result::Ok);
     std::string expected = before;
-    expected[static_cast<std::size_t>(h_->header().recordOffset(2))] = '*';
-    EXPECT_EQ(ReadAll(path_), expected);
+    expected[static_cast<std::size_t>(m_h->header().recordOffset(2))] = '*';
+    EXPECT_EQ(ReadAll(m_path), expected);
     EXPECT_EQ(ids(), (std::vector<double>{1, 3}));
-    h_->SetRecNo(2);
-    EXPECT_EQ(h_->GetCurrent(), Result::DeletedRecord);  // the cache saw the flag too
-    ASSERT_EQ(h_->UndeleteRecord(), Result::Ok);
-    EXPECT_EQ(ReadAll(path_), before);
+    m_h->SetRecNo(2);
+    EXPECT_EQ(m_h->GetCurrent(), Result::DeletedRecord);  // the cache saw the flag too
+    ASSERT_EQ(m_h->UndeleteRecord(), Result::Ok);
+    EXPECT_EQ(ReadAll(m_path), before);
 }
 
 TEST_F(dbf_TableTest, UpdateAndDeleteOutsideTheRecordsAreRefused) {
     ASSERT_EQ(create(SmallTable(2)), Result::Ok);
-    const std::string before = ReadAll(path_);
-    std::vector<char> rec(h_->RecordLength(), 'X');
+    const std::string before = ReadAll(m_path);
+    std::vector<char> rec(m_h->RecordLength(), 'X');
     for (std::int64_t n : {0, 3, -1, 100}) {
-        h_->SetRecNo(n);
-        EXPECT_EQ(h_->UpdateRecord(rec), Result::NotACurrentRecord) << n;
-        EXPECT_EQ(h_->DeleteRecord(), Result::NotACurrentRecord) << n;
+        m_h->SetRecNo(n);
+        EXPECT_EQ(m_h->UpdateRecord(rec), Result::NotACurrentRecord) << n;
+        EXPECT_EQ(m_h->DeleteRecord(), Result::NotACurrentRecord) << n;
     }
-    EXPECT_EQ(ReadAll(path_), before);
+    EXPECT_EQ(ReadAll(m_path), before);
 }
 
 TEST_F(dbf_TableTest, PackKeepsLiveRecordsInOrder) {
     TableSpec t = SmallTable(5);
     t.deleted = {false, true, false, true, false};
     ASSERT_EQ(create(t), Result::Ok);
-    ASSERT_EQ(h_->Next(), Result::Ok);
-    ASSERT_EQ(DbfPackTable(h_.get()), Result::Ok);
-    EXPECT_EQ(h_->RecordCount(), 3u);
-    EXPECT_EQ(h_->RecNo(), 0);
-    EXPECT_EQ(h_->cacheCount(), 0);
-    const std::string bytes = ReadAll(path_);
-    EXPECT_EQ(bytes.size(), h_->header().headerLength() + 3u * h_->RecordLength() + 1);
+    ASSERT_EQ(m_h->Next(), Result::Ok);
+    ASSERT_EQ(DbfPackTable(m_h.get()), Result::Ok);
+    EXPECT_EQ(m_h->RecordCount(), 3u);
+    EXPECT_EQ(m_h->RecNo(), 0);
+    EXPECT_EQ(m_h->cacheCount(), 0);
+    const std::string bytes = ReadAll(m_path);
+    EXPECT_EQ(bytes.size(), m_h->header().headerLength() + 3u * m_h->RecordLength() + 1);
     EXPECT_EQ(bytes.back(), '\x1A');
     EXPECT_EQ(bytes.substr(1, 3), kWriteDate);
     EXPECT_EQ(static_cast<unsigned char>(bytes[4]), 3);
     EXPECT_EQ(ids(), (std::vector<double>{1, 3, 5}));
     // The handle keeps working on the packed file, and still holds it exclusively.
-    ASSERT_EQ(h_->AppendRecord(record(6, "SIX")), Result::Ok);
+    ASSERT_EQ(m_h->AppendRecord(record(6, "SIX")), Result::Ok);
     EXPECT_EQ(ids(), (std::vector<double>{1, 3, 5, 6}));
     std::unique_ptr<TDbfHandle> other;
-    EXPECT_EQ(DbfOpenTable(path_, true, false, other), Result::CannotOpenFile);
-    h_.reset();
-    ASSERT_EQ(DbfOpenTable(path_, true, false, h_), Result::Ok);
+    EXPECT_EQ(DbfOpenTable(m_path, true, false, other), Result::CannotOpenFile);
+    m_h.reset();
+    ASSERT_EQ(DbfOpenTable(m_path, true, false, m_h), Result::Ok);
     EXPECT_EQ(ids(), (std::vector<double>{1, 3, 5, 6}));
 }
 
@@ -242,11 +242,11 @@ TEST_F(dbf_TableTest, PackTakesOnlyCountedRecords) {
     std::string bytes = BuildDbf(t);
     bytes.pop_back();                                  // no marker
     bytes += " " + std::string(23, 'Z') + "\x1A";      // an uncounted record after the last one
-    path_ = write("t.dbf", bytes);
-    ASSERT_EQ(DbfOpenTable(path_, false, true, h_), Result::Ok);
-    ASSERT_EQ(h_->PackTable(), Result::Ok);
-    EXPECT_EQ(h_->RecordCount(), 3u);
-    EXPECT_EQ(ReadAll(path_).size(), h_->header().headerLength() + 3u * h_->RecordLength() + 1);
+    m_path = write("t.dbf", bytes);
+    ASSERT_EQ(DbfOpenTable(m_path, false, true, m_h), Result::Ok);
+    ASSERT_EQ(m_h->PackTable(), Result::Ok);
+    EXPECT_EQ(m_h->RecordCount(), 3u);
+    EXPECT_EQ(ReadAll(m_path).size(), m_h->header().headerLength() + 3u * m_h->RecordLength() + 1);
 }
 
 TEST_F(dbf_TableTest, PackNeedsExclusiveAndLeavesTheTableWhenItFails) {
@@ -254,43 +254,43 @@ TEST_F(dbf_TableTest, PackNeedsExclusiveAndLeavesTheTableWhenItFails) {
     t.deleted.assign(50, false);
     t.deleted[0] = true;
     ASSERT_EQ(create(t, false, false), Result::Ok);
-    const std::string before = ReadAll(path_);
-    EXPECT_EQ(h_->PackTable(), Result::TableIsBusy);
-    EXPECT_EQ(h_->EmptyTable(), Result::TableIsBusy);
-    EXPECT_EQ(ReadAll(path_), before);
-    h_.reset();
-    ASSERT_EQ(DbfOpenTable(path_, false, true, h_), Result::Ok);
+    const std::string before = ReadAll(m_path);
+    EXPECT_EQ(m_h->PackTable(), Result::TableIsBusy);
+    EXPECT_EQ(m_h->EmptyTable(), Result::TableIsBusy);
+    EXPECT_EQ(ReadAll(m_path), before);
+    m_h.reset();
+    ASSERT_EQ(DbfOpenTable(m_path, false, true, m_h), Result::Ok);
     {
         FileSizeLimit limit(before.size() / 2);  // the new file cannot be written in full
-        EXPECT_EQ(h_->PackTable(), Result::CannotWriteFile);
+        EXPECT_EQ(m_h->PackTable(), Result::CannotWriteFile);
     }
-    EXPECT_EQ(ReadAll(path_), before);
-    EXPECT_EQ(h_->RecordCount(), 50u);
+    EXPECT_EQ(ReadAll(m_path), before);
+    EXPECT_EQ(m_h->RecordCount(), 50u);
     EXPECT_EQ(ids().size(), 49u);
     std::size_t files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir_)) files += e.is_regular_file();
+    for (const auto& e : std::filesystem::directory_iterator(m_dir)) files += e.is_regular_file();
     EXPECT_EQ(files, 1u);  // no half-written file left behind
 }
 
 TEST_F(dbf_TableTest, EmptyLeavesTheHeaderOnly) {
     ASSERT_EQ(create(SmallTable(4)), Result::Ok);
-    ASSERT_EQ(h_->Next(), Result::Ok);
-    ASSERT_EQ(DbfEmptyTable(h_.get()), Result::Ok);
-    const std::string bytes = ReadAll(path_);
-    EXPECT_EQ(bytes.size(), h_->header().headerLength() + 1u);
+    ASSERT_EQ(m_h->Next(), Result::Ok);
+    ASSERT_EQ(DbfEmptyTable(m_h.get()), Result::Ok);
+    const std::string bytes = ReadAll(m_path);
+    EXPECT_EQ(bytes.size(), m_h->header().headerLength() + 1u);
     EXPECT_EQ(bytes.back(), '\x1A');
     EXPECT_EQ(bytes.substr(1, 3), kWriteDate);
     EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0'));
-    EXPECT_EQ(h_->RecNo(), 0);
-    EXPECT_EQ(h_->Next(), Result::EndOfFile);
+    EXPECT_EQ(m_h->RecNo(), 0);
+    EXPECT_EQ(m_h->Next(), Result::EndOfFile);
 }
 
 TEST_F(dbf_TableTest, InitRecordBlanksAndAutoincOne) {
     TableSpec t;
     t.fields = {{"A", 'C', 3}, {"N", '+', 4}};
     ASSERT_EQ(create(t), Result::Ok);
-    std::vector<char> rec(h_->RecordLength(), 'x');
-    ASSERT_EQ(h_->InitRecord(rec), Result::Ok);
+    std::vector<char> rec(m_h->RecordLength(), 'x');
+    ASSERT_EQ(m_h->InitRecord(rec), Result::Ok);
     EXPECT_EQ(std::string(rec.begin(), rec.end()), std::string("    \x80\x00\x00\x01", 8));
 }
 
@@ -313,8 +313,8 @@ protected:
         ASSERT_EQ(create(t), Result::Ok);
     }
     std::int64_t found(std::string_view keys, const std::vector<Value>& values, LocateOptions o = {}) {
-        const Result r = h_->Locate(keys, values, o);
-        return r == Result::Ok ? h_->RecNo() : -static_cast<int>(r);
+        const Result r = m_h->Locate(keys, values, o);
+        return r == Result::Ok ? m_h->RecNo() : -static_cast<int>(r);
     }
 };
 
@@ -342,7 +342,7 @@ TEST_F(dbf_LocateTest, ExpressionText) {
     };
     for (const Case& c : cases) {
         std::string e;
-        EXPECT_EQ(h_->LocateExpression(c.keys, c.values, c.single, e), c.result) << c.keys;
+        EXPECT_EQ(m_h->LocateExpression(c.keys, c.values, c.single, e), c.result) << c.keys;
         if (c.result == Result::Ok) {
             EXPECT_EQ(e, c.expression) << c.keys;
         }
@@ -382,14 +382,14 @@ TEST_F(dbf_LocateTest, FindsTheFirstMatchingRecord) {
 }
 
 TEST_F(dbf_LocateTest, NotFoundKeepsTheCurrentRecordAndSkipsDeleted) {
-    ASSERT_EQ(h_->Next(), Result::Ok);
-    ASSERT_EQ(h_->Next(), Result::Ok);
-    EXPECT_EQ(DbfLocate(h_.get(), "ID", Value(std::int32_t{99})), Result::RecordNotFound);
-    EXPECT_EQ(h_->RecNo(), 2);
-    EXPECT_EQ(DbfLocate(h_.get(), "ID;MESIC", Value(std::int32_t{5})), Result::InvalidParameter);
-    ASSERT_EQ(h_->DeleteRecord(), Result::Ok);
+    ASSERT_EQ(m_h->Next(), Result::Ok);
+    ASSERT_EQ(m_h->Next(), Result::Ok);
+    EXPECT_EQ(DbfLocate(m_h.get(), "ID", Value(std::int32_t{99})), Result::RecordNotFound);
+    EXPECT_EQ(m_h->RecNo(), 2);
+    EXPECT_EQ(DbfLocate(m_h.get(), "ID;MESIC", Value(std::int32_t{5})), Result::InvalidParameter);
+    ASSERT_EQ(m_h->DeleteRecord(), Result::Ok);
     EXPECT_EQ(found("JMENO", {std::string("O'Brien")}), -15);
-    h_->SetShowDeleted(true);
+    m_h->SetShowDeleted(true);
     EXPECT_EQ(found("JMENO", {std::string("O'Brien")}), 2);
 }
 
@@ -402,11 +402,11 @@ TEST_F(dbf_LocateTest, FloatKeyWrittenWithPointUnderCommaLocale) {
     const std::locale old = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
     const bool czech = std::setlocale(LC_NUMERIC, "cs_CZ.UTF-8") != nullptr;
     std::string e;
-    EXPECT_EQ(h_->LocateExpression("KC", std::vector<Value>{2.5}, false, e), Result::Ok);
+    EXPECT_EQ(m_h->LocateExpression("KC", std::vector<Value>{2.5}, false, e), Result::Ok);
     EXPECT_EQ(e, "(FIELD('KC')=2.5)");
-    std::vector<char> rec(h_->RecordLength());
-    ASSERT_EQ(h_->InitRecord(rec), Result::Ok);
-    ASSERT_EQ(h_->SetField(4, rec, 3.5), Result::Ok);
+    std::vector<char> rec(m_h->RecordLength());
+    ASSERT_EQ(m_h->InitRecord(rec), Result::Ok);
+    ASSERT_EQ(m_h->SetField(4, rec, 3.5), Result::Ok);
     EXPECT_EQ(std::string(rec.data() + 1 + 5 + 2 + 12, 8), "    3.50");
     if (czech) std::setlocale(LC_NUMERIC, "C");
     std::locale::global(old);

@@ -129,11 +129,11 @@ protected:
     }
 
     // Selects the classes in the picker's list.
-    void vyber(const QStringList &tridy_)
+    void vyber(const QStringList &vybrane)
     {
         QAbstractItemModel *m = tridy.DBGrid1()->model();
         for (int r = 0; r < m->rowCount(); ++r) {
-            if (tridy_.contains(m->index(r, 0).data().toString()))
+            if (vybrane.contains(m->index(r, 0).data().toString()))
                 tridy.DBGrid1()->selectionModel()->select(m->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }

@@ -13,15 +13,15 @@ const QString request = QStringLiteral("Request.cfg");
 
 }  // namespace
 
-TerminalStandIn::TerminalStandIn(const QString &folder, int tickMs) : folder_(folder)
+TerminalStandIn::TerminalStandIn(const QString &folder, int tickMs) : m_folder(folder)
 {
-    connect(&timer_, &QTimer::timeout, this, &TerminalStandIn::tick);
-    timer_.start(tickMs);
+    connect(&m_timer, &QTimer::timeout, this, &TerminalStandIn::tick);
+    m_timer.start(tickMs);
 }
 
 QString TerminalStandIn::path(const QString &name) const
 {
-    return QDir(folder_).filePath(name);
+    return QDir(m_folder).filePath(name);
 }
 
 void TerminalStandIn::setDay(const QString &chip, int position, QChar day)
@@ -52,12 +52,12 @@ int TerminalStandIn::takeLaterOfThisRun()
 void TerminalStandIn::tick()
 {
     const QDateTime now = platform::Clock::now();
-    if (removeAt_) {
-        if (now < *removeAt_)
+    if (m_removeAt) {
+        if (now < *m_removeAt)
             return;  // the request it answered is still there
-        removeAt_.reset();
+        m_removeAt.reset();
         removeRequest();
-        nextScan_ = now.addMSecs(scanEveryMs);
+        m_nextScan = now.addMSecs(scanEveryMs);
         return;
     }
     const auto answerAndTake = [&] {
@@ -65,19 +65,19 @@ void TerminalStandIn::tick()
         if (order == Order::AnswerThenTake)
             removeRequest();
         else if (order == Order::AnswerThenTakeLater)
-            removeAt_ = now.addMSecs(takeLaterMs);
+            m_removeAt = now.addMSecs(takeLaterMs);
     };
-    if (answerAt_) {
-        if (now < *answerAt_)
+    if (m_answerAt) {
+        if (now < *m_answerAt)
             return;  // one request at a time
-        answerAt_.reset();
+        m_answerAt.reset();
         answerAndTake();
-        nextScan_ = now.addMSecs(scanEveryMs);
+        m_nextScan = now.addMSecs(scanEveryMs);
         return;
     }
-    if (nextScan_.isValid() && now < nextScan_)
+    if (m_nextScan.isValid() && now < m_nextScan)
         return;
-    nextScan_ = now.addMSecs(scanEveryMs);
+    m_nextScan = now.addMSecs(scanEveryMs);
     if (leaveRequest || !QFile::exists(path(request)))
         return;
     read();
@@ -87,7 +87,7 @@ void TerminalStandIn::tick()
     if (silent)
         return;
     if (answerAfterMs > 0) {
-        answerAt_ = now.addMSecs(answerAfterMs);
+        m_answerAt = now.addMSecs(answerAfterMs);
         return;
     }
     answerAndTake();
@@ -113,8 +113,8 @@ void TerminalStandIn::read()
     rawRequests << bytes;
     requests << lines;
 
-    output_.clear();
-    read_ = false;
+    m_output.clear();
+    m_read = false;
     for (const QString &line : lines) {
         if (line == u"O00") {
             running = false;
@@ -129,20 +129,20 @@ void TerminalStandIn::read()
         } else if (line.startsWith(u"W21")) {
             week2 = line.mid(3);
         } else if (line == u"Y") {
-            read_ = true;
+            m_read = true;
             for (const QString &chip : std::as_const(chips))
-                output_ << cards.value(chip);
+                m_output << cards.value(chip);
         } else if (line.startsWith(u"P0001")) {
-            read_ = true;
+            m_read = true;
             if (cards.contains(line.mid(5)))
-                output_ << cards.value(line.mid(5));
+                m_output << cards.value(line.mid(5));
         } else if (line.startsWith(u'Q')) {
             store(line);
         }
     }
-    status_ = statusLine.value_or(QStringLiteral("%1,%2")
+    m_status = statusLine.value_or(QStringLiteral("%1,%2")
                                       .arg(lines.size() + takenOffset)
-                                      .arg(output_.size() + writtenOffset));
+                                      .arg(m_output.size() + writtenOffset));
 }
 
 void TerminalStandIn::store(const QString &record)
@@ -160,9 +160,9 @@ void TerminalStandIn::store(const QString &record)
 
 void TerminalStandIn::answer()
 {
-    if (read_ && writeOutput)
-        writeLines(QStringLiteral("Output.txt"), output_ + extraOutput);
-    writeLines(QStringLiteral("rexcom.sta"), {status_});
+    if (m_read && writeOutput)
+        writeLines(QStringLiteral("Output.txt"), m_output + extraOutput);
+    writeLines(QStringLiteral("rexcom.sta"), {m_status});
 }
 
 void TerminalStandIn::writeLines(const QString &name, const QStringList &lines) const

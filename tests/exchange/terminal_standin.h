@@ -74,12 +74,12 @@ private:
     void store(const QString &record);
     void writeLines(const QString &name, const QStringList &lines) const;
 
-    QString folder_;
-    QTimer timer_;
-    QDateTime nextScan_;
-    std::optional<QDateTime> answerAt_;
-    std::optional<QDateTime> removeAt_;
-    QStringList output_;
-    bool read_ = false;
-    QString status_;
+    QString m_folder;
+    QTimer m_timer;
+    QDateTime m_nextScan;
+    std::optional<QDateTime> m_answerAt;
+    std::optional<QDateTime> m_removeAt;
+    QStringList m_output;
+    bool m_read = false;
+    QString m_status;
 };
