@@ -100,9 +100,7 @@ TFnceny::TFnceny(common::ProgramContext &ctx, QWidget *parent) : common::Formula
     ceny->addWidget(suiCheckBox1, kCen + 2, 2);
     ceny->setColumnStretch(3, 1);
 
-    suiProgressBar1 = new QProgressBar(this);
-    suiProgressBar1->setObjectName(QStringLiteral("suiProgressBar1"));
-    suiProgressBar1->hide();
+    suiProgressBar1 = common::prubeh(this, QStringLiteral("suiProgressBar1"));
     suiButton1 = common::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Změnit ceny"));
     auto *zpet = common::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zpět"));
 

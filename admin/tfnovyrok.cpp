@@ -2,6 +2,7 @@
 
 #include "common/context.h"
 #include "common/core/schoolyear.h"
+#include "common/ovladace.h"
 #include "platform/base/clock.h"
 #include "platform/widgets/modal.h"
 
@@ -46,14 +47,10 @@ TFnovyrok::TFnovyrok(common::ProgramContext &ctx, const QString &novyRok, const 
     }
     layout->addWidget(skupina);
 
-    suiProgressBar1 = new QProgressBar(this);
-    suiProgressBar1->setObjectName(QStringLiteral("suiProgressBar1"));
+    suiProgressBar1 = common::prubeh(this, QStringLiteral("suiProgressBar1"));
     suiProgressBar1->setRange(0, 100);
-    suiProgressBar1->hide();
     layout->addWidget(suiProgressBar1);
-    suiProgressBar2 = new QProgressBar(this);
-    suiProgressBar2->setObjectName(QStringLiteral("suiProgressBar2"));
-    suiProgressBar2->hide();
+    suiProgressBar2 = common::prubeh(this, QStringLiteral("suiProgressBar2"));
     layout->addWidget(suiProgressBar2);
 
     layout->addLayout(admin::tlacitkaAZpet(*this, QStringLiteral("Založit"), [this] { suiButton1Click(); }));

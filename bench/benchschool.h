@@ -3,8 +3,14 @@
 // What the benchmarks over a generated school share.
 
 #include "platform/db/connection.h"
+#include "tests/support/testdb.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+
+#include <cstdio>
+#include <exception>
+#include <functional>
 
 namespace bench {
 
@@ -27,5 +33,21 @@ inline void vlozMesice(db::Connection &c, const QString &srok, int zaku)
 
 // The first value of a query as a number.
 inline qint64 cislo(db::Connection &c, const QString &sql) { return c.selectTexts(sql).value(0).value(0).toLongLong(); }
+
+// The main of a benchmark over one school: a fresh test database filled by napln, then mer on
+// it. Exit code 1 when a check failed; 2, the error named after the benchmark, when a step threw.
+inline int naSkole(int argc, char **argv, const char *nazev, const std::function<void(testsupport::TestDatabase &)> &napln,
+                   const std::function<bool(testsupport::TestDatabase &)> &mer)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        testsupport::TestDatabase db;
+        napln(db);
+        return mer(db) ? 0 : 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s: %s\n", nazev, e.what());
+        return 2;
+    }
+}
 
 }  // namespace bench

@@ -7,7 +7,6 @@
 #include "platform/db/connection.h"
 #include "tests/support/testdb.h"
 
-#include <QCoreApplication>
 #include <QDate>
 
 #include <chrono>
@@ -81,15 +80,8 @@ bool permanent(testsupport::TestDatabase &db)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    try {
-        testsupport::TestDatabase db;
-        naplnSkolu(db);
-        bool ok = classcancel(db);
-        ok = permanent(db) && ok;
-        return ok ? 0 : 1;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "classcancel_bench: %s\n", e.what());
-        return 2;
-    }
+    return bench::naSkole(argc, argv, "classcancel_bench", naplnSkolu, [](testsupport::TestDatabase &db) {
+        const bool ok = classcancel(db);
+        return permanent(db) && ok;
+    });
 }

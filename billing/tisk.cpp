@@ -2,8 +2,8 @@
 
 #include "billing/tfdisketa.h"
 #include "common/context.h"
+#include "common/poradi.h"
 #include "platform/db/query.h"
-#include "platform/db/statement.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/print/report.h"
 
@@ -21,8 +21,7 @@ void nastavTiskMesice(ParametryVypoctu &p, const QString &filtrTrid, int mesic, 
 
 QString poradiTisku()
 {
-    return db::czechText(QStringLiteral("trida")) + QLatin1Char(',') + db::czechText(QStringLiteral("jmeno"))
-           + QStringLiteral(",rok,mesic,jidlo,id");
+    return common::poradiStravniku() + QStringLiteral(",rok,mesic,jidlo,id");
 }
 
 void vypoctiATiskni(common::ProgramContext &ctx, QWidget *parent, const std::function<void(platform::TSestava &)> &pripravTisk,

@@ -8,10 +8,12 @@
 #include "platform/print/report.h"
 
 #include <QButtonGroup>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -35,6 +37,27 @@ QHBoxLayout *radekTlacitek(QPushButton *akce, QPushButton *zpet)
     radek->addStretch();
     radek->addWidget(zpet);
     return radek;
+}
+
+QPushButton *teloVolby(QDialog *dialog, QLayout *pole, QGroupBox *volby, const QString &akce)
+{
+    auto *tlacitko1 = tlacitko(dialog, QStringLiteral("suiButton1"), akce);
+    auto *zpet = tlacitko(dialog, QStringLiteral("suiButton2"), QStringLiteral("Zpět"));
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addLayout(pole);
+    layout->addWidget(volby);
+    layout->addStretch();
+    layout->addLayout(radekTlacitek(tlacitko1, zpet));
+    QObject::connect(zpet, &QPushButton::clicked, dialog, &QDialog::reject);
+    return tlacitko1;
+}
+
+QProgressBar *prubeh(QWidget *parent, const QString &name)
+{
+    auto *bar = new QProgressBar(parent);
+    bar->setObjectName(name);
+    bar->hide();
+    return bar;
 }
 
 QButtonGroup *skupinaVoleb(QGroupBox *box, const QStringList &volby)

@@ -10,9 +10,12 @@
 #include <cstddef>
 
 class QButtonGroup;
+class QDialog;
 class QGroupBox;
 class QHBoxLayout;
+class QLayout;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QWidget;
@@ -32,6 +35,14 @@ QPushButton *tlacitko(QWidget *parent, const QString &name, const QString &text)
 
 // The buttons under a dialog: its action on the left, "Zpět" on the right.
 QHBoxLayout *radekTlacitek(QPushButton *akce, QPushButton *zpet);
+
+// The body of a dialog run by a choice: its fields, the box of choices, then the action
+// suiButton1 with this caption on the left and "Zpět" (suiButton2, closes the dialog) on the
+// right. Gives the action.
+QPushButton *teloVolby(QDialog *dialog, QLayout *pole, QGroupBox *volby, const QString &akce);
+
+// A progress bar of that name, hidden until work runs.
+QProgressBar *prubeh(QWidget *parent, const QString &name);
 
 // A radio group in the box suiRadioGroup1: buttons suiRadioGroup1_0, _1, ... with these
 // captions, their ids the positions, the first one chosen.

@@ -1,9 +1,9 @@
 #include "common/search.h"
 
 #include "common/context.h"
+#include "common/poradi.h"
 #include "common/searchform.h"
 #include "platform/db/query.h"
-#include "platform/db/statement.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
 
@@ -62,8 +62,7 @@ void najdi(const ProgramContext &ctx, db::Query &ZQuery1, TRaDBSearch &RaDBSearc
         ZQuery1.clearSql();
         ZQuery1.addSql(QStringLiteral("select id,trida,jmeno,concat(jmeno,\" # \",trida) as tjm from zaci"));
         ZQuery1.addSql(QStringLiteral(" where srok=?"), ctx.srok);
-        ZQuery1.addSql(QStringLiteral(" order by ") + db::czechText(QStringLiteral("trida")) + QLatin1Char(',')
-                       + db::czechText(QStringLiteral("jmeno")));
+        ZQuery1.addSql(QStringLiteral(" order by ") + poradiStravniku());
         ZQuery1.open();
         popisStravnika(ZQuery1);
         RaDBSearch1.DataSet = &ZQuery1;

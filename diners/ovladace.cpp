@@ -10,6 +10,7 @@
 #include "platform/widgets/wincolor.h"
 
 #include <QDate>
+#include <QDialog>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace diners {
 
@@ -44,6 +46,23 @@ PanelTridy panelTridy(const common::ProgramContext &ctx, QWidget *parent)
     p.obdobi = new ObdobiMesice(ctx, parent);
     p.panel->addLayout(p.obdobi->layout());
     return p;
+}
+
+OknoMrizky oknoMrizky(QDialog *dialog, QHBoxLayout *panel, std::initializer_list<QPushButton *> akce)
+{
+    for (QPushButton *b : akce)
+        panel->addWidget(b);
+    panel->addStretch();
+    OknoMrizky okno;
+    okno.zpet = tlacitko(dialog, QStringLiteral("suiButton4"), QStringLiteral("Zpět"));
+    panel->addWidget(okno.zpet);
+    okno.grid = mrizkaDni(dialog);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addLayout(panel);
+    layout->addWidget(okno.grid, 1);
+    QObject::connect(okno.zpet, &QPushButton::clicked, dialog, &QDialog::reject);
+    dialog->resize(860, 520);
+    return okno;
 }
 
 QTableWidget *mrizkaDni(QWidget *parent)

@@ -10,6 +10,9 @@
 #include <QSet>
 #include <QString>
 
+#include <initializer_list>
+
+class QDialog;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -50,6 +53,14 @@ PanelTridy panelTridy(const common::ProgramContext &ctx, QWidget *parent);
 
 // Read-only, no row header, fixed columns, bold 8 pt cells.
 QTableWidget *mrizkaDni(QWidget *parent);
+
+// The window of a class's month grid, 860×520: the class row ends in the actions and "Zpět"
+// (suiButton4, closes the dialog); the day grid under it takes the rest.
+struct OknoMrizky {
+    QPushButton *zpet;
+    QTableWidget *grid;
+};
+OknoMrizky oknoMrizky(QDialog *dialog, QHBoxLayout *panel, std::initializer_list<QPushButton *> akce);
 
 // The school year's holidays as (month, day).
 QSet<QPair<int, int>> svatkyRoku(db::Connection &conn, const QString &srok);

@@ -1,6 +1,7 @@
 #include "diners/tfodhltridy.h"
 
 #include "common/context.h"
+#include "common/ovladace.h"
 #include "common/dateedit.h"
 #include "common/tridy.h"
 #include "diners/odhlaskatridy.h"
@@ -23,20 +24,11 @@ namespace {
 
 const QString kCaption = QStringLiteral("Odhláška třídy");
 
-common::DateEdit *datum(QWidget *parent, const QString &name)
-{
-    auto *e = new common::DateEdit(parent);
-    e->setObjectName(name);
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setFixedWidth(110);
-    return e;
-}
-
 bool prazdne(const common::DateEdit *e) { return !e->date().isValid(); }
 
 }  // namespace
 
-TFodhltridy::TFodhltridy(common::ProgramContext &ctx, QWidget *parent) : common::Formular(parent), m_ctx(ctx)
+TFodhltridy::TFodhltridy(common::ProgramContext &ctx, QWidget *parent) : diners::FormularObdobi(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("Fodhltridy"));
     setWindowTitle(kCaption);
@@ -51,8 +43,8 @@ TFodhltridy::TFodhltridy(common::ProgramContext &ctx, QWidget *parent) : common:
     radek->addWidget(suiEdit1);
     radek->addWidget(s);
     form->addRow(QStringLiteral("Třída"), radek);
-    DateEdit1 = datum(this, QStringLiteral("DateEdit1"));
-    DateEdit2 = datum(this, QStringLiteral("DateEdit2"));
+    DateEdit1 = datum(QStringLiteral("DateEdit1"));
+    DateEdit2 = datum(QStringLiteral("DateEdit2"));
     form->addRow(QStringLiteral("Datum od"), DateEdit1);
     form->addRow(QStringLiteral("Datum do"), DateEdit2);
 
@@ -64,9 +56,7 @@ TFodhltridy::TFodhltridy(common::ProgramContext &ctx, QWidget *parent) : common:
         jidla->addWidget(m_jidla[i], i / 2, i % 2);
     }
 
-    suiProgressBar1 = new QProgressBar(this);
-    suiProgressBar1->setObjectName(QStringLiteral("suiProgressBar1"));
-    suiProgressBar1->hide();
+    suiProgressBar1 = common::prubeh(this, QStringLiteral("suiProgressBar1"));
     odhlasit = diners::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Odhlásit"));
 
     auto *layout = new QVBoxLayout(this);
@@ -77,8 +67,11 @@ TFodhltridy::TFodhltridy(common::ProgramContext &ctx, QWidget *parent) : common:
     layout->addWidget(odhlasit, 0, Qt::AlignRight);
 
     connect(s, &QPushButton::clicked, this, &TFodhltridy::suiButton3Click);
-    connect(DateEdit1, &common::DateEdit::exited, this, &TFodhltridy::DateEdit1Exit);
-    connect(DateEdit2, &common::DateEdit::exited, this, &TFodhltridy::DateEdit2Exit);
+    priOdchodu(DateEdit1, [this] {
+        kontrolaRoku(DateEdit1);
+        DateEdit2->setDate(DateEdit1->date());
+    });
+    priOdchodu(DateEdit2, [this] { kontrolaRoku(DateEdit2); });
     connect(odhlasit, &QPushButton::clicked, this, &TFodhltridy::suiButton1Click);
     resize(350, 230);
 }
@@ -121,37 +114,7 @@ void TFodhltridy::suiButton3Click()
 // Warns about a date of another school year and keeps the focus in its edit.
 bool TFodhltridy::kontrolaRoku(common::DateEdit *edit)
 {
-    if (prazdne(edit) || diners::datumVeSkolnimRoce(edit->date(), m_ctx.skolniRokOd, m_ctx.skolniRokDo))
-        return true;
-    zprava(QStringLiteral("Rok neodpovídá období!"));
-    edit->setFocus();
-    return false;
-}
-
-void TFodhltridy::done(int result)
-{
-    m_kontroluji = true;   // leaving the dates on the way out checks nothing
-    common::Formular::done(result);
-    m_kontroluji = false;
-}
-
-void TFodhltridy::DateEdit1Exit()
-{
-    if (m_kontroluji)
-        return;
-    m_kontroluji = true;
-    kontrolaRoku(DateEdit1);
-    DateEdit2->setDate(DateEdit1->date());
-    m_kontroluji = false;
-}
-
-void TFodhltridy::DateEdit2Exit()
-{
-    if (m_kontroluji)
-        return;
-    m_kontroluji = true;
-    kontrolaRoku(DateEdit2);
-    m_kontroluji = false;
+    return prazdne(edit) || kontrolaSkolnihoRoku(m_ctx, edit, kCaption, QStringLiteral("Rok neodpovídá období!"));
 }
 
 void TFodhltridy::suiButton1Click()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "common/formular.h"
+#include "diners/formularobdobi.h"
+
 #include <QStringList>
 
 class QCheckBox;
@@ -14,20 +15,14 @@ struct ProgramContext;
 }
 
 // "Odhláška třídy": cancels the chosen meal kinds of whole classes over a range of days.
-class TFodhltridy : public common::Formular {
+class TFodhltridy : public diners::FormularObdobi {
     Q_OBJECT
 public:
     explicit TFodhltridy(common::ProgramContext &ctx, QWidget *parent = nullptr);
 
-public slots:
-    void done(int result) override;
-
-
 private:
     void FormShow() override;
     void suiButton3Click();   // "S"
-    void DateEdit1Exit();
-    void DateEdit2Exit();
     void suiButton1Click();   // "Odhlásit"
     bool kontrolaRoku(common::DateEdit *edit);
     void zprava(const QString &text);
@@ -40,5 +35,4 @@ private:
     QCheckBox *m_jidla[6];
     QProgressBar *suiProgressBar1;
     QPushButton *odhlasit;
-    bool m_kontroluji = false;
 };

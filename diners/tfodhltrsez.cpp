@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -41,30 +40,19 @@ TFodhlTRsez::TFodhlTRsez(common::ProgramContext &ctx, QWidget *parent) : common:
     m_obdobi = horni.obdobi;
     suiButton1 = diners::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Načíst"));
     suiButton2 = diners::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zapsat"));
-    auto *zpet = diners::tlacitko(this, QStringLiteral("suiButton4"), QStringLiteral("Zpět"));
-    panel->addWidget(suiButton1);
-    panel->addWidget(suiButton2);
-    panel->addStretch();
-    panel->addWidget(zpet);
-
-    JvgStringGrid1 = diners::mrizkaDni(this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(panel);
-    layout->addWidget(JvgStringGrid1, 1);
+    const diners::OknoMrizky okno = diners::oknoMrizky(this, panel, {suiButton1, suiButton2});
+    JvgStringGrid1 = okno.grid;
 
     connect(m_obdobi, &common::ObdobiMesice::zmena, this, &TFodhlTRsez::suiSpinEdit1Change);
     connect(vyber, &QPushButton::clicked, this, &TFodhlTRsez::suiButton3Click);
     connect(suiButton1, &QPushButton::clicked, this, &TFodhlTRsez::suiButton1Click);
     connect(suiButton2, &QPushButton::clicked, this, &TFodhlTRsez::suiButton2Click);
-    connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
     connect(JvgStringGrid1, &QTableWidget::cellDoubleClicked, this, &TFodhlTRsez::JvgStringGrid1DblClick);
     platform::toggleCellsByKeys(*JvgStringGrid1, [this](const QModelIndex &i) { JvgStringGrid1DblClick(i.row(), i.column()); });
     // "Načíst", the grid, "Zapsat", "Zpět": Tab from the grid reaches what writes it.
     QWidget::setTabOrder(suiButton1, JvgStringGrid1);
     QWidget::setTabOrder(JvgStringGrid1, suiButton2);
-    QWidget::setTabOrder(suiButton2, zpet);
-    resize(860, 520);
+    QWidget::setTabOrder(suiButton2, okno.zpet);
 }
 
 void TFodhlTRsez::zprava(const QString &text) { diners::zprava(this, kCaption, text); }

@@ -3,7 +3,6 @@
 #include "billing/tfdisketa.h"
 #include "billing/tisk.h"
 #include "common/context.h"
-#include "common/core/schoolyear.h"
 #include "common/dateedit.h"
 #include "diners/ovladace.h"
 #include "platform/base/clock.h"
@@ -14,7 +13,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -29,44 +27,27 @@ const Soucet kSoucty[] = {
     {"Typ platby", "pocp3.pts"}, {"Skupin (za den)", "pocp4.pts"},
 };
 
-common::DateEdit *datum(QWidget *parent, const QString &name)
-{
-    auto *e = new common::DateEdit(parent);
-    e->setObjectName(name);
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setFixedWidth(110);
-    return e;
-}
-
 }  // namespace
 
-TFpocporci::TFpocporci(common::ProgramContext &ctx, QWidget *parent) : common::Formular(parent), m_ctx(ctx)
+TFpocporci::TFpocporci(common::ProgramContext &ctx, QWidget *parent) : diners::FormularObdobi(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("Fpocporci"));
     setWindowTitle(QStringLiteral("   Počet porcí"));
 
     auto *form = new QFormLayout;
-    DateEdit1 = datum(this, QStringLiteral("DateEdit1"));
-    DateEdit2 = datum(this, QStringLiteral("DateEdit2"));
+    DateEdit1 = datum(QStringLiteral("DateEdit1"));
+    DateEdit2 = datum(QStringLiteral("DateEdit2"));
     form->addRow(QStringLiteral("Od data"), DateEdit1);
     form->addRow(QStringLiteral("Do data"), DateEdit2);
 
     auto *skupina = new QGroupBox(QStringLiteral(" Součtovat dle "), this);
     suiRadioGroup1 = common::skupinaVoleb(skupina, kSoucty);
 
-    suiButton1 = diners::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("OK"));
-    auto *zpet = diners::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zpět"));
+    suiButton1 = common::teloVolby(this, form, skupina, QStringLiteral("OK"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(skupina);
-    layout->addStretch();
-    layout->addLayout(common::radekTlacitek(suiButton1, zpet));
-
-    connect(DateEdit1, &common::DateEdit::exited, this, [this] { DateEditExit(DateEdit1); });
-    connect(DateEdit2, &common::DateEdit::exited, this, [this] { DateEditExit(DateEdit2); });
+    priOdchodu(DateEdit1, [this] { kontrolaData(DateEdit1); });
+    priOdchodu(DateEdit2, [this] { kontrolaData(DateEdit2); });
     connect(suiButton1, &QPushButton::clicked, this, &TFpocporci::suiButton1Click);
-    connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
     resize(260, 300);
 }
 
@@ -81,28 +62,8 @@ void TFpocporci::FormShow()
 
 bool TFpocporci::kontrolaData(common::DateEdit *edit)
 {
-    const QDate d = edit->date();
-    if (d.year() == core::kalendarniRok(d.month(), m_ctx.skolniRokOd, m_ctx.skolniRokDo))
-        return true;
-    diners::zprava(this, QStringLiteral("Pozor"), QStringLiteral("Datum ") + edit->text() + QStringLiteral(" neodpovídá období!"));
-    edit->setFocus();
-    return false;
-}
-
-void TFpocporci::done(int result)
-{
-    m_kontroluji = true;   // leaving a date on the way out checks nothing
-    common::Formular::done(result);
-    m_kontroluji = false;
-}
-
-void TFpocporci::DateEditExit(common::DateEdit *edit)
-{
-    if (m_kontroluji)
-        return;
-    m_kontroluji = true;
-    kontrolaData(edit);
-    m_kontroluji = false;
+    return kontrolaSkolnihoRoku(m_ctx, edit, QStringLiteral("Pozor"),
+                                QStringLiteral("Datum ") + edit->text() + QStringLiteral(" neodpovídá období!"));
 }
 
 void TFpocporci::suiButton1Click()
@@ -114,9 +75,7 @@ void TFpocporci::suiButton1Click()
     }
     // A day is counted in the rows of its own month and year: a range outside the school year
     // would print nothing for those days.
-    m_kontroluji = true;
-    const bool vRoce = kontrolaData(DateEdit1) && kontrolaData(DateEdit2);
-    m_kontroluji = false;
+    const bool vRoce = bezOdchodu([this] { return kontrolaData(DateEdit1) && kontrolaData(DateEdit2); });
     if (!vRoce || !m_ctx.disketa)
         return;
     const int index = suiRadioGroup1->checkedId();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/formular.h"
+#include "diners/formularobdobi.h"
 
 class QButtonGroup;
 class QPushButton;
@@ -12,17 +12,13 @@ struct ProgramContext;
 
 // "   Počet porcí": portions per day over a range of dates, summed by group, class, price or
 // payment type, printed through the billing run.
-class TFpocporci : public common::Formular {
+class TFpocporci : public diners::FormularObdobi {
     Q_OBJECT
 public:
     explicit TFpocporci(common::ProgramContext &ctx, QWidget *parent = nullptr);
 
-public slots:
-    void done(int result) override;
-
 private:
     void FormShow() override;
-    void DateEditExit(common::DateEdit *edit);
     void suiButton1Click();   // "OK"
     // A date outside the school year's calendar year of its month is reported; false then.
     bool kontrolaData(common::DateEdit *edit);
@@ -32,5 +28,4 @@ private:
     common::DateEdit *DateEdit2;
     QButtonGroup *suiRadioGroup1;
     QPushButton *suiButton1;
-    bool m_kontroluji = false;
 };

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 TFprehledTR::TFprehledTR(common::ProgramContext &ctx, QWidget *parent) : common::Formular(parent), m_ctx(ctx)
 {
@@ -37,25 +36,13 @@ TFprehledTR::TFprehledTR(common::ProgramContext &ctx, QWidget *parent) : common:
     panel->addWidget(suiCheckBox1);
     auto *zobrazit = diners::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Zobrazit"));
     auto *tisk = diners::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Tisk"));
-    auto *zpet = diners::tlacitko(this, QStringLiteral("suiButton4"), QStringLiteral("Zpět"));
-    panel->addWidget(zobrazit);
-    panel->addWidget(tisk);
-    panel->addStretch();
-    panel->addWidget(zpet);
-
-    JvgStringGrid1 = diners::mrizkaDni(this);
+    JvgStringGrid1 = diners::oknoMrizky(this, panel, {zobrazit, tisk}).grid;
     JvgStringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(panel);
-    layout->addWidget(JvgStringGrid1, 1);
 
     connect(horni.vyber, &QPushButton::clicked, this, [this] { common::zvolTridu(m_ctx, suiEdit1, this); });
     connect(vice, &QPushButton::clicked, this, [this] { common::zvolTridy(m_ctx, suiEdit1, this); });
     connect(zobrazit, &QPushButton::clicked, this, &TFprehledTR::suiButton1Click);
     connect(tisk, &QPushButton::clicked, this, &TFprehledTR::suiButton2Click);
-    connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
-    resize(860, 520);
 }
 
 void TFprehledTR::FormShow() { m_obdobi->nastav(platform::Clock::today().month()); }

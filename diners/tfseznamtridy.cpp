@@ -3,11 +3,11 @@
 #include "billing/tfdisketa.h"
 #include "billing/tisk.h"
 #include "common/context.h"
+#include "common/poradi.h"
 #include "common/tridy.h"
 #include "diners/ovladace.h"
 #include "platform/base/clock.h"
 #include "platform/db/query.h"
-#include "platform/db/statement.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/print/report.h"
 
@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -54,19 +53,11 @@ TFseznamTridy::TFseznamTridy(common::ProgramContext &ctx, QWidget *parent) : com
     auto *skupina = new QGroupBox(this);
     suiRadioGroup1 = common::skupinaVoleb(skupina, kSeznamy);
 
-    suiButton1 = diners::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Tisk"));
-    auto *zpet = diners::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zpět"));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(skupina);
-    layout->addStretch();
-    layout->addLayout(common::radekTlacitek(suiButton1, zpet));
+    suiButton1 = common::teloVolby(this, form, skupina, QStringLiteral("Tisk"));
 
     connect(trida.jedna, &QPushButton::clicked, this, &TFseznamTridy::suiButton3Click);
     connect(trida.vice, &QPushButton::clicked, this, &TFseznamTridy::suiButton4Click);
     connect(suiButton1, &QPushButton::clicked, this, &TFseznamTridy::suiButton1Click);
-    connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
     resize(330, 320);
 }
 
@@ -112,8 +103,7 @@ void TFseznamTridy::suiButton1Click()
             ZQuery2.addSql(QStringLiteral(" and (pomN.neprit1 <> '' or pomN.neprit2 <> '' or pomN.neprit3 <> ''"
                                           " or pomN.neprit4 <> '' or pomN.neprit5 <> '' or pomN.neprit6 <> ''"
                                           " or pomN.neprit7 <> '')"));
-            ZQuery2.addSql(QStringLiteral(" order by ") + db::czechText(QStringLiteral("pomZ.trida")) + QLatin1Char(',')
-                           + db::czechText(QStringLiteral("pomZ.jmeno")) + QStringLiteral(",jidlo"));
+            ZQuery2.addSql(QStringLiteral(" order by ") + common::poradiStravniku(QStringLiteral("pomZ")) + QStringLiteral(",jidlo"));
         } else {
             if (!m_ctx.disketa)
                 return;

@@ -3,12 +3,13 @@
 #include "billing/vypocet.h"
 #include "billing/zamek.h"
 #include "common/context.h"
+#include "common/ovladace.h"
+#include "common/poradi.h"
 #include "diners/ovladace.h"
 #include "diners/trvaleodhlasky.h"
 #include "exchange/terminalfiles.h"
 #include "platform/base/clock.h"
 #include "platform/db/query.h"
-#include "platform/db/statement.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/print/report.h"
 
@@ -31,9 +32,7 @@ TFtrvaleodhl::TFtrvaleodhl(common::ProgramContext &ctx, QWidget *parent) : commo
     setWindowTitle(QStringLiteral("Trvalé odhlášky"));
 
     m_obdobi = new common::ObdobiMesice(ctx, this);
-    suiProgressBar1 = new QProgressBar(this);
-    suiProgressBar1->setObjectName(QStringLiteral("suiProgressBar1"));
-    suiProgressBar1->hide();
+    suiProgressBar1 = common::prubeh(this, QStringLiteral("suiProgressBar1"));
     auto *zapsat = diners::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Zapsat"));
     auto *zpet = diners::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zpět"));
 
@@ -86,7 +85,7 @@ void TFtrvaleodhl::suiButton1Click()
             db::Query ZQuery1(*m_ctx.ZConnection1);
             ZQuery1.setSql(QStringLiteral("select id, jmeno, trida, mesic, rok, jidlo, cena1, cena2, cena3, cena4, cena5, cena6, cena7"
                                           " from disketa order by ")
-                           + db::czechText(QStringLiteral("trida")) + QLatin1Char(',') + db::czechText(QStringLiteral("jmeno")));
+                           + common::poradiStravniku());
             ZQuery1.open();
             Sestava1.setData(ZQuery1.reportData());
         }

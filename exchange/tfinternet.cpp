@@ -3,6 +3,7 @@
 #include "admin/tfinternet2.h"
 
 #include "common/context.h"
+#include "common/ovladace.h"
 #include "exchange/intererr.h"
 #include "exchange/onlinedownload.h"
 #include "exchange/onlinerules.h"
@@ -91,13 +92,9 @@ TFinternet::TFinternet(common::ProgramContext &ctx, QWidget *parent)
     suiLabel1->setObjectName(QStringLiteral("suiLabel1"));
     suiLabel1->hide();
     layout->addWidget(suiLabel1);
-    suiProgressBar1 = new QProgressBar(this);
-    suiProgressBar1->setObjectName(QStringLiteral("suiProgressBar1"));
-    suiProgressBar1->hide();
+    suiProgressBar1 = common::prubeh(this, QStringLiteral("suiProgressBar1"));
     layout->addWidget(suiProgressBar1);
-    suiProgressBar2 = new QProgressBar(this);
-    suiProgressBar2->setObjectName(QStringLiteral("suiProgressBar2"));
-    suiProgressBar2->hide();
+    suiProgressBar2 = common::prubeh(this, QStringLiteral("suiProgressBar2"));
     layout->addWidget(suiProgressBar2);
     layout->addStretch();
 

@@ -1,6 +1,7 @@
 #include "exchange/tfterminal.h"
 
 #include "common/context.h"
+#include "common/ovladace.h"
 #include "exchange/terminalfiles.h"
 #include "exchange/terminaltransfers.h"
 #include "platform/db/connection.h"
@@ -73,9 +74,7 @@ TFterminal::TFterminal(common::ProgramContext &ctx, QWidget *parent) : common::F
         b->setAutoDefault(false);
         *tlacitka[i].first = b;
     }
-    suiProgressBar1 = new QProgressBar(this);
-    suiProgressBar1->setObjectName(QStringLiteral("suiProgressBar1"));
-    suiProgressBar1->hide();
+    suiProgressBar1 = common::prubeh(this, QStringLiteral("suiProgressBar1"));
 
     auto *vpravo = new QVBoxLayout;
     vpravo->addWidget(suiButton1);

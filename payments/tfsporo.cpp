@@ -2,6 +2,7 @@
 
 #include "common/context.h"
 #include "common/directoryedit.h"
+#include "common/poradi.h"
 #include "payments/savingsdebitfile.h"
 #include "platform/base/clock.h"
 #include "platform/db/query.h"
@@ -93,8 +94,7 @@ void TFsporo::regroupDisketa()
     const QString sloupce = QStringLiteral("kod_banky,ucet,spec_symb,id,vs,jmeno,trida,mesic,rok");
     conn.exec(QStringLiteral("insert into disketa (") + sloupce + QStringLiteral(",kc) select ") + sloupce
                   + QStringLiteral(", sum(kc) from disketa where ids<=? group by ") + sloupce
-                  + QStringLiteral(" having sum(kc)<>0 order by ") + db::czechText(QStringLiteral("trida")) + QLatin1Char(',')
-                  + db::czechText(QStringLiteral("jmeno")) + QStringLiteral(",id"),
+                  + QStringLiteral(" having sum(kc)<>0 order by ") + common::poradiStravniku() + QStringLiteral(",id"),
               posledni);
     conn.exec(QStringLiteral("delete from disketa where ids<=?"), posledni);
     t.commit();

@@ -5,10 +5,10 @@
 #include "billing/zamek.h"
 #include "common/context.h"
 #include "common/core/texthelpers.h"
+#include "common/poradi.h"
 #include "payments/bankexport.h"
 #include "platform/base/clock.h"
 #include "platform/db/query.h"
-#include "platform/db/statement.h"
 #include "platform/widgets/dbfmodel.h"
 #include "platform/base/inifile.h"
 #include "platform/widgets/formstorage.h"
@@ -139,8 +139,7 @@ void TFtisksl::napln()
     ZQuery1.setSql(QStringLiteral("select cislo_zaka,ulice,mesto,psc,id,vs,jmeno,trida,mesic,rok, sum(kc) as kc from disketa"
                                   " group by trida,jmeno,id,vs,mesic,rok,cislo_zaka,ulice,mesto,psc"
                                   " order by ")
-                   + db::czechText(QStringLiteral("trida")) + QLatin1Char(',') + db::czechText(QStringLiteral("jmeno"))
-                   + QStringLiteral(",id"));
+                   + common::poradiStravniku() + QStringLiteral(",id"));
     ZQuery1.open();
     billing::emptyDisketaDbf(Dbf1);
     QStringList columns = ZQuery1.fieldNames();

@@ -65,9 +65,7 @@ TFzaplaceni::TFzaplaceni(common::ProgramContext &ctx, payments::Davka::Druh druh
     DateEdit1->setFixedWidth(110);
     form->addRow(QStringLiteral("Dne"), DateEdit1);
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->hide();
+    ProgressBar1 = common::prubeh(this, QStringLiteral("ProgressBar1"));
 
     auto *tlacitka = new QHBoxLayout;
     auto *nacist = common::tlacitko(this, QStringLiteral("suiButtonNacist"), QStringLiteral("Načíst"));
