@@ -49,8 +49,19 @@ TFdenik::TFdenik(common::ProgramContext &ctx, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     layout->addLayout(top);
+    top->addWidget(skupinaDny());
+    top->addWidget(skupinaCeny());
+    top->addWidget(skupinaJidla());
+    layout->addLayout(radaDole());
 
-    // Serving days of the months, the calendar fields and the years.
+    m_binder->load();
+}
+
+TFdenik::~TFdenik() = default;
+
+// Serving days of the months, the calendar fields and the years.
+QGroupBox *TFdenik::skupinaDny()
+{
     auto *dnyBox = new QGroupBox(QStringLiteral("Dny"), this);
     auto *dny = new QGridLayout(dnyBox);
     for (int i = 0; i < 12; ++i) {
@@ -80,9 +91,12 @@ TFdenik::TFdenik(common::ProgramContext &ctx, QWidget *parent)
         dny->addWidget(new QLabel(QString::fromUtf8(caption), dnyBox), row, 0, 1, 2);
         dny->addWidget(widget, row++, 2, 1, 2);
     }
-    top->addWidget(dnyBox);
+    return dnyBox;
+}
 
-    // Names of the other prices.
+// Names of the other prices.
+QGroupBox *TFdenik::skupinaCeny()
+{
     auto *cenyBox = new QGroupBox(QStringLiteral("Ostatní ceny"), this);
     auto *ceny = new QGridLayout(cenyBox);
     for (int i = 1; i <= 7; ++i) {
@@ -94,9 +108,12 @@ TFdenik::TFdenik(common::ProgramContext &ctx, QWidget *parent)
         ceny->addWidget(edit, i - 1, 1);
     }
     ceny->setRowStretch(7, 1);
-    top->addWidget(cenyBox);
+    return cenyBox;
+}
 
-    // Meal kinds: name, number of choices, tab colour on the diner card.
+// Meal kinds: name, number of choices, tab colour on the diner card.
+QGroupBox *TFdenik::skupinaJidla()
+{
     auto *jidlaBox = new QGroupBox(QStringLiteral("Jídla"), this);
     auto *jidla = new QGridLayout(jidlaBox);
     jidla->addWidget(new QLabel(QStringLiteral("Název"), jidlaBox), 0, 1);
@@ -117,8 +134,12 @@ TFdenik::TFdenik(common::ProgramContext &ctx, QWidget *parent)
         jidla->addWidget(m_barvy[k - 1], k, 3);
     }
     jidla->setRowStretch(7, 1);
-    top->addWidget(jidlaBox);
+    return jidlaBox;
+}
 
+// "Počet typů jídel", "Číslo jídla", "DPH podle", the weekend and "Zapsat".
+QGridLayout *TFdenik::radaDole()
+{
     auto *dole = new QGridLayout;
     auto *pocet = spin(this, QStringLiteral("suiDBSpinEditPocet"), 1, 6);
     m_binder->spinBox(pocet, QStringLiteral("POCETJIDEL"));
@@ -146,18 +167,14 @@ TFdenik::TFdenik(common::ProgramContext &ctx, QWidget *parent)
     zapsat->setObjectName(QStringLiteral("suiButton1"));
     zapsat->setAutoDefault(false);
     dole->addWidget(zapsat, 1, 5);
-    layout->addLayout(dole);
     // Along the rows: "Počet typů jídel", "DPH podle", then "Číslo jídla" and the weekend below.
     setTabOrder(pocet, dph);
     setTabOrder(dph, cislo);
     setTabOrder(cislo, m_vikend);
     setTabOrder(m_vikend, zapsat);
     connect(zapsat, &QPushButton::clicked, this, &TFdenik::suiButton1Click);
-
-    m_binder->load();
+    return dole;
 }
-
-TFdenik::~TFdenik() = default;
 
 void TFdenik::FormShow()
 {

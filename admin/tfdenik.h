@@ -5,6 +5,8 @@
 
 class BarvaBox;
 class QCheckBox;
+class QGridLayout;
+class QGroupBox;
 
 namespace common {
 struct ProgramContext;
@@ -32,6 +34,10 @@ protected:
     void FormShow() override;
 
 private:
+    QGroupBox *skupinaDny();     // serving days of the months, the calendar fields and the years
+    QGroupBox *skupinaCeny();    // names of the other prices
+    QGroupBox *skupinaJidla();   // meal kinds
+    QGridLayout *radaDole();
 
     common::ProgramContext &m_ctx;
     common::FieldBinder *m_binder;

@@ -102,6 +102,90 @@ void skupinyDne(Vypocet &v, const KlicPorci &k, const QString &sloupec, const QD
     }
 }
 
+// The value lines of one serving day t: its groups by cancellation, then by order code.
+QStringList radkyDne(Vypocet &v, const KlicPorci &k, const QDate &t)
+{
+    db::Connection &conn = v.conn();
+    QStringList radky;
+    skupinyDne(v, k, core::sloupecOdhlasky(t.day()), t, [&](Radek &r, int popo, const QString &dd, platform::Money sasa) {
+        r.celkem = popo;
+        r.kccelkem = sasa;
+        if (core::denOdhlasen(dd)) {
+            r.odhlasek = popo;
+            r.kcodhlasek = sasa;
+        } else {
+            r.pocet = popo;
+            r.kcpocet = sasa;
+        }
+        radky << hodnoty(conn, r);
+    });
+    skupinyDne(v, k, core::sloupecObjednavky(t.day()), t, [&](Radek &r, int popo, const QString &dd, platform::Money) {
+        const core::Porce porce = core::porceZObjednavky(dd);
+        if (porce.druh == core::Porce::Druh::Nepocita)
+            return;
+        r.obj[porce.menu - 1] = popo;
+        if (porce.druh == core::Porce::Druh::VydanoAObjednano)
+            r.vyd[porce.menu - 1] = popo;
+        radky << hodnoty(conn, r);
+    });
+    return radky;
+}
+
+// One insert of the day's groups per working day of the range, to be run together later.
+QStringList prikazyDni(Vypocet &v, const KlicPorci &k, const QSet<QPair<int, int>> &volno)
+{
+    ParametryVypoctu &p = v.p();
+    Prubeh &prubeh = v.prubeh();
+    const int n = p.datumOd.isValid() && p.datumDo.isValid()
+                      ? int(std::lround(double(p.datumOd.secsTo(p.datumDo)) / 86400.0))
+                      : -1;
+    if (n > 0)
+        prubeh.druhy(n, 0);
+    const QString vlozit = QStringLiteral("INSERT into disketa (datum,jidlo,%1,%2) VALUES ")
+                               .arg(QLatin1String(k.sloupec), QLatin1String(kPocty));
+    QStringList prikazy;
+    for (int i = 0; i <= n; ++i) {
+        if (n > 0)
+            prubeh.druhy(n, i);
+        p.datumDne = p.datumOd.addDays(i);
+        const QDate t = p.datumDne.date();
+        if (volno.contains({t.month(), t.day()}) || core::jeVikend(t))
+            continue;
+        p.mesicVypoctu = qint16(t.month());
+        const QStringList radky = radkyDne(v, k, t);
+        if (!radky.isEmpty())
+            prikazy << vlozit + radky.join(QLatin1Char(','));
+    }
+    return prikazy;
+}
+
+// The day inserts, then the totals over the range in place of the day rows, in the order of
+// their key (text keys in Czech alphabetical order); one transaction.
+void zapisSoucty(Vypocet &v, const KlicPorci &k, const QStringList &prikazy)
+{
+    db::Connection &conn = v.conn();
+    const QString sloupec = QLatin1String(k.sloupec);
+    const QString predSloupcem = (k.zaDen ? QStringLiteral("datum,") : QString()) + QStringLiteral("jidlo,");
+    const QString klic = predSloupcem + sloupec;
+    const QString poradi = predSloupcem + (sloupec == QLatin1String("sazba") ? sloupec : db::czechText(sloupec));
+    db::Transaction tr(conn);
+    for (const QString &prikaz : prikazy)
+        v.prikaz(prikaz);
+    v.prubeh().hlavni(10, 8);
+    const QString posledni = conn.selectTexts(QStringLiteral("select COALESCE(max(ids),0) from disketa")).value(0).value(0);
+    v.pridejPrikazy(1);
+    v.prikaz(db::sql(conn,
+                     QStringLiteral("INSERT into disketa (") + klic + QLatin1Char(',') + QLatin1String(kPocty)
+                         + QStringLiteral(") select ") + klic
+                         + QStringLiteral(",sum(celkem),sum(kccelkem),sum(odhlasek),sum(kcodhlasek),sum(pocet),sum(kcpocet),"
+                                          "sum(obj1),sum(obj2),sum(obj3),sum(vyd1),sum(vyd2),sum(vyd3) from disketa"
+                                          " where zrusen<>? and ids<=? group by ")
+                         + klic + QStringLiteral(" order by ") + poradi,
+                     QStringLiteral("Z"), posledni.toLongLong()));
+    v.prikaz(db::sql(conn, QStringLiteral("DELETE from disketa where ids<=?"), posledni.toLongLong()));
+    tr.commit();
+}
+
 }  // namespace
 
 const KlicPorci *klicPorci(int rezim)
@@ -115,85 +199,20 @@ const KlicPorci *klicPorci(int rezim)
 
 void PocetPorciDni(Vypocet &v)
 {
-    ParametryVypoctu &p = v.p();
-    const KlicPorci *k = klicPorci(p.rezim);
+    const KlicPorci *k = klicPorci(v.p().rezim);
     if (!k)
         return;
-    db::Connection &conn = v.conn();
     Prubeh &prubeh = v.prubeh();
     prubeh.hlavni(10, 1);
     pripravPomD(v);
     const QSet<QPair<int, int>> volno = svatky(v);
     prubeh.hlavni(10, 2);
-
-    // One insert of the day's groups per working day; all of them in one transaction at the end,
-    // so a failed reading leaves `disketa` empty.
-    const int n = p.datumOd.isValid() && p.datumDo.isValid()
-                      ? int(std::lround(double(p.datumOd.secsTo(p.datumDo)) / 86400.0))
-                      : -1;
-    if (n > 0)
-        prubeh.druhy(n, 0);
-    const QString vlozit = QStringLiteral("INSERT into disketa (datum,jidlo,%1,%2) VALUES ")
-                               .arg(QLatin1String(k->sloupec), QLatin1String(kPocty));
-    QStringList prikazy;
-    for (int i = 0; i <= n; ++i) {
-        if (n > 0)
-            prubeh.druhy(n, i);
-        p.datumDne = p.datumOd.addDays(i);
-        const QDate t = p.datumDne.date();
-        if (volno.contains({t.month(), t.day()}) || core::jeVikend(t))
-            continue;
-        p.mesicVypoctu = qint16(t.month());
-        QStringList radky;
-        skupinyDne(v, *k, core::sloupecOdhlasky(t.day()), t, [&](Radek &r, int popo, const QString &dd, platform::Money sasa) {
-            r.celkem = popo;
-            r.kccelkem = sasa;
-            if (core::denOdhlasen(dd)) {
-                r.odhlasek = popo;
-                r.kcodhlasek = sasa;
-            } else {
-                r.pocet = popo;
-                r.kcpocet = sasa;
-            }
-            radky << hodnoty(conn, r);
-        });
-        skupinyDne(v, *k, core::sloupecObjednavky(t.day()), t, [&](Radek &r, int popo, const QString &dd, platform::Money) {
-            const core::Porce porce = core::porceZObjednavky(dd);
-            if (porce.druh == core::Porce::Druh::Nepocita)
-                return;
-            r.obj[porce.menu - 1] = popo;
-            if (porce.druh == core::Porce::Druh::VydanoAObjednano)
-                r.vyd[porce.menu - 1] = popo;
-            radky << hodnoty(conn, r);
-        });
-        if (!radky.isEmpty())
-            prikazy << vlozit + radky.join(QLatin1Char(','));
-    }
+    // The day inserts all run in one transaction at the end, so a failed reading leaves
+    // `disketa` empty.
+    const QStringList prikazy = prikazyDni(v, *k, volno);
     prubeh.skryjDruhy();
     prubeh.hlavni(10, 6);
-
-    // The totals over the range replace the day rows, in the order of their key (text keys in
-    // Czech alphabetical order).
-    const QString sloupec = QLatin1String(k->sloupec);
-    const QString predSloupcem = (k->zaDen ? QStringLiteral("datum,") : QString()) + QStringLiteral("jidlo,");
-    const QString klic = predSloupcem + sloupec;
-    const QString poradi = predSloupcem + (sloupec == QLatin1String("sazba") ? sloupec : db::czechText(sloupec));
-    db::Transaction tr(conn);
-    for (const QString &prikaz : prikazy)
-        v.prikaz(prikaz);
-    prubeh.hlavni(10, 8);
-    const QString posledni = conn.selectTexts(QStringLiteral("select COALESCE(max(ids),0) from disketa")).value(0).value(0);
-    v.pridejPrikazy(1);
-    v.prikaz(db::sql(conn,
-                     QStringLiteral("INSERT into disketa (") + klic + QLatin1Char(',') + QLatin1String(kPocty)
-                         + QStringLiteral(") select ") + klic
-                         + QStringLiteral(",sum(celkem),sum(kccelkem),sum(odhlasek),sum(kcodhlasek),sum(pocet),sum(kcpocet),"
-                                          "sum(obj1),sum(obj2),sum(obj3),sum(vyd1),sum(vyd2),sum(vyd3) from disketa"
-                                          " where zrusen<>? and ids<=? group by ")
-                         + klic + QStringLiteral(" order by ") + poradi,
-                     QStringLiteral("Z"), posledni.toLongLong()));
-    v.prikaz(db::sql(conn, QStringLiteral("DELETE from disketa where ids<=?"), posledni.toLongLong()));
-    tr.commit();
+    zapisSoucty(v, *k, prikazy);
     prubeh.hlavni(10, 10);
 }
 

@@ -134,7 +134,23 @@ TFodhlzaka::TFodhlzaka(common::ProgramContext &ctx, QWidget *parent)
 {
     setObjectName(QStringLiteral("Fodhlzaka"));
     setWindowTitle(QStringLiteral("Odhláška strávníka"));
+    vytvorHlavicku();
+    vytvorMrizku();
+    vytvorPanelAKlavesy();
 
+    // An exchange with the terminal keeps window messages going: nothing starts meanwhile.
+    for (QPushButton *spoustec : {suiButton1, Button17, Button15, suiButton2, Button18})
+        terminal::zakazBehemVymeny(spoustec);
+    propoj();
+
+    Button15->setEnabled(false);
+    sbalPanel();
+    setFixedSize(kSirka, kVyska);
+}
+
+// The diner, the month and the buttons above the grid.
+void TFodhlzaka::vytvorHlavicku()
+{
     popisek(this, QStringLiteral("Třída"), {10, 12, 38, 24});
     suiEdit1 = jenProCteni(this, "suiEdit1", {50, 12, 45, 24});
     popisek(this, QStringLiteral("Jméno"), {105, 12, 42, 24});
@@ -163,7 +179,11 @@ TFodhlzaka::TFodhlzaka(common::ProgramContext &ctx, QWidget *parent)
     Button17 = tlacitko(this, "Button17", QStringLiteral("Načti F5"), {130, 82, 110, 30});
     Button18 = tlacitko(this, "Button18", QStringLiteral("Konec"), {450, 82, 110, 30});
     Button17->setEnabled(false);
+}
 
+// The day grid with its order-code box, hidden until a month is loaded.
+void TFodhlzaka::vytvorMrizku()
+{
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("JvgStringGrid1"));
     m_grid->horizontalHeader()->hide();
@@ -189,7 +209,11 @@ TFodhlzaka::TFodhlzaka(common::ProgramContext &ctx, QWidget *parent)
     cb->setObjectName(QStringLiteral("cb"));
     cb->addItems(core::kodObjednavky::nabidka());
     cb->hide();
+}
 
+// The panel of "Zapsat" and "Zpět", the F3 and F5 keys and the diner search.
+void TFodhlzaka::vytvorPanelAKlavesy()
+{
     suiImagePanel2 = new QFrame(this);
     suiImagePanel2->setObjectName(QStringLiteral("suiImagePanel2"));
     suiImagePanel2->setFrameShape(QFrame::StyledPanel);
@@ -207,11 +231,11 @@ TFodhlzaka::TFodhlzaka(common::ProgramContext &ctx, QWidget *parent)
     RaDBSearch1->setObjectName(QStringLiteral("RaDBSearch1"));
     RaDBSearch1->DataSet = &ZQuery1;
     RaDBSearch1->SearchKind = TSearchKind::skContext;
+}
 
-    // An exchange with the terminal keeps window messages going: nothing starts meanwhile.
-    for (QPushButton *spoustec : {suiButton1, Button17, Button15, suiButton2, Button18})
-        terminal::zakazBehemVymeny(spoustec);
-
+// Buttons, check box, month box, grid and keys to their handlers.
+void TFodhlzaka::propoj()
+{
     connect(suiButton1, &QPushButton::clicked, this, &TFodhlzaka::suiButton1Click);
     connect(Button17, &QPushButton::clicked, this, &TFodhlzaka::suitempButton17Click);
     connect(Button18, &QPushButton::clicked, this, &TFodhlzaka::suitempButton18Click);
@@ -229,10 +253,6 @@ TFodhlzaka::TFodhlzaka(common::ProgramContext &ctx, QWidget *parent)
     connect(cb, &QComboBox::activated, this, &TFodhlzaka::cbClick);
     connect(LMDGlobalHotKey1, &QShortcut::activated, this, &TFodhlzaka::LMDGlobalHotKey1KeyDown);
     connect(LMDGlobalHotKey2, &QShortcut::activated, this, &TFodhlzaka::LMDGlobalHotKey2KeyDown);
-
-    Button15->setEnabled(false);
-    sbalPanel();
-    setFixedSize(kSirka, kVyska);
 }
 
 TFodhlzaka::~TFodhlzaka()

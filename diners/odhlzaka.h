@@ -67,6 +67,10 @@ public slots:
     void done(int result) override;
 
 private:
+    void vytvorHlavicku();
+    void vytvorMrizku();
+    void vytvorPanelAKlavesy();
+    void propoj();
     void DniP();
     void ctiTerm();
     void zapisTerm();

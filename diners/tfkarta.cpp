@@ -57,6 +57,12 @@ QPushButton *tlacitko(QWidget *parent, const QString &name, const QString &text,
     return b;
 }
 
+QLabel *popis(QWidget *parent, const QString &text) { return new QLabel(text, parent); }
+
+constexpr auto T = common::FieldKind::Text;
+constexpr auto I = common::FieldKind::Integer;
+constexpr auto A = common::FieldKind::Amount;
+
 // A move of the focus to another control of the card, not to a box or another window.
 bool opousti(QEvent *event)
 {
@@ -85,172 +91,29 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
     auto *horni = new QHBoxLayout;
     layout->addLayout(horni);
 
-    auto edit = [this](QWidget *parent, const QString &sloupec, common::FieldKind druh, int delka, int sirka = 0) {
-        auto *e = new QLineEdit(parent);
-        e->setObjectName(QStringLiteral("suiDBEdit") + sloupec);
-        m_binder->lineEdit(e, sloupec, druh, delka);
-        if (sirka > 0)
-            e->setFixedWidth(sirka);
-        return e;
-    };
-    auto popis = [](QWidget *parent, const QString &text) { return new QLabel(text, parent); };
-    const auto T = common::FieldKind::Text;
-    const auto I = common::FieldKind::Integer;
-    const auto A = common::FieldKind::Amount;
-
-    // Who the diner is.
-    auto *osoba = new QGroupBox(QStringLiteral("Strávník"), this);
-    auto *go = new QGridLayout(osoba);
-    auto *id = edit(osoba, "id", I, 0, 60);
-    id->setReadOnly(true);
-    id->setFocusPolicy(Qt::ClickFocus);   // shown, not a stop of Tab
-    go->addWidget(popis(osoba, QStringLiteral("Jméno")), 0, 0);
-    auto *jmeno = edit(osoba, "jmeno", T, 30);
-    jmeno->setMinimumWidth(200);
-    go->addWidget(jmeno, 0, 1, 1, 2);
-    go->addWidget(id, 0, 3);
-    go->addWidget(popis(osoba, QStringLiteral("Ulice")), 1, 0);
-    go->addWidget(edit(osoba, "ulice", T, 30), 1, 1, 1, 3);
-    go->addWidget(popis(osoba, QStringLiteral("PSČ, Pošta")), 2, 0);
-    go->addWidget(edit(osoba, "psc", T, 6, 60), 2, 1);
-    go->addWidget(edit(osoba, "mesto", T, 30), 2, 2, 1, 2);
-    auto *narozen = new common::DateEdit(osoba);
-    narozen->setObjectName(QStringLiteral("suiDBDateEditdatumnaroz"));
-    m_binder->dateEdit(narozen, QStringLiteral("datumnaroz"));
-    go->addWidget(popis(osoba, QStringLiteral("Dat. narození")), 3, 0);
-    go->addWidget(narozen, 3, 1, 1, 2);
-    go->addWidget(popis(osoba, QStringLiteral("Telefon")), 4, 0);
-    go->addWidget(edit(osoba, "telefon", T, 15), 4, 1, 1, 2);
-    go->addWidget(popis(osoba, QStringLiteral("E-mail")), 5, 0);
-    go->addWidget(edit(osoba, "email", T, 50), 5, 1, 1, 3);
-    auto *heslo = edit(osoba, "heslo", T, 15);
-    heslo->setEchoMode(QLineEdit::PasswordEchoOnEdit);   // not left on the screen
-    suiButton9 = tlacitko(osoba, QStringLiteral("suiButton9"), QStringLiteral("n"), 28);
-    suiButton9->setToolTip(QStringLiteral("nastav na internetu základní heslo"));
-    go->addWidget(popis(osoba, QStringLiteral("Heslo")), 6, 0);
-    go->addWidget(heslo, 6, 1, 1, 2);
-    go->addWidget(suiButton9, 6, 3, Qt::AlignLeft);
-    go->setRowStretch(7, 1);
-    horni->addWidget(osoba, 3);
-
-    // Class, prices, chip and payment.
-    auto *platba = new QGroupBox(QStringLiteral("Třída a platba"), this);
-    auto *gp = new QGridLayout(platba);
-    auto *vyberTridy = tlacitko(platba, QStringLiteral("suiButton3"), QStringLiteral("?"), 28);
-    auto *vyberSkupiny = tlacitko(platba, QStringLiteral("suiButton4"), QStringLiteral("?"), 28);
-    m_volneCislo = tlacitko(platba, QStringLiteral("suiButton5"), QStringLiteral("?"), 28);
-    auto *cip = m_cist = tlacitko(platba, QStringLiteral("suiButton7"), QStringLiteral("Č"), 28);
-    m_cisloZaka = edit(platba, "cislo_zaka", I, 2, 40);
-    m_kodBanky = edit(platba, "kod_banky", T, 4, 50);
-    gp->addWidget(popis(platba, QStringLiteral("Třída")), 0, 0);
-    m_trida = edit(platba, "trida", T, 0, 50);
-    gp->addWidget(m_trida, 0, 1);
-    gp->addWidget(vyberTridy, 0, 2);
-    gp->addWidget(popis(platba, QStringLiteral("Skupina")), 1, 0);
-    auto *skupina = edit(platba, "skupina", T, 0, 50);
-    gp->addWidget(skupina, 1, 1);
-    gp->addWidget(vyberSkupiny, 1, 2);
-    gp->addWidget(popis(platba, QStringLiteral("DPH")), 2, 0);
-    auto *dph = edit(platba, "dph", I, 2, 50);
-    gp->addWidget(dph, 2, 1);
-    gp->addWidget(popis(platba, QStringLiteral("Č.žáka")), 3, 0);
-    gp->addWidget(m_cisloZaka, 3, 1);
-    gp->addWidget(m_volneCislo, 3, 2);
-    gp->addWidget(popis(platba, QStringLiteral("Karta")), 4, 0);
-    m_karta = edit(platba, "karta", T, 8, 90);
-    gp->addWidget(m_karta, 4, 1);
-    gp->addWidget(cip, 4, 2);
-    auto *ucet = new QHBoxLayout;
-    m_ucet = edit(platba, "ucet", T, 17, 130);
-    ucet->addWidget(m_ucet);
-    ucet->addWidget(popis(platba, QStringLiteral("/")));
-    ucet->addWidget(m_kodBanky);
-    gp->addWidget(popis(platba, QStringLiteral("Účet")), 5, 0);
-    gp->addLayout(ucet, 5, 1, 1, 3);
-    gp->addWidget(popis(platba, QStringLiteral("(*,H,F)")), 6, 1);
-    gp->addWidget(popis(platba, QStringLiteral("s.s.")), 7, 0);
-    auto *specSymb = edit(platba, "spec_symb", T, 10, 100);
-    gp->addWidget(specSymb, 7, 1, 1, 2);
-    gp->setColumnStretch(3, 1);
-    gp->setRowStretch(8, 1);
-    horni->addWidget(platba, 3);
-
-    // Advances and the regular payment.
-    auto *zalohy = new QGroupBox(QStringLiteral("Zálohy"), this);
-    auto *gz = new QGridLayout(zalohy);
-    auto *jrzMesic = new QSpinBox(zalohy);
-    jrzMesic->setObjectName(QStringLiteral("suiDBSpinEditjrz_mesic"));
-    jrzMesic->setRange(0, 12);
-    m_binder->spinBox(jrzMesic, QStringLiteral("jrz_mesic"));
-    platiOd = new QCheckBox(QStringLiteral("platí od"), zalohy);
-    platiOd->setObjectName(QStringLiteral("suiCheckBoxPlatiOd"));
-    platiOdMesic = new QSpinBox(zalohy);
-    platiOdMesic->setObjectName(QStringLiteral("suiSpinEditPlatiOd"));
-    platiOdMesic->setRange(1, 12);
-    auto *blokace = new QCheckBox(QStringLiteral("Blokace"), zalohy);
-    blokace->setObjectName(QStringLiteral("suiDBCheckBoxblokace"));
-    m_binder->checkBox(blokace, QStringLiteral("blokace"), QStringLiteral("B"), QStringLiteral(" "));
-    gz->addWidget(popis(zalohy, QStringLiteral("Jedn. záloha")), 0, 0);
-    auto *jrZaloha = edit(zalohy, "jr_zaloha", A, 12, 80);
-    gz->addWidget(jrZaloha, 0, 1);
-    gz->addWidget(popis(zalohy, QStringLiteral("Odpočet JRZ")), 1, 0);
-    gz->addWidget(jrzMesic, 1, 1);
-    gz->addWidget(popis(zalohy, QStringLiteral("Pravidelná platba")), 2, 0);
-    auto *pzal = edit(zalohy, "pzal", A, 12, 80);
-    gz->addWidget(pzal, 2, 1);
-    gz->addWidget(platiOd, 3, 0);
-    gz->addWidget(platiOdMesic, 3, 1);
-    gz->addWidget(blokace, 4, 0);
+    // Tab goes down the fields as the card lists them: the class (and with it the prices)
+    // before the pupil number, which is checked within that class.
+    QList<QWidget *> poradi;
+    horni->addWidget(skupinaStravnik(poradi), 3);
+    horni->addWidget(skupinaPlatba(poradi), 3);
+    auto *zalohy = skupinaZalohy(poradi);
     auto *vpravo = new QVBoxLayout;
     vpravo->addWidget(zalohy);
     horni->addLayout(vpravo, 2);
-
-    // Other prices, captioned from the calendar row.
-    auto *ostatni = new QGroupBox(QStringLiteral("Ostatní ceny"), this);
-    auto *gc = new QGridLayout(ostatni);
-    QList<QWidget *> ceny;
-    for (int i = 1; i <= 7; ++i) {
-        m_cenaLabel[i - 1] = popis(ostatni, QString());
-        m_cenaLabel[i - 1]->setObjectName(QStringLiteral("suiLabelCena%1").arg(i));
-        gc->addWidget(m_cenaLabel[i - 1], i - 1, 0);
-        ceny << edit(ostatni, QStringLiteral("cena%1").arg(i), A, 12, 70);
-        gc->addWidget(ceny.last(), i - 1, 1);
-    }
-    vpravo->addWidget(ostatni);
+    vpravo->addWidget(skupinaCeny(poradi));
 
     suiPageControl1 = new QTabWidget(this);
     suiPageControl1->setObjectName(QStringLiteral("suiPageControl1"));
     for (int k = 1; k <= kDruhu; ++k)
         suiPageControl1->addTab(vytvorZalozku(k), QStringLiteral(" %1 ").arg(k));
     layout->addWidget(suiPageControl1);
+    layout->addLayout(radaTlacitek());
 
-    auto *dole = new QHBoxLayout;
-    suiButton1 = tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Zapsat"), 90);
-    suiButton2 = tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zpět"), 90);
-    suiButton6 = tlacitko(this, QStringLiteral("suiButton6"), QStringLiteral("Smazat"), 90);
-    dole->addStretch();
-    dole->addWidget(suiButton1);
-    dole->addWidget(suiButton2);
-    dole->addSpacing(40);
-    dole->addWidget(suiButton6);
-    layout->addLayout(dole);
-
-    // Tab goes down the fields as the card lists them: the class (and with it the prices)
-    // before the pupil number, which is checked within that class.
-    const QList<QWidget *> poradi = QList<QWidget *>{jmeno, editPole(QStringLiteral("ulice")), editPole(QStringLiteral("psc")),
-                                                     editPole(QStringLiteral("mesto")), narozen,
-                                                     editPole(QStringLiteral("telefon")), editPole(QStringLiteral("email")),
-                                                     heslo, suiButton9, m_trida, vyberTridy, skupina, vyberSkupiny, dph,
-                                                     m_cisloZaka, m_volneCislo, m_karta, cip, m_ucet, m_kodBanky, specSymb,
-                                                     jrZaloha, jrzMesic, pzal, platiOd, platiOdMesic, blokace}
-                                    + ceny;
     for (qsizetype i = 1; i < poradi.size(); ++i)
         QWidget::setTabOrder(poradi[i - 1], poradi[i]);
 
-    connect(vyberTridy, &QPushButton::clicked, this, [this] { vyberCeny(true); });
-    connect(vyberSkupiny, &QPushButton::clicked, this, [this] { vyberCeny(false); });
     connect(m_volneCislo, &QPushButton::clicked, this, &TFkarta::volneCisloZaka);
-    connect(cip, &QPushButton::clicked, this, &TFkarta::ctiCip);
+    connect(m_cist, &QPushButton::clicked, this, &TFkarta::ctiCip);
     connect(suiButton2, &QPushButton::clicked, this, [this] {
         ZTable2.close();
         reject();
@@ -266,6 +129,170 @@ TFkarta::TFkarta(common::ProgramContext &ctx, QWidget *parent)
 }
 
 TFkarta::~TFkarta() = default;
+
+QLineEdit *TFkarta::novePole(QWidget *parent, const QString &sloupec, common::FieldKind druh, int delka, int sirka)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QStringLiteral("suiDBEdit") + sloupec);
+    m_binder->lineEdit(e, sloupec, druh, delka);
+    if (sirka > 0)
+        e->setFixedWidth(sirka);
+    return e;
+}
+
+// Who the diner is.
+QGroupBox *TFkarta::skupinaStravnik(QList<QWidget *> &poradi)
+{
+    auto *osoba = new QGroupBox(QStringLiteral("Strávník"), this);
+    auto *go = new QGridLayout(osoba);
+    auto *id = novePole(osoba, "id", I, 0, 60);
+    id->setReadOnly(true);
+    id->setFocusPolicy(Qt::ClickFocus);   // shown, not a stop of Tab
+    go->addWidget(popis(osoba, QStringLiteral("Jméno")), 0, 0);
+    auto *jmeno = novePole(osoba, "jmeno", T, 30);
+    jmeno->setMinimumWidth(200);
+    go->addWidget(jmeno, 0, 1, 1, 2);
+    go->addWidget(id, 0, 3);
+    go->addWidget(popis(osoba, QStringLiteral("Ulice")), 1, 0);
+    auto *ulice = novePole(osoba, "ulice", T, 30);
+    go->addWidget(ulice, 1, 1, 1, 3);
+    go->addWidget(popis(osoba, QStringLiteral("PSČ, Pošta")), 2, 0);
+    auto *psc = novePole(osoba, "psc", T, 6, 60);
+    go->addWidget(psc, 2, 1);
+    auto *mesto = novePole(osoba, "mesto", T, 30);
+    go->addWidget(mesto, 2, 2, 1, 2);
+    auto *narozen = new common::DateEdit(osoba);
+    narozen->setObjectName(QStringLiteral("suiDBDateEditdatumnaroz"));
+    m_binder->dateEdit(narozen, QStringLiteral("datumnaroz"));
+    go->addWidget(popis(osoba, QStringLiteral("Dat. narození")), 3, 0);
+    go->addWidget(narozen, 3, 1, 1, 2);
+    go->addWidget(popis(osoba, QStringLiteral("Telefon")), 4, 0);
+    auto *telefon = novePole(osoba, "telefon", T, 15);
+    go->addWidget(telefon, 4, 1, 1, 2);
+    go->addWidget(popis(osoba, QStringLiteral("E-mail")), 5, 0);
+    auto *email = novePole(osoba, "email", T, 50);
+    go->addWidget(email, 5, 1, 1, 3);
+    auto *heslo = novePole(osoba, "heslo", T, 15);
+    heslo->setEchoMode(QLineEdit::PasswordEchoOnEdit);   // not left on the screen
+    suiButton9 = tlacitko(osoba, QStringLiteral("suiButton9"), QStringLiteral("n"), 28);
+    suiButton9->setToolTip(QStringLiteral("nastav na internetu základní heslo"));
+    go->addWidget(popis(osoba, QStringLiteral("Heslo")), 6, 0);
+    go->addWidget(heslo, 6, 1, 1, 2);
+    go->addWidget(suiButton9, 6, 3, Qt::AlignLeft);
+    go->setRowStretch(7, 1);
+    poradi << jmeno << ulice << psc << mesto << narozen << telefon << email << heslo << suiButton9;
+    return osoba;
+}
+
+// Class, prices, chip and payment.
+QGroupBox *TFkarta::skupinaPlatba(QList<QWidget *> &poradi)
+{
+    auto *platba = new QGroupBox(QStringLiteral("Třída a platba"), this);
+    auto *gp = new QGridLayout(platba);
+    auto *vyberTridy = tlacitko(platba, QStringLiteral("suiButton3"), QStringLiteral("?"), 28);
+    auto *vyberSkupiny = tlacitko(platba, QStringLiteral("suiButton4"), QStringLiteral("?"), 28);
+    m_volneCislo = tlacitko(platba, QStringLiteral("suiButton5"), QStringLiteral("?"), 28);
+    m_cist = tlacitko(platba, QStringLiteral("suiButton7"), QStringLiteral("Č"), 28);
+    m_cisloZaka = novePole(platba, "cislo_zaka", I, 2, 40);
+    m_kodBanky = novePole(platba, "kod_banky", T, 4, 50);
+    gp->addWidget(popis(platba, QStringLiteral("Třída")), 0, 0);
+    m_trida = novePole(platba, "trida", T, 0, 50);
+    gp->addWidget(m_trida, 0, 1);
+    gp->addWidget(vyberTridy, 0, 2);
+    gp->addWidget(popis(platba, QStringLiteral("Skupina")), 1, 0);
+    auto *skupina = novePole(platba, "skupina", T, 0, 50);
+    gp->addWidget(skupina, 1, 1);
+    gp->addWidget(vyberSkupiny, 1, 2);
+    gp->addWidget(popis(platba, QStringLiteral("DPH")), 2, 0);
+    auto *dph = novePole(platba, "dph", I, 2, 50);
+    gp->addWidget(dph, 2, 1);
+    gp->addWidget(popis(platba, QStringLiteral("Č.žáka")), 3, 0);
+    gp->addWidget(m_cisloZaka, 3, 1);
+    gp->addWidget(m_volneCislo, 3, 2);
+    gp->addWidget(popis(platba, QStringLiteral("Karta")), 4, 0);
+    m_karta = novePole(platba, "karta", T, 8, 90);
+    gp->addWidget(m_karta, 4, 1);
+    gp->addWidget(m_cist, 4, 2);
+    auto *ucet = new QHBoxLayout;
+    m_ucet = novePole(platba, "ucet", T, 17, 130);
+    ucet->addWidget(m_ucet);
+    ucet->addWidget(popis(platba, QStringLiteral("/")));
+    ucet->addWidget(m_kodBanky);
+    gp->addWidget(popis(platba, QStringLiteral("Účet")), 5, 0);
+    gp->addLayout(ucet, 5, 1, 1, 3);
+    gp->addWidget(popis(platba, QStringLiteral("(*,H,F)")), 6, 1);
+    gp->addWidget(popis(platba, QStringLiteral("s.s.")), 7, 0);
+    auto *specSymb = novePole(platba, "spec_symb", T, 10, 100);
+    gp->addWidget(specSymb, 7, 1, 1, 2);
+    gp->setColumnStretch(3, 1);
+    gp->setRowStretch(8, 1);
+    connect(vyberTridy, &QPushButton::clicked, this, [this] { vyberCeny(true); });
+    connect(vyberSkupiny, &QPushButton::clicked, this, [this] { vyberCeny(false); });
+    poradi << m_trida << vyberTridy << skupina << vyberSkupiny << dph << m_cisloZaka << m_volneCislo << m_karta
+           << m_cist << m_ucet << m_kodBanky << specSymb;
+    return platba;
+}
+
+// Advances and the regular payment.
+QGroupBox *TFkarta::skupinaZalohy(QList<QWidget *> &poradi)
+{
+    auto *zalohy = new QGroupBox(QStringLiteral("Zálohy"), this);
+    auto *gz = new QGridLayout(zalohy);
+    auto *jrzMesic = new QSpinBox(zalohy);
+    jrzMesic->setObjectName(QStringLiteral("suiDBSpinEditjrz_mesic"));
+    jrzMesic->setRange(0, 12);
+    m_binder->spinBox(jrzMesic, QStringLiteral("jrz_mesic"));
+    platiOd = new QCheckBox(QStringLiteral("platí od"), zalohy);
+    platiOd->setObjectName(QStringLiteral("suiCheckBoxPlatiOd"));
+    platiOdMesic = new QSpinBox(zalohy);
+    platiOdMesic->setObjectName(QStringLiteral("suiSpinEditPlatiOd"));
+    platiOdMesic->setRange(1, 12);
+    auto *blokace = new QCheckBox(QStringLiteral("Blokace"), zalohy);
+    blokace->setObjectName(QStringLiteral("suiDBCheckBoxblokace"));
+    m_binder->checkBox(blokace, QStringLiteral("blokace"), QStringLiteral("B"), QStringLiteral(" "));
+    gz->addWidget(popis(zalohy, QStringLiteral("Jedn. záloha")), 0, 0);
+    auto *jrZaloha = novePole(zalohy, "jr_zaloha", A, 12, 80);
+    gz->addWidget(jrZaloha, 0, 1);
+    gz->addWidget(popis(zalohy, QStringLiteral("Odpočet JRZ")), 1, 0);
+    gz->addWidget(jrzMesic, 1, 1);
+    gz->addWidget(popis(zalohy, QStringLiteral("Pravidelná platba")), 2, 0);
+    auto *pzal = novePole(zalohy, "pzal", A, 12, 80);
+    gz->addWidget(pzal, 2, 1);
+    gz->addWidget(platiOd, 3, 0);
+    gz->addWidget(platiOdMesic, 3, 1);
+    gz->addWidget(blokace, 4, 0);
+    poradi << jrZaloha << jrzMesic << pzal << platiOd << platiOdMesic << blokace;
+    return zalohy;
+}
+
+// Other prices, captioned from the calendar row.
+QGroupBox *TFkarta::skupinaCeny(QList<QWidget *> &poradi)
+{
+    auto *ostatni = new QGroupBox(QStringLiteral("Ostatní ceny"), this);
+    auto *gc = new QGridLayout(ostatni);
+    for (int i = 1; i <= 7; ++i) {
+        m_cenaLabel[i - 1] = popis(ostatni, QString());
+        m_cenaLabel[i - 1]->setObjectName(QStringLiteral("suiLabelCena%1").arg(i));
+        gc->addWidget(m_cenaLabel[i - 1], i - 1, 0);
+        poradi << novePole(ostatni, QStringLiteral("cena%1").arg(i), A, 12, 70);
+        gc->addWidget(poradi.last(), i - 1, 1);
+    }
+    return ostatni;
+}
+
+QHBoxLayout *TFkarta::radaTlacitek()
+{
+    auto *dole = new QHBoxLayout;
+    suiButton1 = tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Zapsat"), 90);
+    suiButton2 = tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zpět"), 90);
+    suiButton6 = tlacitko(this, QStringLiteral("suiButton6"), QStringLiteral("Smazat"), 90);
+    dole->addStretch();
+    dole->addWidget(suiButton1);
+    dole->addWidget(suiButton2);
+    dole->addSpacing(40);
+    dole->addWidget(suiButton6);
+    return dole;
+}
 
 QWidget *TFkarta::vytvorZalozku(int k)
 {

@@ -5,6 +5,8 @@
 #include "platform/widgets/dotaz.h"
 
 class QCheckBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,6 +17,7 @@ namespace common {
 struct ProgramContext;
 class FieldBinder;
 struct RadkyStravnika;
+enum class FieldKind;
 }  // namespace common
 
 // "Karta strávníka": creates, edits and deletes a diner of the school year. The diner's row is
@@ -132,7 +135,15 @@ private:
     // Runs a script on the online ordering database; hesla are values no log may show.
     void spustOnline(const QStringList &radky, const QStringList &hesla);
     void zapisOnline(const Stravnik &zak, bool novy);
+    // A field of the buffer's column sloupec, "suiDBEdit" + sloupec.
+    QLineEdit *novePole(QWidget *parent, const QString &sloupec, common::FieldKind druh, int delka, int sirka = 0);
+    // The groups of the card's top; each appends its Tab stops to poradi.
+    QGroupBox *skupinaStravnik(QList<QWidget *> &poradi);
+    QGroupBox *skupinaPlatba(QList<QWidget *> &poradi);
+    QGroupBox *skupinaZalohy(QList<QWidget *> &poradi);
+    QGroupBox *skupinaCeny(QList<QWidget *> &poradi);
     QWidget *vytvorZalozku(int k);
+    QHBoxLayout *radaTlacitek();
     // The group, VAT rate, prices and every month rate of a class's price row c; its class
     // too when sTridou.
     void prevezmiCeny(db::Query &c, bool sTridou);

@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace exchange {
@@ -220,6 +221,143 @@ QStringList paymentLines(db::Connection &conn, Quoted &q, const UploadInput &in,
            + QStringList{QStringLiteral(";")};
 }
 
+// The days of the two windows, which stop at the school year's ends (this year's rows hold no
+// other year's days), and the months they fall in.
+struct Windows {
+    QList<QDate> ahead, back;
+    QStringList months;
+};
+
+Windows dayWindows(const UploadInput &in)
+{
+    const QDate today = in.now.date();
+    Windows w;
+    auto take = [&](QList<QDate> &window, const QDate &d) {
+        if (!veSkolnimRoce(d, in.skolniRokOd, in.skolniRokDo))
+            return;
+        window << d;
+        if (!w.months.contains(QString::number(d.month())))
+            w.months << QString::number(d.month());
+    };
+    for (int d = 1; d <= kDnuDopredu; ++d)
+        take(w.ahead, today.addDays(d));
+    for (int d = 1; d <= kDnuZpet; ++d)
+        take(w.back, today.addDays(1 - d));
+    return w;
+}
+
+// A value line of `objed` or `prehled`. DATUM and DENTX of a day; for the coming days also
+// DATUM_UZ and DATUM_UZ2, the serving days before it, which go into the rows rather than into
+// one UPDATE per day afterwards.
+class DayLines {
+public:
+    DayLines(db::Connection &online, Quoted &q, const QString &ico, const UploadInput &in, const SchoolYear &year,
+             const Windows &w)
+        : m_q(q), m_ico(ico)
+    {
+        const QDate today = in.now.date();
+        auto serving = [&](const QDate &d) { return !year.holiday(d) && !(core::jeVikend(d) && !in.vikend); };
+        const QList<QDate> uz = datumyUz(today, kDnuDopredu, 1, serving);
+        const QList<QDate> uz2 = datumyUz(today, kDnuDopredu, 2, serving);
+        for (const QDate &d : w.ahead + w.back)
+            m_dayValues.insert(d, db::sql(online, QStringLiteral("?,?"), d, textDne(d)));
+        for (int d = 1; d <= kDnuDopredu; ++d)
+            m_uzValues.insert(today.addDays(d), db::sql(online, QStringLiteral(",?,?"), uz[d - 1], uz2[d - 1]));
+    }
+
+    QString operator()(int id, const QString &kind, const QDate &d, const QString &jine, const QString &code)
+    {
+        QString line;
+        line.reserve(120);
+        line.append(QLatin1Char('(')).append(m_ico).append(QLatin1Char(',')).append(QString::number(id));
+        line.append(QLatin1Char(',')).append(kind).append(QLatin1Char(',')).append(m_dayValues.value(d));
+        line.append(QLatin1Char(',')).append(m_q(jine)).append(QLatin1Char(',')).append(m_q(code));
+        return line.append(m_uzValues.value(d)).append(QLatin1Char(')'));
+    }
+
+private:
+    Quoted &m_q;
+    QString m_ico;
+    QHash<QDate, QString> m_dayValues, m_uzValues;
+};
+
+// The lines of both windows, diner by diner and kind by kind, with the order codes the
+// coming days normalised.
+class WindowLines {
+public:
+    WindowLines(MealMonths &rows, const SchoolYear &year, bool vikend, DayLines &line, const UploadProgress &report)
+        : m_rows(rows), m_year(year), m_vikend(vikend), m_line(line), m_report(report)
+    {
+    }
+
+    // The coming days of diner id's kind k (quoted: kind); the first day without its meal
+    // month ends it.
+    std::optional<MissingMonth> coming(int id, int k, const QString &kind, const QList<QDate> &days)
+    {
+        for (int d = 0; d < days.size(); ++d) {
+            m_report(2, d + 1, kDnuDopredu);
+            const QDate day = days[d];
+            if (!m_rows.find(id, k, day.month()))
+                return MissingMonth{day.month(), id};
+            const QString jine = core::znackaDneOnline(m_year.holiday(day), core::jeVikend(day), m_vikend, m_rows.zrusen());
+            QString code;
+            if (jine.isEmpty()) {
+                const QString stored = m_rows.objednavka(day.day());
+                code = core::normalizujObjednavku(m_rows.odhlaska(day.day()), stored);
+                if (code != stored)
+                    normalised.add(day.month(), k, day.day(), code, id);
+            }
+            objed.add(m_line(id, kind, day, jine, code));
+        }
+        return std::nullopt;
+    }
+
+    // The past days of diner id's kind k with the state of each.
+    std::optional<MissingMonth> past(int id, int k, const QString &kind, const QList<QDate> &days)
+    {
+        for (int d = 0; d < days.size(); ++d) {
+            m_report(2, d + 1, kDnuZpet + 1);
+            const QDate day = days[d];
+            if (!m_rows.find(id, k, day.month()))
+                return MissingMonth{day.month(), id};
+            const QString jine = core::znackaDneOnline(m_year.holiday(day), core::jeVikend(day), m_vikend, m_rows.zrusen());
+            const QString stav =
+                jine.isEmpty() ? core::stavMinulehoDne(m_rows.odhlaska(day.day()), m_rows.objednavka(day.day())) : QString();
+            prehled.add(m_line(id, kind, day, jine, stav));
+        }
+        return std::nullopt;
+    }
+
+    Normalisations normalised;
+    ValueLines objed, prehled;
+
+private:
+    MealMonths &m_rows;
+    const SchoolYear &m_year;
+    bool m_vikend;
+    DayLines &m_line;
+    const UploadProgress &m_report;
+};
+
+// One transaction from the deletes to the procedure: a failure leaves the online rows as
+// they were. No ALTER TABLE ... KEYS in it, as DDL would commit half an upload.
+QStringList uploadScript(db::Connection &online, const UploadInput &in, const QStringList &uhrady,
+                         const UploadScript &out)
+{
+    QStringList s;
+    s << QStringLiteral("# ") + terminal::textDataCasu(in.now)
+      << QStringLiteral("START TRANSACTION;")
+      << db::sql(online, QStringLiteral("UPDATE skola SET ZAPSANO=\"1999-09-09\" WHERE ICO=?;"), in.ico)
+      << db::sql(online, QStringLiteral("delete from objed WHERE ICO=?;"), in.ico)
+      << db::sql(online, QStringLiteral("delete from prehled WHERE ICO=?;"), in.ico)
+      << db::sql(online, QStringLiteral("delete from uhrady WHERE ICO=?;"), in.ico);
+    s << uhrady << out.objed << out.prehled;
+    s << db::sql(online, QStringLiteral("CALL `jidelnicek_dopln`(?);"), in.ico)
+      << db::sql(online, QStringLiteral("UPDATE skola SET ZAPSANO=NOW() WHERE ICO=?;"), in.ico)
+      << QStringLiteral("UNLOCK TABLES;") << QStringLiteral("commit;");
+    return s;
+}
+
 }  // namespace
 
 OnlineUpload::OnlineUpload(db::Connection &school, db::Connection &online, UploadInput input)
@@ -250,7 +388,6 @@ std::variant<UploadScript, MissingMonth> OnlineUpload::build(const UploadProgres
         if (progress)
             progress(bar, value, maximum);
     };
-    const QDate today = m_in.now.date();
     Quoted q(m_online);
     const QString ico = q(m_in.ico);
     const SchoolYear year = readSchoolYear(m_school, m_in.srok);
@@ -258,99 +395,32 @@ std::variant<UploadScript, MissingMonth> OnlineUpload::build(const UploadProgres
     if (year.diners.isEmpty() || year.kinds < 1)
         return out;
 
-    // The windows stop at the school year's ends: this year's rows hold no other year's days.
-    QList<QDate> ahead, back;
-    QStringList months;
-    auto take = [&](QList<QDate> &window, const QDate &d) {
-        if (!veSkolnimRoce(d, m_in.skolniRokOd, m_in.skolniRokDo))
-            return;
-        window << d;
-        if (!months.contains(QString::number(d.month())))
-            months << QString::number(d.month());
-    };
-    for (int d = 1; d <= kDnuDopredu; ++d)
-        take(ahead, today.addDays(d));
-    for (int d = 1; d <= kDnuZpet; ++d)
-        take(back, today.addDays(1 - d));
-    MealMonths rows(m_school, m_in.srok, months, year.kinds);
-
-    // DATUM and DENTX of a day; for the coming days also DATUM_UZ and DATUM_UZ2, the serving
-    // days before it, which go into the rows rather than into one UPDATE per day afterwards.
-    auto serving = [&](const QDate &d) { return !year.holiday(d) && !(core::jeVikend(d) && !m_in.vikend); };
-    const QList<QDate> uz = datumyUz(today, kDnuDopredu, 1, serving);
-    const QList<QDate> uz2 = datumyUz(today, kDnuDopredu, 2, serving);
-    QHash<QDate, QString> dayValues, uzValues;
-    for (const QDate &d : ahead + back)
-        dayValues.insert(d, db::sql(m_online, QStringLiteral("?,?"), d, textDne(d)));
-    for (int d = 1; d <= kDnuDopredu; ++d)
-        uzValues.insert(today.addDays(d), db::sql(m_online, QStringLiteral(",?,?"), uz[d - 1], uz2[d - 1]));
-    auto valueLine = [&](int id, const QString &kind, const QDate &d, const QString &jine, const QString &code) {
-        QString line;
-        line.reserve(120);
-        line.append(QLatin1Char('(')).append(ico).append(QLatin1Char(',')).append(QString::number(id));
-        line.append(QLatin1Char(',')).append(kind).append(QLatin1Char(',')).append(dayValues.value(d));
-        line.append(QLatin1Char(',')).append(q(jine)).append(QLatin1Char(',')).append(q(code));
-        return line.append(uzValues.value(d)).append(QLatin1Char(')'));
-    };
-
-    Normalisations normalised;
-    ValueLines objed, prehled;
+    const Windows windows = dayWindows(m_in);
+    MealMonths rows(m_school, m_in.srok, windows.months, year.kinds);
+    DayLines line(m_online, q, ico, m_in, year, windows);
+    WindowLines lines(rows, year, m_in.vikend, line, report);
     for (int i = 0; i < year.diners.size(); ++i) {
         const int id = year.diners[i];
         report(1, i + 1, int(year.diners.size()));
-        objed.startDiner();
-        prehled.startDiner();
+        lines.objed.startDiner();
+        lines.prehled.startDiner();
         for (int k = 1; k <= year.kinds; ++k) {
             const QString kind = q(QString::number(k));
-            for (int d = 0; d < ahead.size(); ++d) {
-                report(2, d + 1, kDnuDopredu);
-                const QDate day = ahead[d];
-                if (!rows.find(id, k, day.month()))
-                    return MissingMonth{day.month(), id};
-                const QString jine = core::znackaDneOnline(year.holiday(day), core::jeVikend(day), m_in.vikend, rows.zrusen());
-                QString code;
-                if (jine.isEmpty()) {
-                    const QString stored = rows.objednavka(day.day());
-                    code = core::normalizujObjednavku(rows.odhlaska(day.day()), stored);
-                    if (code != stored)
-                        normalised.add(day.month(), k, day.day(), code, id);
-                }
-                objed.add(valueLine(id, kind, day, jine, code));
-            }
-            for (int d = 0; d < back.size(); ++d) {
-                report(2, d + 1, kDnuZpet + 1);
-                const QDate day = back[d];
-                if (!rows.find(id, k, day.month()))
-                    return MissingMonth{day.month(), id};
-                const QString jine = core::znackaDneOnline(year.holiday(day), core::jeVikend(day), m_in.vikend, rows.zrusen());
-                const QString stav =
-                    jine.isEmpty() ? core::stavMinulehoDne(rows.odhlaska(day.day()), rows.objednavka(day.day())) : QString();
-                prehled.add(valueLine(id, kind, day, jine, stav));
-            }
+            if (const auto missing = lines.coming(id, k, kind, windows.ahead))
+                return *missing;
+            if (const auto missing = lines.past(id, k, kind, windows.back))
+                return *missing;
         }
     }
-    normalised.write(m_school, m_in.srok);
+    lines.normalised.write(m_school, m_in.srok);
 
     const QStringList uhrady = paymentLines(m_school, q, m_in, year.kinds, report, out.uhradyRows);
     out.diners = int(year.diners.size());
-    out.objedRows = objed.rows();
-    out.prehledRows = prehled.rows();
-    out.objed = objed.statement(QStringLiteral("INSERT into objed (ICO,ID,JIDLO,DATUM,DENTX,JINE,OBJ,DATUM_UZ,DATUM_UZ2) VALUES "));
-    out.prehled = prehled.statement(QStringLiteral("INSERT into prehled (ICO,ID,JIDLO,DATUM,DENTX,JINE,STAV) VALUES "));
-
-    // One transaction from the deletes to the procedure: a failure leaves the online rows as
-    // they were. No ALTER TABLE ... KEYS in it, as DDL would commit half an upload.
-    QStringList &s = out.script;
-    s << QStringLiteral("# ") + terminal::textDataCasu(m_in.now)
-      << QStringLiteral("START TRANSACTION;")
-      << db::sql(m_online, QStringLiteral("UPDATE skola SET ZAPSANO=\"1999-09-09\" WHERE ICO=?;"), m_in.ico)
-      << db::sql(m_online, QStringLiteral("delete from objed WHERE ICO=?;"), m_in.ico)
-      << db::sql(m_online, QStringLiteral("delete from prehled WHERE ICO=?;"), m_in.ico)
-      << db::sql(m_online, QStringLiteral("delete from uhrady WHERE ICO=?;"), m_in.ico);
-    s << uhrady << out.objed << out.prehled;
-    s << db::sql(m_online, QStringLiteral("CALL `jidelnicek_dopln`(?);"), m_in.ico)
-      << db::sql(m_online, QStringLiteral("UPDATE skola SET ZAPSANO=NOW() WHERE ICO=?;"), m_in.ico)
-      << QStringLiteral("UNLOCK TABLES;") << QStringLiteral("commit;");
+    out.objedRows = lines.objed.rows();
+    out.prehledRows = lines.prehled.rows();
+    out.objed = lines.objed.statement(QStringLiteral("INSERT into objed (ICO,ID,JIDLO,DATUM,DENTX,JINE,OBJ,DATUM_UZ,DATUM_UZ2) VALUES "));
+    out.prehled = lines.prehled.statement(QStringLiteral("INSERT into prehled (ICO,ID,JIDLO,DATUM,DENTX,JINE,STAV) VALUES "));
+    out.script = uploadScript(m_online, m_in, uhrady, out);
     return out;
 }
 

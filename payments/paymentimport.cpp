@@ -46,6 +46,140 @@ QString alreadyPaid(DruhImportu druh, const MonthRow &row, platform::Money amoun
     return row.datUhrady.toString(QStringLiteral("dd.MM.yy")) + QStringLiteral(" uhr. ") + row.uhrazeno.toText();
 }
 
+// The booking of one import in one transaction: the kind-1 meal months of the school year,
+// locked until the commit so that no other workstation books them meanwhile.
+class Booking {
+public:
+    Booking(db::Connection &conn, const QString &srok, DruhImportu druh) : m_conn(conn), m_srok(srok), m_druh(druh)
+    {
+        for (const QStringList &r : conn.selectTexts(db::sql(
+                 conn, QStringLiteral("select id, mesic, rok, uhrazeno, dat_uhrady from jidlo where srok=? and jidlo=1 for update"),
+                 srok))) {
+            m_months.insert(monthKey(r.value(0).toLongLong(), r.value(1).toInt(), r.value(2).toInt()),
+                            {platform::Money::parse(r.value(3)).value_or(platform::Money()),
+                             QDate::fromString(r.value(4), QStringLiteral("yyyy-MM-dd"))});
+        }
+    }
+
+    // Payment p against the bill rows of its symbol in the month's archive.
+    void match(const Payment &p, const QList<ArchiveRow> &rows, PaymentResult &r)
+    {
+        platform::Money sum;
+        for (const ArchiveRow &a : rows)
+            sum += a.kc;
+        if (!rows.isEmpty()) {
+            const ArchiveRow &first = rows.first();
+            r.jmeno = first.jmeno;
+            r.trida = first.trida;
+            r.mesic = first.mesic;
+            r.rok = first.rok;
+        }
+        QList<qint64> ids;
+        QStringList names;
+        for (const ArchiveRow &a : rows) {
+            if (!ids.contains(a.id)) {
+                ids << a.id;
+                names << a.jmeno;
+            }
+        }
+        if (ids.size() > 1) {
+            // One symbol billed to diners of different accounts (a pupil number given twice in
+            // a class): whose payment it is only the clerk can tell.
+            r.shoda = PaymentResult::Shoda::Nejasna;
+            r.jmeno = names.join(QStringLiteral(" / "));
+            QStringList cisla;
+            for (qint64 id : ids)
+                cisla << QString::number(id);
+            r.stav = stavPlatby::viceStravniku + cisla.join(QStringLiteral(", "));
+        } else if (p.kc != sum) {
+            r.shoda = rows.isEmpty() ? PaymentResult::Shoda::Zadna : PaymentResult::Shoda::Rozdil;
+            r.stav = stavPlatby::rozdil;
+        } else if (rows.isEmpty()) {
+            r.stav = stavPlatby::nenasel;
+        } else {
+            book(p, rows, r);
+        }
+    }
+
+private:
+    // A payment equal to its bill: each diner of the symbol gets his own bill paid.
+    void book(const Payment &p, const QList<ArchiveRow> &rows, PaymentResult &r)
+    {
+        r.shoda = PaymentResult::Shoda::Nalezena;
+        r.id = rows.first().id;
+        r.castka = rows.first().kc;
+        r.uhrazeno = p.kc;
+        int written = 0;
+        std::optional<QString> other;
+        for (const ArchiveRow &a : rows) {
+            const int rok = a.rok.toInt();
+            auto month = m_months.find(monthKey(a.stravnik(), a.mesic, rok));
+            QString text;
+            if (month == m_months.end()) {
+                text = m_druh == DruhImportu::Banka && rows.size() == 1 ? QString() : stavPlatby::bezMesice;
+            } else if (!month->uhrazeno.isZero()) {
+                text = alreadyPaid(m_druh, *month, a.kc);
+            } else {
+                m_conn.exec(QStringLiteral("update jidlo set uhrazeno=?, dat_uhrady=? where srok=? and id=? and mesic=?"
+                                           " and rok=? and jidlo=1"),
+                            a.kc, p.datum, m_srok, a.stravnik(), a.mesic, rok);
+                *month = {a.kc, p.datum};
+                ++written;
+                continue;
+            }
+            if (!other)
+                other = text;
+        }
+        if (!other)
+            r.stav = stavPlatby::ok;
+        else if (written == 0)
+            r.stav = *other;
+        else
+            r.stav = stavPlatby::castecne + *other;
+    }
+
+    db::Connection &m_conn;
+    const QString &m_srok;
+    DruhImportu m_druh;
+    QHash<QString, MonthRow> m_months;
+};
+
+// The records of a file's items, record making each one.
+template <typename Item>
+QList<ImportRecord> recordsOf(const QList<Item> &items, ImportRecord (*record)(const Item &))
+{
+    QList<ImportRecord> records;
+    records.reserve(items.size());
+    for (const Item &i : items)
+        records << record(i);
+    return records;
+}
+
+ImportRecord bankRecord(const GpcItem &i)
+{
+    ImportRecord r;
+    r.platba = {BankStatementFile::billSymbol(i.vs), i.kc, i.datum,
+                i.typPlatby != BankStatementFile::kDebit && i.typPlatby != BankStatementFile::kCredit};
+    r.pole = {{QStringLiteral("UCET"), i.ucet},     {QStringLiteral("KOD_BANKY"), i.kodBanky},
+              {QStringLiteral("VS"), i.vs},         {QStringLiteral("TYPPLATBY"), i.typPlatby},
+              {QStringLiteral("SLOVY"), i.ks},      {QStringLiteral("SPEC_SYMB"), i.specSymb},
+              {QStringLiteral("KC"), i.kc.toSql()}, {QStringLiteral("DNI"), i.dni}};
+    return r;
+}
+
+ImportRecord postalRecord(const PostalItem &i)
+{
+    ImportRecord r;
+    r.platba = {i.vs, i.kc, i.datum, false};
+    r.pole = {{QStringLiteral("DAT_UHRADY"), i.datum.toString(QStringLiteral("yyyy-MM-dd"))},
+              {QStringLiteral("KC"), i.kc.toSql()},
+              {QStringLiteral("VS"), i.vs},
+              {QStringLiteral("SPEC_SYMB"), i.specSymb},
+              {QStringLiteral("JMENO"), i.jmeno},
+              {QStringLiteral("ULICE"), i.ulice}};
+    return r;
+}
+
 }  // namespace
 
 QStringList schoolYearPeriods(int skolniRokOd, int skolniRokDo)
@@ -115,16 +249,7 @@ QList<PaymentResult> bookPayments(db::Connection &conn, const QString &srok, int
 {
     const QStringList periods = schoolYearPeriods(skolniRokOd, skolniRokDo);
     db::Transaction t(conn);
-    // Locked until the commit: no other workstation books these months meanwhile.
-    QHash<QString, MonthRow> months;
-    for (const QStringList &r : conn.selectTexts(db::sql(
-             conn, QStringLiteral("select id, mesic, rok, uhrazeno, dat_uhrady from jidlo where srok=? and jidlo=1 for update"),
-             srok))) {
-        months.insert(monthKey(r.value(0).toLongLong(), r.value(1).toInt(), r.value(2).toInt()),
-                      {platform::Money::parse(r.value(3)).value_or(platform::Money()),
-                       QDate::fromString(r.value(4), QStringLiteral("yyyy-MM-dd"))});
-    }
-
+    Booking booking(conn, srok, druh);
     QList<PaymentResult> results;
     results.reserve(payments.size());
     for (const Payment &p : payments) {
@@ -133,79 +258,12 @@ QList<PaymentResult> bookPayments(db::Connection &conn, const QString &srok, int
         const std::optional<QString> period = periodOfSymbol(p.symbol);
         const QHash<QString, QList<ArchiveRow>> *archive =
             period && periods.contains(*period) ? archives.archive(*period) : nullptr;
-        if (p.storno) {
+        if (p.storno)
             r.stav = stavPlatby::storno;
-        } else if (!archive) {
+        else if (!archive)
             r.stav = stavPlatby::neniSoubor(druh);
-        } else {
-            const QList<ArchiveRow> rows = archive->value(p.symbol);
-            platform::Money sum;
-            for (const ArchiveRow &a : rows)
-                sum += a.kc;
-            if (!rows.isEmpty()) {
-                const ArchiveRow &first = rows.first();
-                r.jmeno = first.jmeno;
-                r.trida = first.trida;
-                r.mesic = first.mesic;
-                r.rok = first.rok;
-            }
-            QList<qint64> ids;
-            QStringList names;
-            for (const ArchiveRow &a : rows) {
-                if (!ids.contains(a.id)) {
-                    ids << a.id;
-                    names << a.jmeno;
-                }
-            }
-            if (ids.size() > 1) {
-                // One symbol billed to diners of different accounts (a pupil number given twice in
-                // a class): whose payment it is only the clerk can tell.
-                r.shoda = PaymentResult::Shoda::Nejasna;
-                r.jmeno = names.join(QStringLiteral(" / "));
-                QStringList cisla;
-                for (qint64 id : ids)
-                    cisla << QString::number(id);
-                r.stav = stavPlatby::viceStravniku + cisla.join(QStringLiteral(", "));
-            } else if (p.kc != sum) {
-                r.shoda = rows.isEmpty() ? PaymentResult::Shoda::Zadna : PaymentResult::Shoda::Rozdil;
-                r.stav = stavPlatby::rozdil;
-            } else if (rows.isEmpty()) {
-                r.stav = stavPlatby::nenasel;
-            } else {
-                r.shoda = PaymentResult::Shoda::Nalezena;
-                r.id = rows.first().id;
-                r.castka = rows.first().kc;
-                r.uhrazeno = p.kc;
-                // Each diner of the symbol gets his own bill paid.
-                int written = 0;
-                std::optional<QString> other;
-                for (const ArchiveRow &a : rows) {
-                    const int rok = a.rok.toInt();
-                    auto month = months.find(monthKey(a.stravnik(), a.mesic, rok));
-                    QString text;
-                    if (month == months.end()) {
-                        text = druh == DruhImportu::Banka && rows.size() == 1 ? QString() : stavPlatby::bezMesice;
-                    } else if (!month->uhrazeno.isZero()) {
-                        text = alreadyPaid(druh, *month, a.kc);
-                    } else {
-                        conn.exec(QStringLiteral("update jidlo set uhrazeno=?, dat_uhrady=? where srok=? and id=? and mesic=?"
-                                                 " and rok=? and jidlo=1"),
-                                  a.kc, p.datum, srok, a.stravnik(), a.mesic, rok);
-                        *month = {a.kc, p.datum};
-                        ++written;
-                        continue;
-                    }
-                    if (!other)
-                        other = text;
-                }
-                if (!other)
-                    r.stav = stavPlatby::ok;
-                else if (written == 0)
-                    r.stav = *other;
-                else
-                    r.stav = stavPlatby::castecne + *other;
-            }
-        }
+        else
+            booking.match(p, archive->value(p.symbol), r);
         results << r;
     }
     t.commit();
@@ -235,44 +293,9 @@ QMap<QString, QString> protocolFields(DruhImportu druh, const PaymentResult &r)
     return f;
 }
 
-QList<ImportRecord> bankRecords(const QList<GpcItem> &items)
-{
-    QList<ImportRecord> records;
-    records.reserve(items.size());
-    for (const GpcItem &i : items) {
-        ImportRecord r;
-        r.platba.symbol = BankStatementFile::billSymbol(i.vs);
-        r.platba.kc = i.kc;
-        r.platba.datum = i.datum;
-        r.platba.storno = i.typPlatby != BankStatementFile::kDebit && i.typPlatby != BankStatementFile::kCredit;
-        r.pole = {{QStringLiteral("UCET"), i.ucet},     {QStringLiteral("KOD_BANKY"), i.kodBanky},
-                  {QStringLiteral("VS"), i.vs},         {QStringLiteral("TYPPLATBY"), i.typPlatby},
-                  {QStringLiteral("SLOVY"), i.ks},      {QStringLiteral("SPEC_SYMB"), i.specSymb},
-                  {QStringLiteral("KC"), i.kc.toSql()}, {QStringLiteral("DNI"), i.dni}};
-        records << r;
-    }
-    return records;
-}
+QList<ImportRecord> bankRecords(const QList<GpcItem> &items) { return recordsOf(items, bankRecord); }
 
-QList<ImportRecord> postalRecords(const QList<PostalItem> &items)
-{
-    QList<ImportRecord> records;
-    records.reserve(items.size());
-    for (const PostalItem &i : items) {
-        ImportRecord r;
-        r.platba.symbol = i.vs;
-        r.platba.kc = i.kc;
-        r.platba.datum = i.datum;
-        r.pole = {{QStringLiteral("DAT_UHRADY"), i.datum.toString(QStringLiteral("yyyy-MM-dd"))},
-                  {QStringLiteral("KC"), i.kc.toSql()},
-                  {QStringLiteral("VS"), i.vs},
-                  {QStringLiteral("SPEC_SYMB"), i.specSymb},
-                  {QStringLiteral("JMENO"), i.jmeno},
-                  {QStringLiteral("ULICE"), i.ulice}};
-        records << r;
-    }
-    return records;
-}
+QList<ImportRecord> postalRecords(const QList<PostalItem> &items) { return recordsOf(items, postalRecord); }
 
 QList<PaymentResult> importPayments(db::Connection &conn, const QString &srok, int skolniRokOd, int skolniRokDo,
                                     DruhImportu druh, const QList<ImportRecord> &records, MonthArchives &archives,

@@ -157,15 +157,7 @@ void TFbanka::vytvor()
     if (const QString chyba = chybaSkoly(ucet, den); !chyba.isEmpty())
         throw Odmitnuto{chyba};
     const QList<BankRow> rows = ctiRadky(QStringLiteral("select * from disketa order by ids"));
-    // Rows without their month are the payments of files written already: the archive needs
-    // each diner's bill again.
-    for (const BankRow &r : rows) {
-        if (!r.kc.isZero() && r.mesic == 0)
-            throw Odmitnuto{QStringLiteral("Soubory pro banku z tohoto vyúčtování už byly vytvořeny. Pro nové soubory "
-                                           "vytvořte vyúčtování znovu (Generuj).")};
-    }
-    if (const QString spatny = payments::spatnyUcet(rows); !spatny.isEmpty())
-        throw Odmitnuto{spatny + QStringLiteral("\nOpravte účet na kartě strávníka a vytvořte vyúčtování znovu.")};
+    overRadky(rows);
     const QString archiv = payments::BankExportArchive::path(rokSouboru, mesicSouboru);
     if (!QFileInfo(archiv).absoluteDir().exists())
         throw Odmitnuto{QStringLiteral("Ve složce programu chybí složka kb pro archiv plateb. Založte ji a zkuste to znovu.")};
@@ -177,6 +169,31 @@ void TFbanka::vytvor()
                                                      " order by kod_banky,ucet,spec_symb,vs,id,obj1"))
                            : rows;
     const payments::BankOrderFile soubor(m_skola.nazev, *ucet, den, platform::Clock::today());
+    const QList<QList<payments::BankFile>> davky = davkySouboru(soubor, polozky, cil);
+
+    zapisArchiv(rows, archiv);
+    if (m_skola.sumDleUctu)
+        zapisRadky(polozky);
+    ulozSoubory(davky, cil);
+    zprava(QStringLiteral("Soubor vytvořen."));
+}
+
+void TFbanka::overRadky(const QList<BankRow> &rows) const
+{
+    // Rows without their month are the payments of files written already: the archive needs
+    // each diner's bill again.
+    for (const BankRow &r : rows) {
+        if (!r.kc.isZero() && r.mesic == 0)
+            throw Odmitnuto{QStringLiteral("Soubory pro banku z tohoto vyúčtování už byly vytvořeny. Pro nové soubory "
+                                           "vytvořte vyúčtování znovu (Generuj).")};
+    }
+    if (const QString spatny = payments::spatnyUcet(rows); !spatny.isEmpty())
+        throw Odmitnuto{spatny + QStringLiteral("\nOpravte účet na kartě strávníka a vytvořte vyúčtování znovu.")};
+}
+
+QList<QList<payments::BankFile>> TFbanka::davkySouboru(const payments::BankOrderFile &soubor,
+                                                       const QList<BankRow> &polozky, const QString &cil)
+{
     QList<QList<payments::BankFile>> davky;
     QStringList existuji;
     for (int n = 1; n <= m_davky; ++n) {
@@ -200,8 +217,11 @@ void TFbanka::vytvor()
         if (prepsat.execute(this) != 1)
             throw Odmitnuto{QStringLiteral("Nic nebylo zapsáno. Vyberte jinou složku nebo soubory v ní přesuňte.")};
     }
+    return davky;
+}
 
-    // The work file and the month's archive.
+void TFbanka::zapisArchiv(const QList<BankRow> &rows, const QString &archiv)
+{
     dbf::TDsDbfTable Dbf1("Dbf1");
     billing::bindDisketaDbf(Dbf1, *m_ctx.DsDatabase1);
     billing::emptyDisketaDbf(Dbf1);
@@ -224,10 +244,10 @@ void TFbanka::vytvor()
             stravnici->insert(r.obj3);
     }
     payments::BankExportArchive::write(Dbf1, archiv, stravnici);
-    if (m_skola.sumDleUctu)
-        zapisRadky(polozky);
+}
 
-    // The files of each batch: saved in the current folder, then copied to the chosen one.
+void TFbanka::ulozSoubory(const QList<QList<payments::BankFile>> &davky, const QString &cil)
+{
     for (int n = 1; n <= davky.size(); ++n) {
         for (const payments::BankFile &f : davky[n - 1]) {
             const QString prace = platform::WinPath(f.workName);
@@ -240,5 +260,4 @@ void TFbanka::vytvor()
             zprava(QStringLiteral("Součet dávky č. %1 je %2").arg(n).arg(payments::castkaKc(f.sum)));
         }
     }
-    zprava(QStringLiteral("Soubor vytvořen."));
 }

@@ -35,6 +35,16 @@ private:
     QString chybaSkoly(std::optional<payments::SchoolAccount> &ucet, int &den) const;
     QList<payments::BankRow> ctiRadky(const QString &sql);
     void zapisRadky(const QList<payments::BankRow> &rows);
+    // The work table's rows as "Vytvoř soubor" takes them: bills not yet sent, valid accounts.
+    void overRadky(const QList<payments::BankRow> &rows) const;
+    // The files of each batch; files of those names in cil are overwritten only when the
+    // clerk says so.
+    QList<QList<payments::BankFile>> davkySouboru(const payments::BankOrderFile &soubor,
+                                                  const QList<payments::BankRow> &polozky, const QString &cil);
+    // The work file and the month's archive.
+    void zapisArchiv(const QList<payments::BankRow> &rows, const QString &archiv);
+    // Each file saved in the current folder, then copied to cil, with its batch's sum.
+    void ulozSoubory(const QList<QList<payments::BankFile>> &davky, const QString &cil);
 
     common::ProgramContext &m_ctx;
     Skola m_skola;
