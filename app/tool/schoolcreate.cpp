@@ -106,9 +106,8 @@ void connectAdministrator(db::Connection &admin)
 
 void refuse(const QString &text) { throw db::DbError(text + QStringLiteral(" Nic nebylo změněno.")); }
 
-}  // namespace
-
-CreatedSchool createSchool(NewSchool n)
+// Names, character set, place and passwords, before anything reaches the server.
+void checkRequest(const NewSchool &n)
 {
     if (!validName(n.school))
         refuse(QStringLiteral("Název databáze školy smí mít 1 až 32 písmen bez diakritiky, číslic a „_“."));
@@ -126,7 +125,88 @@ CreatedSchool createSchool(NewSchool n)
         if (!asciiPassword(password))
             refuse(passwordRefusal(whose));
     }
+}
 
+// A database with its tables and the user who works in it.
+struct Target {
+    QString database, user, password, script;
+};
+
+QList<Target> targets(const NewSchool &n)
+{
+    QList<Target> targets{{n.school, n.school, n.schoolPassword, schoolschema::schoolScript(n.charset)}};
+    if (!n.online.isEmpty())
+        targets << Target{n.online, n.onlineUser, n.onlinePassword, schoolschema::onlineScript(QStringLiteral("cp1250"))};
+    return targets;
+}
+
+// The administrator's rights, and no database or user of the names there yet.
+void checkServer(db::Connection &admin, const NewSchool &n, const QList<Target> &targets)
+{
+    const QStringList rights = missingServerRights(admin, n.online.isEmpty() ? QStringList{n.school} : QStringList{n.school, n.online});
+    if (!rights.isEmpty())
+        refuse(QStringLiteral("Správce %1 nemá na serveru práva %2.").arg(n.server.user, rights.join(QStringLiteral(", "))));
+    for (const Target &t : targets) {
+        if (databaseExists(admin, t.database))
+            refuse(QStringLiteral("Databáze %1 na serveru už existuje.").arg(t.database));
+        if (userExists(admin, t.user, n.clientHost))
+            refuse(QStringLiteral("Uživatel %1@%2 na serveru už existuje.").arg(t.user, n.clientHost));
+    }
+}
+
+using Undo = QList<std::function<void()>>;
+
+// The database, its tables, its user and the user's grant; each thing made is noted in undo.
+void make(db::Connection &admin, const Target &t, const NewSchool &n, Undo &undo)
+{
+    // Names checked above: letters, digits and "_" only.
+    const QString database = QLatin1Char('`') + t.database + QLatin1Char('`');
+    admin.exec(QStringLiteral("CREATE DATABASE %1 DEFAULT CHARACTER SET %2")
+                   .arg(database, t.database == n.school ? n.charset : QStringLiteral("cp1250")));
+    undo << [&admin, database] { admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + database); };
+    admin.exec(QStringLiteral("USE ") + database);
+    db::ScriptRunner runner(admin);
+    runner.setScript(t.script);
+    runner.execute();
+    const QString who = account(admin, t.user, n.clientHost);
+    admin.exec(QStringLiteral("CREATE USER ") + who + QStringLiteral(" IDENTIFIED BY ") + admin.quote(t.password));
+    undo << [&admin, who] { admin.exec(QStringLiteral("DROP USER IF EXISTS ") + who); };
+    // "_" in a grant's database name matches any letter.
+    admin.exec(QStringLiteral("GRANT ALL ON `%1`.* TO ").arg(QString(t.database).replace(QLatin1Char('_'), QStringLiteral("\\_"))) + who);
+}
+
+// Undoes what was made, in reverse order; false when a step of it failed.
+bool undoAll(const Undo &undo)
+{
+    bool undone = true;
+    for (auto it = undo.crbegin(); it != undo.crend(); ++it) {
+        try {
+            (*it)();
+        } catch (const db::DbError &) {
+            undone = false;
+        }
+    }
+    return undone;
+}
+
+// Czech first; the server's own text goes with it as the detail.
+db::DbError failed(const db::DbError &e, const NewSchool &n, bool undone)
+{
+    const QString step = e.detail().isEmpty() ? QString() : QStringLiteral(": ") + e.message();
+    return db::DbError(undone ? QStringLiteral("Založení se nepodařilo, server krok odmítl%1. Co bylo založeno, je zase "
+                                               "odstraněno; nic nebylo změněno.").arg(step)
+                              : QStringLiteral("Založení se nepodařilo, server krok odmítl%1. Co bylo založeno, se nepodařilo "
+                                               "celé odstranit: odstraňte databáze %2 a uživatele %3 ručně.")
+                                    .arg(step, n.online.isEmpty() ? n.school : n.school + QStringLiteral(", ") + n.online,
+                                         n.online.isEmpty() ? n.school : n.school + QStringLiteral(", ") + n.onlineUser),
+                       e.code(), e.detail().isEmpty() ? e.message() : e.detail());
+}
+
+}  // namespace
+
+CreatedSchool createSchool(NewSchool n)
+{
+    checkRequest(n);
     n.server.database.clear();
     db::Connection admin(n.server);
     try {
@@ -136,65 +216,21 @@ CreatedSchool createSchool(NewSchool n)
                               .arg(serverName(n.server), n.server.user),
                           e.code(), e.detail().isEmpty() ? e.message() : e.detail());
     }
-    const QStringList rights = missingServerRights(admin, n.online.isEmpty() ? QStringList{n.school} : QStringList{n.school, n.online});
-    if (!rights.isEmpty())
-        refuse(QStringLiteral("Správce %1 nemá na serveru práva %2.").arg(n.server.user, rights.join(QStringLiteral(", "))));
-    struct Target {
-        QString database, user, password, script;
-    };
-    QList<Target> targets{{n.school, n.school, n.schoolPassword, schoolschema::schoolScript(n.charset)}};
-    if (!n.online.isEmpty())
-        targets << Target{n.online, n.onlineUser, n.onlinePassword, schoolschema::onlineScript(QStringLiteral("cp1250"))};
-    for (const Target &t : targets) {
-        if (databaseExists(admin, t.database))
-            refuse(QStringLiteral("Databáze %1 na serveru už existuje.").arg(t.database));
-        if (userExists(admin, t.user, n.clientHost))
-            refuse(QStringLiteral("Uživatel %1@%2 na serveru už existuje.").arg(t.user, n.clientHost));
-    }
+    const QList<Target> made = targets(n);
+    checkServer(admin, n, made);
 
     // What was made so far, undone in reverse order on a failure.
-    QList<std::function<void()>> undo;
+    Undo undo;
     try {
-        for (const Target &t : targets) {
-            // Names checked above: letters, digits and "_" only.
-            const QString database = QLatin1Char('`') + t.database + QLatin1Char('`');
-            admin.exec(QStringLiteral("CREATE DATABASE %1 DEFAULT CHARACTER SET %2")
-                           .arg(database, t.database == n.school ? n.charset : QStringLiteral("cp1250")));
-            undo << [&admin, database] { admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + database); };
-            admin.exec(QStringLiteral("USE ") + database);
-            db::ScriptRunner runner(admin);
-            runner.setScript(t.script);
-            runner.execute();
-            const QString who = account(admin, t.user, n.clientHost);
-            admin.exec(QStringLiteral("CREATE USER ") + who + QStringLiteral(" IDENTIFIED BY ") + admin.quote(t.password));
-            undo << [&admin, who] { admin.exec(QStringLiteral("DROP USER IF EXISTS ") + who); };
-            // "_" in a grant's database name matches any letter.
-            admin.exec(QStringLiteral("GRANT ALL ON `%1`.* TO ").arg(QString(t.database).replace(QLatin1Char('_'), QStringLiteral("\\_")))
-                       + who);
-        }
+        for (const Target &t : made)
+            make(admin, t, n, undo);
         admin.exec(QStringLiteral("USE `%1`").arg(n.school));
         const core::SkolniRok rok = core::skolniRokDne(platform::Clock::today());
         admin.exec(QStringLiteral("INSERT INTO dni (srok) VALUES (?)"), core::srok(rok.skolniRokOd, rok.skolniRokDo));
         // Over a socket or with no port given, the port the workstations need is the server's.
         return CreatedSchool{rok, admin.selectTexts(QStringLiteral("select @@port")).value(0).value(0).toUInt()};
     } catch (const db::DbError &e) {
-        bool undone = true;
-        for (auto it = undo.crbegin(); it != undo.crend(); ++it) {
-            try {
-                (*it)();
-            } catch (const db::DbError &) {
-                undone = false;
-            }
-        }
-        // Czech first; the server's own text goes with it as the detail.
-        const QString step = e.detail().isEmpty() ? QString() : QStringLiteral(": ") + e.message();
-        throw db::DbError(undone ? QStringLiteral("Založení se nepodařilo, server krok odmítl%1. Co bylo založeno, je zase "
-                                                  "odstraněno; nic nebylo změněno.").arg(step)
-                                 : QStringLiteral("Založení se nepodařilo, server krok odmítl%1. Co bylo založeno, se nepodařilo "
-                                                  "celé odstranit: odstraňte databáze %2 a uživatele %3 ručně.")
-                                       .arg(step, n.online.isEmpty() ? n.school : n.school + QStringLiteral(", ") + n.online,
-                                            n.online.isEmpty() ? n.school : n.school + QStringLiteral(", ") + n.onlineUser),
-                          e.code(), e.detail().isEmpty() ? e.message() : e.detail());
+        throw failed(e, n, undoAll(undo));
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <mysqld_error.h>
 
+#include <optional>
+
 namespace schoolschema {
 
 namespace {
@@ -225,141 +227,203 @@ QList<Difference> check(db::Connection &conn, int waitSeconds)
 
 namespace {
 
-QList<Difference> compare(db::Connection &conn)
+// The school's tables as the server has them, read once for the whole comparison.
+struct Present {
+    QHash<QString, QString> engines;                       // table -> engine
+    QHash<QString, QHash<QString, QStringList>> columns;   // table -> column -> type, precision, scale, nullable
+    QHash<QString, QHash<QString, QStringList>> indexes;   // table -> index -> columns in order
+};
+
+Present present(db::Connection &conn)
 {
-    QHash<QString, QString> present;   // table -> engine
+    Present p;
     for (const QStringList &r : conn.selectTexts(QStringLiteral(
              "select lower(TABLE_NAME), ENGINE from information_schema.TABLES where TABLE_SCHEMA=DATABASE()")))
-        present.insert(r.value(0), r.value(1));
-    QHash<QString, QHash<QString, QStringList>> columns;   // table -> column -> type, precision, scale, nullable
+        p.engines.insert(r.value(0), r.value(1));
     for (const QStringList &r : conn.selectTexts(QStringLiteral(
              "select lower(TABLE_NAME), lower(COLUMN_NAME), DATA_TYPE, NUMERIC_PRECISION, NUMERIC_SCALE, IS_NULLABLE"
              " from information_schema.COLUMNS where TABLE_SCHEMA=DATABASE()")))
-        columns[r.value(0)][r.value(1)] = r.mid(2);
-    QHash<QString, QHash<QString, QStringList>> indexes;   // table -> index -> columns in order
+        p.columns[r.value(0)][r.value(1)] = r.mid(2);
     for (const QStringList &r : conn.selectTexts(QStringLiteral(
              "select lower(TABLE_NAME), INDEX_NAME, lower(COLUMN_NAME) from information_schema.STATISTICS"
              " where TABLE_SCHEMA=DATABASE() order by TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")))
-        indexes[r.value(0)][r.value(1)] << r.value(2);
+        p.indexes[r.value(0)][r.value(1)] << r.value(2);
+    return p;
+}
 
+using PresentColumns = QHash<QString, QStringList>;
+using PresentIndexes = QHash<QString, QStringList>;
+
+// The saves roll back only in a table with transactions.
+std::optional<Difference> engineDifference(const Table &t, const QString &engine)
+{
+    if (engine.compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    return Difference{QStringLiteral("tabulka %1 neumí transakce (%2)").arg(t.name, engine),
+                      QStringLiteral("nepovedený zápis v ní může zůstat zapsaný jen zčásti"),
+                      {},
+                      {QStringLiteral("ALTER TABLE %1 ENGINE=InnoDB").arg(t.name)},
+                      {}};
+}
+
+// Our columns the table lacks, each added where ours has it. Returns whether the numbering
+// column added brings the primary key with it.
+bool missingColumns(const Table &t, const PresentColumns &cols, const PresentIndexes &idx, QList<Difference> &out)
+{
+    bool keyWithColumn = false;
+    QString previous;
+    for (const Column &c : t.columns) {
+        const QString name = c.name.toLower();
+        const QString place = previous.isEmpty() ? QStringLiteral(" FIRST") : QStringLiteral(" AFTER ") + previous;
+        previous = c.name;
+        if (cols.contains(name))
+            continue;
+        QString statement = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2%3").arg(t.name, c.definition, place);
+        // A numbering column comes with its key, as the server requires.
+        if (c.definition.contains(QLatin1String("AUTO_INCREMENT")) && t.primaryKey.columns == QStringList{name}
+            && !idx.contains(QStringLiteral("PRIMARY"))) {
+            statement += QStringLiteral(", ADD PRIMARY KEY (%1)").arg(c.name);
+            keyWithColumn = true;
+        }
+        out << missingPart(t.name, QStringLiteral("v tabulce %1 chybí sloupec %2").arg(t.name, c.name), statement);
+    }
+    return keyWithColumn;
+}
+
+// A table's amount columns narrower than ours or kept as floating-point numbers.
+struct NarrowAmounts {
+    QStringList fewerDecimals, fewerWhole, floating;
+    QStringList changes;    // MODIFY COLUMN clauses
+    QStringList rounding;   // values the exact type changes
+};
+
+NarrowAmounts narrowAmounts(db::Connection &conn, const Table &t, const PresentColumns &cols)
+{
+    NarrowAmounts a;
+    for (const Column &c : t.columns) {
+        const QString name = c.name.toLower();
+        if (!cols.contains(name))
+            continue;
+        const QStringList &is = cols.value(name);
+        const QString type = is.value(0).toLower();
+        const int precision = is.value(1).toInt(), scale = is.value(2).toInt();
+        QString definition = c.definition;
+        if (c.precision > 0 && (type == QLatin1String("double") || type == QLatin1String("float") || type == QLatin1String("real"))) {
+            // Kept as exact amounts; the server rounds each value to our decimals.
+            a.floating << c.name;
+            if (const QString r = roundedValues(conn, t.name, c); !r.isEmpty())
+                a.rounding << r;
+        } else if (c.precision > 0 && type == QLatin1String("decimal")
+                   && (scale < c.scale || precision - scale < c.precision - c.scale)) {
+            // Wider in both whole digits and decimals than either, so no value is cut or rounded.
+            const int wholeDigits = qMax(c.precision - c.scale, precision - scale), decimals = qMax(c.scale, scale);
+            definition.replace(QStringLiteral("DECIMAL(%1,%2)").arg(c.precision).arg(c.scale),
+                               QStringLiteral("DECIMAL(%1,%2)").arg(wholeDigits + decimals).arg(decimals));
+            if (scale < c.scale)
+                a.fewerDecimals << c.name;
+            if (precision - scale < c.precision - c.scale)
+                a.fewerWhole << c.name;
+        } else {
+            continue;
+        }
+        // A column that may be empty stays so.
+        if (is.value(3) == QLatin1String("YES"))
+            definition.replace(QStringLiteral("NOT NULL"), QStringLiteral("NULL"));
+        a.changes << QStringLiteral("MODIFY COLUMN ") + definition;
+    }
+    return a;
+}
+
+// A table's amounts are mended together, in one statement.
+std::optional<Difference> amountsDifference(const Table &t, const NarrowAmounts &a)
+{
+    if (a.changes.isEmpty())
+        return std::nullopt;
+    const QString names = QStringLiteral(", ");
+    QStringList what, effect;
+    if (!a.fewerDecimals.isEmpty()) {
+        what << QStringLiteral("v tabulce %1 mají částky %2 méně desetinných míst").arg(t.name, a.fewerDecimals.join(names));
+        effect << (t.name == QLatin1String("disketa") ? QStringLiteral("základ a daň DPH se mohou od ceny lišit o haléř")
+                                                      : QStringLiteral("částky se ukládají méně přesně"));
+    }
+    if (!a.fewerWhole.isEmpty()) {
+        what << QStringLiteral("v tabulce %1 mají částky %2 méně míst před desetinnou čárkou").arg(t.name, a.fewerWhole.join(names));
+        effect << QStringLiteral("větší částky se do nich nevejdou a jejich zápis skončí chybou");
+    }
+    if (!a.floating.isEmpty()) {
+        what << QStringLiteral("v tabulce %1 jsou částky %2 uloženy jako přibližná čísla s plovoucí čárkou").arg(t.name, a.floating.join(names));
+        effect << QStringLiteral("částky se mohou od správných lišit o zlomky haléřů a součty nemusí souhlasit");
+    }
+    effect << a.rounding;
+    return Difference{what.join(QStringLiteral("; ")), effect.join(QStringLiteral("; ")), {},
+                      {QStringLiteral("ALTER TABLE %1 ").arg(t.name) + a.changes.join(QStringLiteral(", "))},
+                      a.rounding};
+}
+
+std::optional<Difference> keyDifference(const Table &t, const PresentIndexes &idx, bool keyWithColumn)
+{
+    if (t.primaryKey.columns.isEmpty() || idx.contains(QStringLiteral("PRIMARY")) || keyWithColumn)
+        return std::nullopt;
+    Difference d = missingPart(t.name, QStringLiteral("tabulka %1 nemá klíč (%2)").arg(t.name, textOf(t.primaryKey.columns)),
+                               QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)").arg(t.name, textOf(t.primaryKey.columns)));
+    if (t.name == QLatin1String("jidlo") || t.name == QLatin1String("neprit"))
+        d.effect = QStringLiteral("zápis karty strávníka by mohl zdvojit řádky, proto nelze zakládat ani opravovat karty");
+    return d;
+}
+
+// Our indexes no index of the table begins with: each table(columns) and the statement adding it.
+void missingIndexes(const Table &t, const PresentIndexes &idx, QStringList &names, QStringList &statements)
+{
+    for (const Index &i : t.indexes) {
+        bool covered = false;
+        for (const QStringList &has : idx)
+            covered = covered || has.mid(0, i.columns.size()) == i.columns;
+        if (covered)
+            continue;
+        // A school's own index may bear our name on other columns: ours takes a free name.
+        QSet<QString> taken;
+        for (auto it = idx.cbegin(); it != idx.cend(); ++it)
+            taken.insert(it.key().toLower());
+        QString name = i.name;
+        for (int n = 2; taken.contains(name.toLower()); ++n)
+            name = QStringLiteral("%1_%2").arg(i.name).arg(n);
+        names << QStringLiteral("%1(%2)").arg(t.name, textOf(i.columns));
+        statements << QStringLiteral("ALTER TABLE %1 ADD KEY %2 (%3)").arg(t.name, name, textOf(i.columns));
+    }
+}
+
+// Listed by kind, in the order the upgrade mends them: tables, engines, columns, amounts, keys.
+QList<Difference> compare(db::Connection &conn)
+{
+    const Present p = present(conn);
     auto [charset, collation] = schoolCharset(conn);
     static const QRegularExpression plainName(QStringLiteral("^[a-z0-9_]+$"));
     if (!plainName.match(collation).hasMatch())
         collation.clear();
-    const QList<Table> ours = tables(schoolScript(charset));
-    QList<Difference> missingTables, engines, missingColumns, narrower, keys;
+    QList<Difference> missingTables, engines, columns, amounts, keys;
     QStringList slowerNames, slower;
-    for (const Table &t : ours) {
-        if (!present.contains(t.name)) {
+    for (const Table &t : tables(schoolScript(charset))) {
+        if (!p.engines.contains(t.name)) {
             missingTables << missingPart(t.name, QStringLiteral("chybí tabulka %1").arg(t.name),
                                          collation.isEmpty() ? t.create : t.create + QStringLiteral(" COLLATE=") + collation);
             continue;
         }
-        // The saves roll back only in a table with transactions.
-        if (present.value(t.name).compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) != 0)
-            engines << Difference{QStringLiteral("tabulka %1 neumí transakce (%2)").arg(t.name, present.value(t.name)),
-                                  QStringLiteral("nepovedený zápis v ní může zůstat zapsaný jen zčásti"),
-                                  {},
-                                  {QStringLiteral("ALTER TABLE %1 ENGINE=InnoDB").arg(t.name)},
-                                  {}};
-        const auto &cols = columns.value(t.name);
-        const auto &idx = indexes.value(t.name);
-        bool keyWithColumn = false;
-        QString previous;   // a new column goes where ours has it
-        QStringList fewerDecimals, fewerWhole, floating, narrowChanges, rounding;
-        for (const Column &c : t.columns) {
-            const QString name = c.name.toLower();
-            const QString place = previous.isEmpty() ? QStringLiteral(" FIRST") : QStringLiteral(" AFTER ") + previous;
-            previous = c.name;
-            if (!cols.contains(name)) {
-                QString statement = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2%3").arg(t.name, c.definition, place);
-                // A numbering column comes with its key, as the server requires.
-                if (c.definition.contains(QLatin1String("AUTO_INCREMENT")) && t.primaryKey.columns == QStringList{name}
-                    && !idx.contains(QStringLiteral("PRIMARY"))) {
-                    statement += QStringLiteral(", ADD PRIMARY KEY (%1)").arg(c.name);
-                    keyWithColumn = true;
-                }
-                missingColumns << missingPart(t.name, QStringLiteral("v tabulce %1 chybí sloupec %2").arg(t.name, c.name), statement);
-                continue;
-            }
-            const QStringList &is = cols.value(name);
-            const QString type = is.value(0).toLower();
-            const int precision = is.value(1).toInt(), scale = is.value(2).toInt();
-            QString definition = c.definition;
-            if (c.precision > 0 && (type == QLatin1String("double") || type == QLatin1String("float") || type == QLatin1String("real"))) {
-                // Kept as exact amounts; the server rounds each value to our decimals.
-                floating << c.name;
-                if (const QString r = roundedValues(conn, t.name, c); !r.isEmpty())
-                    rounding << r;
-            } else if (c.precision > 0 && type == QLatin1String("decimal")
-                       && (scale < c.scale || precision - scale < c.precision - c.scale)) {
-                // Wider in both whole digits and decimals than either, so no value is cut or rounded.
-                const int wholeDigits = qMax(c.precision - c.scale, precision - scale), decimals = qMax(c.scale, scale);
-                definition.replace(QStringLiteral("DECIMAL(%1,%2)").arg(c.precision).arg(c.scale),
-                                   QStringLiteral("DECIMAL(%1,%2)").arg(wholeDigits + decimals).arg(decimals));
-                if (scale < c.scale)
-                    fewerDecimals << c.name;
-                if (precision - scale < c.precision - c.scale)
-                    fewerWhole << c.name;
-            } else {
-                continue;
-            }
-            // A column that may be empty stays so.
-            if (is.value(3) == QLatin1String("YES"))
-                definition.replace(QStringLiteral("NOT NULL"), QStringLiteral("NULL"));
-            narrowChanges << QStringLiteral("MODIFY COLUMN ") + definition;
-        }
-        // A table's amounts are mended together, in one statement.
-        if (!narrowChanges.isEmpty()) {
-            const QString names = QStringLiteral(", ");
-            QStringList what, effect;
-            if (!fewerDecimals.isEmpty()) {
-                what << QStringLiteral("v tabulce %1 mají částky %2 méně desetinných míst").arg(t.name, fewerDecimals.join(names));
-                effect << (t.name == QLatin1String("disketa") ? QStringLiteral("základ a daň DPH se mohou od ceny lišit o haléř")
-                                                              : QStringLiteral("částky se ukládají méně přesně"));
-            }
-            if (!fewerWhole.isEmpty()) {
-                what << QStringLiteral("v tabulce %1 mají částky %2 méně míst před desetinnou čárkou").arg(t.name, fewerWhole.join(names));
-                effect << QStringLiteral("větší částky se do nich nevejdou a jejich zápis skončí chybou");
-            }
-            if (!floating.isEmpty()) {
-                what << QStringLiteral("v tabulce %1 jsou částky %2 uloženy jako přibližná čísla s plovoucí čárkou").arg(t.name, floating.join(names));
-                effect << QStringLiteral("částky se mohou od správných lišit o zlomky haléřů a součty nemusí souhlasit");
-            }
-            effect << rounding;
-            narrower << Difference{what.join(QStringLiteral("; ")), effect.join(QStringLiteral("; ")), {},
-                                   {QStringLiteral("ALTER TABLE %1 ").arg(t.name) + narrowChanges.join(QStringLiteral(", "))},
-                                   rounding};
-        }
-        if (!t.primaryKey.columns.isEmpty() && !idx.contains(QStringLiteral("PRIMARY")) && !keyWithColumn) {
-            Difference d = missingPart(t.name, QStringLiteral("tabulka %1 nemá klíč (%2)").arg(t.name, textOf(t.primaryKey.columns)),
-                                       QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)").arg(t.name, textOf(t.primaryKey.columns)));
-            if (t.name == QLatin1String("jidlo") || t.name == QLatin1String("neprit"))
-                d.effect = QStringLiteral("zápis karty strávníka by mohl zdvojit řádky, proto nelze zakládat ani opravovat karty");
-            keys << d;
-        }
-        for (const Index &i : t.indexes) {
-            bool covered = false;
-            for (const QStringList &has : idx)
-                covered = covered || has.mid(0, i.columns.size()) == i.columns;
-            if (!covered) {
-                // A school's own index may bear our name on other columns: ours takes a free name.
-                QSet<QString> taken;
-                for (auto it = idx.cbegin(); it != idx.cend(); ++it)
-                    taken.insert(it.key().toLower());
-                QString name = i.name;
-                for (int n = 2; taken.contains(name.toLower()); ++n)
-                    name = QStringLiteral("%1_%2").arg(i.name).arg(n);
-                slowerNames << QStringLiteral("%1(%2)").arg(t.name, textOf(i.columns));
-                slower << QStringLiteral("ALTER TABLE %1 ADD KEY %2 (%3)").arg(t.name, name, textOf(i.columns));
-            }
-        }
+        if (auto d = engineDifference(t, p.engines.value(t.name)))
+            engines << *d;
+        const PresentColumns cols = p.columns.value(t.name);
+        const PresentIndexes idx = p.indexes.value(t.name);
+        const bool keyWithColumn = missingColumns(t, cols, idx, columns);
+        if (auto d = amountsDifference(t, narrowAmounts(conn, t, cols)))
+            amounts << *d;
+        if (auto d = keyDifference(t, idx, keyWithColumn))
+            keys << *d;
+        missingIndexes(t, idx, slowerNames, slower);
     }
     // The missing indexes as one line: they only cost time.
     if (!slower.isEmpty())
         keys << Difference{QStringLiteral("chybí indexy %1").arg(slowerNames.join(QStringLiteral(", "))),
                            QStringLiteral("vyúčtování a tisky měsíce poběží pomaleji"), {}, slower, {}};
-    return missingTables + engines + missingColumns + narrower + keys;
+    return missingTables + engines + columns + amounts + keys;
 }
 
 }  // namespace

@@ -63,9 +63,40 @@ ReportDesigner::ReportDesigner(const TSestava &report, QWidget *parent) : QDialo
     setWindowTitle(QStringLiteral("Návrh sestavy – %1").arg(QFileInfo(report.templateName()).fileName()));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Šablona: %1").arg(QDir::toNativeSeparators(report.templatePath())), this));
-
     auto *splitter = new QSplitter(this);
-    auto *left = new QWidget(splitter);
+    QWidget *left = buildEditor(splitter);
+    QWidget *right = buildPreview(splitter);
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setSizes({440, 660});
+    layout->addWidget(splitter, 1);
+    layout->addLayout(buildButtons());
+
+    // Each keystroke is checked at once; the print is laid out again once typing pauses.
+    m_worker = new LayoutWorker(this);
+    connect(m_worker, &LayoutWorker::done, this, &ReportDesigner::showLayout);
+    connect(m_worker, &LayoutWorker::failed, this, [this](const QString &message) {
+        m_problem->setText(m_problem->text().isEmpty() ? message : m_problem->text() + QLatin1Char('\n') + message);
+    });
+    m_pause = new Casovac(this);
+    m_pause->setInterval(kPauseMs);
+    connect(m_pause, &Casovac::timeout, this, [this] {
+        m_pause->setEnabled(false);
+        relayout();
+    });
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
+        check();
+        m_pause->setEnabled(true);
+    });
+    resize(1100, 700);
+    check();
+    relayout();
+}
+
+// The template's text, what is wrong with it, and the help, fields and parameters beneath.
+QWidget *ReportDesigner::buildEditor(QWidget *parent)
+{
+    auto *left = new QWidget(parent);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     m_editor = new QPlainTextEdit(left);
@@ -74,7 +105,7 @@ ReportDesigner::ReportDesigner(const TSestava &report, QWidget *parent) : QDialo
     QFont mono(QStringLiteral("DejaVu Sans Mono"));
     mono.setStyleHint(QFont::Monospace);
     m_editor->setFont(mono);
-    m_editor->setPlainText(reportTemplateText(report.templateName(), report.templatePath()).value_or(QString()));
+    m_editor->setPlainText(reportTemplateText(m_report.templateName(), m_report.templatePath()).value_or(QString()));
     leftLayout->addWidget(m_editor, 1);
     m_problem = new QLabel(left);
     m_problem->setObjectName(QStringLiteral("chyba"));
@@ -86,15 +117,20 @@ ReportDesigner::ReportDesigner(const TSestava &report, QWidget *parent) : QDialo
     auto *helpText = new QTextBrowser(tabs);
     helpText->setHtml(help());
     tabs->addTab(helpText, QStringLiteral("Nápověda"));
-    tabs->addTab(list(tabs, QStringLiteral("pole"), withoutPasswords(report.data()).fieldNames), QStringLiteral("Pole"));
+    tabs->addTab(list(tabs, QStringLiteral("pole"), withoutPasswords(m_report.data()).fieldNames), QStringLiteral("Pole"));
     QStringList parameters;
-    for (int i = 0; i < report.Parametry.size(); ++i)
-        parameters << QLatin1Char('%') + QString::number(i + 1) + QStringLiteral(": ") + report.Parametry[i];
+    for (int i = 0; i < m_report.Parametry.size(); ++i)
+        parameters << QLatin1Char('%') + QString::number(i + 1) + QStringLiteral(": ") + m_report.Parametry[i];
     tabs->addTab(list(tabs, QStringLiteral("parametry"), parameters), QStringLiteral("Parametry"));
     tabs->setMinimumHeight(280);
     leftLayout->addWidget(tabs, 1);
+    return left;
+}
 
-    auto *right = new QWidget(splitter);
+// The preview under its zoom buttons.
+QWidget *ReportDesigner::buildPreview(QWidget *parent)
+{
+    auto *right = new QWidget(parent);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     auto *zoomBar = new QHBoxLayout;
@@ -132,11 +168,11 @@ ReportDesigner::ReportDesigner(const TSestava &report, QWidget *parent) : QDialo
     m_preview->fitToWidth();
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *p) { paintLayout(m_layout, *p); });
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportDesigner::showZoom);
-    splitter->addWidget(left);
-    splitter->addWidget(right);
-    splitter->setSizes({440, 660});
-    layout->addWidget(splitter, 1);
+    return right;
+}
 
+QLayout *ReportDesigner::buildButtons()
+{
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *save = new QPushButton(QStringLiteral("Uložit"), this);
@@ -146,29 +182,9 @@ ReportDesigner::ReportDesigner(const TSestava &report, QWidget *parent) : QDialo
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
-    layout->addLayout(buttons);
     connect(save, &QPushButton::clicked, this, [this] { this->save(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-
-    // Each keystroke is checked at once; the print is laid out again once typing pauses.
-    m_worker = new LayoutWorker(this);
-    connect(m_worker, &LayoutWorker::done, this, &ReportDesigner::showLayout);
-    connect(m_worker, &LayoutWorker::failed, this, [this](const QString &message) {
-        m_problem->setText(m_problem->text().isEmpty() ? message : m_problem->text() + QLatin1Char('\n') + message);
-    });
-    m_pause = new Casovac(this);
-    m_pause->setInterval(kPauseMs);
-    connect(m_pause, &Casovac::timeout, this, [this] {
-        m_pause->setEnabled(false);
-        relayout();
-    });
-    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
-        check();
-        m_pause->setEnabled(true);
-    });
-    resize(1100, 700);
-    check();
-    relayout();
+    return buttons;
 }
 
 void ReportDesigner::check()

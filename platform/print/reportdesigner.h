@@ -8,6 +8,7 @@
 #include <QPrinter>
 
 class QLabel;
+class QLayout;
 class QPlainTextEdit;
 class QPrintPreviewWidget;
 
@@ -44,6 +45,9 @@ public:
     bool save();
 
 private:
+    QWidget *buildEditor(QWidget *parent);
+    QWidget *buildPreview(QWidget *parent);
+    QLayout *buildButtons();
     void check();
     void relayout();
     void showLayout(const PrintLayout &layout);

@@ -218,7 +218,11 @@ struct Reading {
     explicit Reading(const QString &text);
 
 private:
+    void readLine(int n, const QString &line);
     void line(int n, const QString &key, const QString &value);
+    void checkSums();
+    void checkFields();
+    void checkTitles();
     void check(const auto &what)
     {
         try {
@@ -227,39 +231,51 @@ private:
             problems.append({e.line, QString::fromUtf8(e.what())});
         }
     }
+
+    QList<std::pair<int, QString>> m_sums;   // each summed field with its line
+    QList<int> m_titleLines;
 };
 
 Reading::Reading(const QString &text)
 {
-    QList<std::pair<int, QString>> sums;   // each summed field with its line
-    QList<int> titleLines;
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     for (int n = 0; n < lines.size(); ++n) {
         const QString line = lines[n].trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        check([&] {
-            const qsizetype colon = line.indexOf(QLatin1Char(':'));
-            if (colon <= 0)
-                bad(n + 1, QStringLiteral("chybí \"klíč: hodnota\"."));
-            const QString key = line.left(colon).trimmed().toLower();
-            const QString value = line.mid(colon + 1).trimmed();
-            if (key == QLatin1String("sum")) {
-                for (const QString &f : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                    t.sums << f.trimmed();
-                    t.fieldsRead.append({n + 1, f.trimmed()});
-                    sums.append({n + 1, f.trimmed()});
-                }
-                return;
-            }
-            if (key == QLatin1String("title"))
-                titleLines << n + 1;
-            this->line(n + 1, key, value);
-        });
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            check([&] { readLine(n + 1, line); });
     }
-    // A sum needs its column; a field its page, and to stay on it with its text and the offset.
+    checkSums();
+    checkFields();
+    checkTitles();
+    std::stable_sort(problems.begin(), problems.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+}
+
+// Line n, "key: value"; the sums are checked once every column is read.
+void Reading::readLine(int n, const QString &line)
+{
+    const qsizetype colon = line.indexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        bad(n, QStringLiteral("chybí \"klíč: hodnota\"."));
+    const QString key = line.left(colon).trimmed().toLower();
+    const QString value = line.mid(colon + 1).trimmed();
+    if (key == QLatin1String("sum")) {
+        for (const QString &f : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            t.sums << f.trimmed();
+            t.fieldsRead.append({n, f.trimmed()});
+            m_sums.append({n, f.trimmed()});
+        }
+        return;
+    }
+    if (key == QLatin1String("title"))
+        m_titleLines << n;
+    this->line(n, key, value);
+}
+
+// A sum needs its column (a line of sums without any column is named once).
+void Reading::checkSums()
+{
     QSet<int> sumLines;
-    for (const auto &[n, field] : std::as_const(sums)) {
+    for (const auto &[n, field] : std::as_const(m_sums)) {
         check([&] {
             if (t.columns.isEmpty()) {
                 if (!sumLines.contains(n))
@@ -271,6 +287,11 @@ Reading::Reading(const QString &text)
         });
         sumLines << n;
     }
+}
+
+// A field needs its page, and to stay on it with its text and the offset.
+void Reading::checkFields()
+{
     for (const ReportTemplate::Field &f : std::as_const(t.fields)) {
         check([&] {
             if (!t.positioned())
@@ -290,28 +311,31 @@ Reading::Reading(const QString &text)
                                 .arg(widest, mm(room), mm(floor)));
         });
     }
-    // Titles head every page of a table: with a heading row of one line they leave at least half
-    // of the page above its footer to the rows.
-    if (!t.positioned() && !titleLines.isEmpty()) {
+}
+
+// Titles head every page of a table: with a heading row of one line they leave at least half
+// of the page above its footer to the rows.
+void Reading::checkTitles()
+{
+    if (!t.positioned() && !m_titleLines.isEmpty()) {
         const QSizeF a4 = t.landscape ? QSizeF(297, 210) : QSizeF(210, 297);
         const double line = mmToDots(1);
         const double footer = printMetrics(printFont(TableLayout::kBaseSize - 1)).lineSpacing() / line + 2;
         const double heading = printMetrics(printFont(TableLayout::kBaseSize, true)).lineSpacing() / line + 1;
         const double room = (a4.height() - 2 * TableLayout::kMarginMm - footer) / 2 - heading;
         double height = 0;
-        for (int i = 0; i < titleLines.size(); ++i) {
+        for (int i = 0; i < m_titleLines.size(); ++i) {
             const double size = i == 0 ? TableLayout::kTitleSize : TableLayout::kBaseSize + 1;
             height += printMetrics(printFont(size, true)).lineSpacing() / mmToDots(1);
             if (height > room) {
                 check([&] {
-                    bad(titleLines[i], QStringLiteral("nadpisy (řádky \"title:\") by zabraly víc než polovinu stránky, "
-                                                      "tabulce by nezbylo místo. Nadpisy zkraťte."));
+                    bad(m_titleLines[i], QStringLiteral("nadpisy (řádky \"title:\") by zabraly víc než polovinu stránky, "
+                                                        "tabulce by nezbylo místo. Nadpisy zkraťte."));
                 });
                 break;
             }
         }
     }
-    std::stable_sort(problems.begin(), problems.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 }
 
 void Reading::line(int n, const QString &key, const QString &value)

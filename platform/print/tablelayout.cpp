@@ -68,85 +68,84 @@ void add(Sum &sum, Money m)
         sum.reset();
 }
 
-}  // namespace
-
-QList<TableRow> tableRows(const ReportTemplate &t, const ReportData &data, const QStringList &parameters)
-{
+// The template's columns in the data: where each one's values are, which are summed and the
+// first of those (-1: none).
+struct ColumnSums {
     QList<int> index;
     QList<bool> summed;
     int firstSum = -1;
+};
+
+ColumnSums columnSums(const ReportTemplate &t, const ReportData &data)
+{
+    ColumnSums c;
     for (int k = 0; k < t.columns.size(); ++k) {
-        index << reportFieldIndex(data, t.columns[k].field);
-        summed << std::any_of(t.sums.begin(), t.sums.end(), [&](const QString &s) { return sameName(s, t.columns[k].field); });
-        if (summed.last() && firstSum < 0)
-            firstSum = k;
+        c.index << reportFieldIndex(data, t.columns[k].field);
+        c.summed << std::any_of(t.sums.begin(), t.sums.end(), [&](const QString &s) { return sameName(s, t.columns[k].field); });
+        if (c.summed.last() && c.firstSum < 0)
+            c.firstSum = k;
     }
-    const int groupIndex = t.groupField.isEmpty() ? -1 : reportFieldIndex(data, t.groupField);
-    QList<Sum> groupSum(t.columns.size(), Money()), total(t.columns.size(), Money());
-    QList<TableRow> rows;
-    auto sumRow = [&](const QString &caption, QList<Sum> &sums) {
-        if (!rows.isEmpty())
-            rows.last().keepWithNext = true;
-        // The caption spans the columns before the first sum; above it when that is the first.
-        if (firstSum == 0) {
-            TableRow c;
-            c.kind = TableRow::Spanning;
-            c.bold = true;
-            c.keepWithNext = true;
-            c.cells << caption;
-            rows << c;
-        }
-        TableRow r;
-        r.kind = TableRow::Sum;
-        r.bold = true;
-        r.captionSpan = firstSum < 0 ? 1 : firstSum;
-        for (int k = 0; k < t.columns.size(); ++k) {
-            if (k < r.captionSpan || !summed[k])
-                r.cells << (k == 0 ? caption : QString());
-            else
-                r.cells << (sums[k] ? sumText(*sums[k], t.columns[k].format) : QStringLiteral("mimo rozsah"));
-        }
-        rows << r;
-        for (Sum &m : sums)
-            m = Money();
-    };
-    const bool sumsWanted = !t.sums.isEmpty() && !t.columns.isEmpty();
-    QString currentGroup;
-    bool first = true;
-    for (const QStringList &values : data.rows) {
-        const QString group = groupIndex < 0 ? QString() : values.value(groupIndex);
-        if (groupIndex >= 0 && (first || group != currentGroup)) {
-            if (!first && sumsWanted)
-                sumRow(QStringLiteral("Součet"), groupSum);
-            TableRow h;
-            h.kind = TableRow::Spanning;
-            h.bold = true;
-            h.keepWithNext = true;
-            h.groupHeading = true;
-            h.cells << reportGroupHeading(t.groupHeading, data, values);
-            rows << h;
-            currentGroup = group;
-        }
-        first = false;
-        if (t.columns.isEmpty())
-            continue;   // nothing of the row to show
-        TableRow r;
-        for (int k = 0; k < t.columns.size(); ++k) {
-            const QString value = index[k] < 0 ? QString() : values.value(index[k]);
-            if (summed[k]) {
-                const Money m = Money::parse(value).value_or(Money());
-                add(groupSum[k], m);
-                add(total[k], m);
-            }
-            r.cells << formattedValue(value, t.columns[k].format);
-        }
-        rows << r;
+    return c;
+}
+
+// The sums of a group or the total, kept with the rows above; the sums start again from zero.
+void appendSum(QList<TableRow> &rows, const ReportTemplate &t, const ColumnSums &c, const QString &caption, QList<Sum> &sums)
+{
+    if (!rows.isEmpty())
+        rows.last().keepWithNext = true;
+    // The caption spans the columns before the first sum; above it when that is the first.
+    if (c.firstSum == 0) {
+        TableRow above;
+        above.kind = TableRow::Spanning;
+        above.bold = true;
+        above.keepWithNext = true;
+        above.cells << caption;
+        rows << above;
     }
-    if (sumsWanted) {
-        if (groupIndex >= 0 && !first)
-            sumRow(QStringLiteral("Součet"), groupSum);
-        sumRow(t.totalCaption, total);
+    TableRow r;
+    r.kind = TableRow::Sum;
+    r.bold = true;
+    r.captionSpan = c.firstSum < 0 ? 1 : c.firstSum;
+    for (int k = 0; k < t.columns.size(); ++k) {
+        if (k < r.captionSpan || !c.summed[k])
+            r.cells << (k == 0 ? caption : QString());
+        else
+            r.cells << (sums[k] ? sumText(*sums[k], t.columns[k].format) : QStringLiteral("mimo rozsah"));
     }
+    rows << r;
+    for (Sum &m : sums)
+        m = Money();
+}
+
+TableRow groupHeadingRow(const ReportTemplate &t, const ReportData &data, const QStringList &values)
+{
+    TableRow h;
+    h.kind = TableRow::Spanning;
+    h.bold = true;
+    h.keepWithNext = true;
+    h.groupHeading = true;
+    h.cells << reportGroupHeading(t.groupHeading, data, values);
+    return h;
+}
+
+// A row of the data as its columns show it; its summed values go into the group's sums and the total.
+TableRow dataRow(const ReportTemplate &t, const ColumnSums &c, const QStringList &values, QList<Sum> &groupSum, QList<Sum> &total)
+{
+    TableRow r;
+    for (int k = 0; k < t.columns.size(); ++k) {
+        const QString value = c.index[k] < 0 ? QString() : values.value(c.index[k]);
+        if (c.summed[k]) {
+            const Money m = Money::parse(value).value_or(Money());
+            add(groupSum[k], m);
+            add(total[k], m);
+        }
+        r.cells << formattedValue(value, t.columns[k].format);
+    }
+    return r;
+}
+
+void appendFooters(QList<TableRow> &rows, const ReportTemplate &t, const QStringList &parameters)
+{
     for (const QString &f : t.footers) {
         if (!rows.isEmpty())
             rows.last().keepWithNext = true;
@@ -156,6 +155,37 @@ QList<TableRow> tableRows(const ReportTemplate &t, const ReportData &data, const
         r.cells << withParameters(f, parameters);
         rows << r;
     }
+}
+
+}  // namespace
+
+QList<TableRow> tableRows(const ReportTemplate &t, const ReportData &data, const QStringList &parameters)
+{
+    const ColumnSums c = columnSums(t, data);
+    const int groupIndex = t.groupField.isEmpty() ? -1 : reportFieldIndex(data, t.groupField);
+    QList<Sum> groupSum(t.columns.size(), Money()), total(t.columns.size(), Money());
+    QList<TableRow> rows;
+    const bool sumsWanted = !t.sums.isEmpty() && !t.columns.isEmpty();
+    QString currentGroup;
+    bool first = true;
+    for (const QStringList &values : data.rows) {
+        const QString group = groupIndex < 0 ? QString() : values.value(groupIndex);
+        if (groupIndex >= 0 && (first || group != currentGroup)) {
+            if (!first && sumsWanted)
+                appendSum(rows, t, c, QStringLiteral("Součet"), groupSum);
+            rows << groupHeadingRow(t, data, values);
+            currentGroup = group;
+        }
+        first = false;
+        if (!t.columns.isEmpty())   // else nothing of the row to show
+            rows << dataRow(t, c, values, groupSum, total);
+    }
+    if (sumsWanted) {
+        if (groupIndex >= 0 && !first)
+            appendSum(rows, t, c, QStringLiteral("Součet"), groupSum);
+        appendSum(rows, t, c, t.totalCaption, total);
+    }
+    appendFooters(rows, t, parameters);
     return rows;
 }
 
@@ -470,81 +500,83 @@ double TableLayout::placeTitles(PrintedPage &page) const
     return y + (m_titles.isEmpty() ? 0 : mmToDots(3));
 }
 
-void TableLayout::paginate(PrintLayout &out, const QList<Measure> &measures, const Measure &headingRow, double bottom)
+// Rows tied to the next one go together: a group heading with its first row, a group's last
+// row with its sum, the sums with the total and the footers.
+QList<QList<int>> TableLayout::chains() const
 {
-    const QFont footerFont = printFont(kBaseSize - 1);
-    const double footerLine = printMetrics(footerFont).lineSpacing();
-    // Rows tied to the next one go together: a group heading with its first row, a group's
-    // last row with its sum, the sums with the total and the footers.
     QList<QList<int>> chains;
     for (int i = 0; i < m_rows.size(); ++i) {
         if (i == 0 || !m_rows[i - 1].keepWithNext)
             chains << QList<int>();
         chains.last() << i;
     }
-    double y = 0;
-    bool fresh = true;   // nothing but the page's titles and headings on it yet
-    auto newPage = [&]() {
-        out.pages << PrintedPage();
-        out.pages.last().texts.reserve(256);
-        y = placeTitles(out.pages.last());
-        if (m_headingRow) {
-            place(out.pages.last(), y, headingRow, 0, headingRow.lines);
-            y += height(headingRow, 0, headingRow.lines);
-        }
-        fresh = true;
-    };
-    newPage();
-    const double pageRoom = bottom - y;
-    int group = -1;   // the heading of the group whose rows are being placed
-    // A new page; a group going on there is headed again (unless its heading fills the page).
-    auto breakBefore = [&](int i) {
-        newPage();
-        if (group >= 0 && !m_rows[i].groupHeading) {
-            const Measure &g = measures[group];
-            if (height(g, 0, g.lines) <= pageRoom / 4) {
-                place(out.pages.last(), y, g, 0, g.lines);
-                y += height(g, 0, g.lines);
-            }
-        }
-    };
-    for (const QList<int> &chain : std::as_const(chains)) {
-        double h = 0;
-        for (int i : chain)
-            h += height(measures[i], 0, measures[i].lines);
-        if (y + h > bottom && !fresh)
-            breakBefore(chain.first());
-        for (int i : chain) {
-            const Measure &m = measures[i];
-            int from = 0;
-            while (from < m.lines) {
-                const double need = height(m, from, m.lines);
-                if (y + need <= bottom) {
-                    place(out.pages.last(), y, m, from, m.lines);
-                    y += need;
-                    break;
-                }
-                // Taller than a page: the lines that fit here, the rest on the next page.
-                const int linesHere = int((bottom - y - 2 * m_vpad) / m.lineHeight);
-                if (!fresh && (need <= pageRoom || linesHere < 1)) {
-                    breakBefore(i);
-                    continue;
-                }
-                const int fit = std::clamp(linesHere, 1, m.lines - from);
-                place(out.pages.last(), y, m, from, from + fit);
-                y += height(m, from, from + fit);
-                from += fit;
-                fresh = false;
-                if (from < m.lines)
-                    breakBefore(i);
-            }
-            fresh = false;
-            if (m_rows[i].groupHeading)
-                group = i;
-            else if (m_rows[i].kind == TableRow::Sum)
-                group = -1;
+    return chains;
+}
+
+// A new page with the titles and the heading row.
+void TableLayout::newPage(Cursor &c) const
+{
+    c.out.pages << PrintedPage();
+    c.out.pages.last().texts.reserve(256);
+    c.y = placeTitles(c.out.pages.last());
+    if (m_headingRow) {
+        place(c.out.pages.last(), c.y, c.headingRow, 0, c.headingRow.lines);
+        c.y += height(c.headingRow, 0, c.headingRow.lines);
+    }
+    c.fresh = true;
+}
+
+// A new page; a group going on there is headed again (unless its heading fills the page).
+void TableLayout::breakBefore(Cursor &c, int i) const
+{
+    newPage(c);
+    if (c.group >= 0 && !m_rows[i].groupHeading) {
+        const Measure &g = c.measures[c.group];
+        if (height(g, 0, g.lines) <= c.pageRoom / 4) {
+            place(c.out.pages.last(), c.y, g, 0, g.lines);
+            c.y += height(g, 0, g.lines);
         }
     }
+}
+
+// Row i where the cursor stands; a row taller than the rest of the page goes on to the next.
+void TableLayout::placeRow(Cursor &c, int i) const
+{
+    const Measure &m = c.measures[i];
+    int from = 0;
+    while (from < m.lines) {
+        const double need = height(m, from, m.lines);
+        if (c.y + need <= c.bottom) {
+            place(c.out.pages.last(), c.y, m, from, m.lines);
+            c.y += need;
+            break;
+        }
+        // Taller than a page: the lines that fit here, the rest on the next page.
+        const int linesHere = int((c.bottom - c.y - 2 * m_vpad) / m.lineHeight);
+        if (!c.fresh && (need <= c.pageRoom || linesHere < 1)) {
+            breakBefore(c, i);
+            continue;
+        }
+        const int fit = std::clamp(linesHere, 1, m.lines - from);
+        place(c.out.pages.last(), c.y, m, from, from + fit);
+        c.y += height(m, from, from + fit);
+        from += fit;
+        c.fresh = false;
+        if (from < m.lines)
+            breakBefore(c, i);
+    }
+    c.fresh = false;
+    if (m_rows[i].groupHeading)
+        c.group = i;
+    else if (m_rows[i].kind == TableRow::Sum)
+        c.group = -1;
+}
+
+// The date printed and "Strana n/m" at the foot of every page.
+void TableLayout::placeFooters(PrintLayout &out) const
+{
+    const QFont footerFont = printFont(kBaseSize - 1);
+    const double footerLine = printMetrics(footerFont).lineSpacing();
     const double fy = m_height - m_margin - footerLine;
     const QString date = QStringLiteral("Vytištěno %1").arg(m_printed.toString(QStringLiteral("d.M.yyyy")));
     for (int p = 0; p < out.pages.size(); ++p) {
@@ -554,6 +586,23 @@ void TableLayout::paginate(PrintLayout &out, const QList<Measure> &measures, con
         page.texts << PrintedPage::Text{box, QStringLiteral("Strana %1/%2").arg(p + 1).arg(out.pages.size()), footerFont,
                                         Qt::AlignRight | Qt::AlignTop};
     }
+}
+
+void TableLayout::paginate(PrintLayout &out, const QList<Measure> &measures, const Measure &headingRow, double bottom)
+{
+    Cursor c{out, measures, headingRow, bottom};
+    newPage(c);
+    c.pageRoom = bottom - c.y;
+    for (const QList<int> &chain : chains()) {
+        double h = 0;
+        for (int i : chain)
+            h += height(measures[i], 0, measures[i].lines);
+        if (c.y + h > bottom && !c.fresh)
+            breakBefore(c, chain.first());
+        for (int i : chain)
+            placeRow(c, i);
+    }
+    placeFooters(out);
 }
 
 }  // namespace platform

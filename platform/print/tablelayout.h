@@ -77,6 +77,18 @@ private:
         QFont font;
         double height;
     };
+    // Where the pagination stands: the page's next line, whether nothing but the page's titles
+    // and headings is on it yet, the heading of the group whose rows are being placed.
+    struct Cursor {
+        PrintLayout &out;
+        const QList<Measure> &measures;
+        const Measure &headingRow;
+        double bottom;
+        double pageRoom = 0;   // below the titles and headings of a page
+        double y = 0;
+        bool fresh = true;
+        int group = -1;
+    };
 
     bool breakable(int k) const;
     bool mono(int k) const;
@@ -92,6 +104,11 @@ private:
     double height(const Measure &m, int from, int to) const;
     void place(PrintedPage &page, double y, const Measure &m, int from, int to) const;
     double placeTitles(PrintedPage &page) const;
+    QList<QList<int>> chains() const;
+    void newPage(Cursor &c) const;
+    void breakBefore(Cursor &c, int i) const;
+    void placeRow(Cursor &c, int i) const;
+    void placeFooters(PrintLayout &out) const;
     void paginate(PrintLayout &out, const QList<Measure> &measures, const Measure &headingRow, double bottom);
 
     const ReportTemplate &m_t;

@@ -34,6 +34,60 @@ struct CurlGlobal {
     ~CurlGlobal() { curl_global_cleanup(); }
 };
 
+QByteArray fileUrl(const FtpSettings &s, const QString &remotePath)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("ftp"));
+    url.setHost(s.host);
+    url.setPort(s.port);
+    url.setPath(QLatin1Char('/') + remotePath);
+    return url.toEncoded();
+}
+
+// The login, binary mode, the time-outs and the active or passive mode of the settings.
+void setConnectionOptions(CURL *curl, const FtpSettings &s, const QByteArray &url, const QByteArray &user,
+                          const QByteArray &password)
+{
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);   // binary: TYPE I
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(s.timeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(s.timeoutSeconds));
+    // A transfer that stalls for the time-out ends it as well.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(s.timeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_FTPPORT, s.passive ? nullptr : "-");
+    curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 0L);
+}
+
+// The transfer runs in steps so that the caller's window is served between them.
+CURLcode perform(CURLM *multi, CURL *curl, const std::function<void()> &whileWaiting)
+{
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode rc = CURLE_OK;
+    int running = 1;
+    while (running) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            rc = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running) {
+            curl_multi_poll(multi, nullptr, 0, 15, nullptr);
+            if (whileWaiting)
+                whileWaiting();
+        }
+    }
+    int left = 0;
+    while (const CURLMsg *msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl)
+            rc = msg->data.result;
+    }
+    curl_multi_remove_handle(multi, curl);
+    return rc;
+}
+
 }  // namespace
 
 FtpClient::FtpClient(FtpSettings settings) : m_settings(std::move(settings))
@@ -60,12 +114,7 @@ bool FtpClient::download(const QString &remotePath, const QString &localFile, qi
         m_error = QStringLiteral("Není zadán server FTP.");
         return false;
     }
-    QUrl url;
-    url.setScheme(QStringLiteral("ftp"));
-    url.setHost(m_settings.host);
-    url.setPort(m_settings.port);
-    url.setPath(QLatin1Char('/') + remotePath);
-    const QByteArray urlText = url.toEncoded();
+    const QByteArray urlText = fileUrl(m_settings, remotePath);
     const QByteArray user = m_settings.user.toUtf8();
     const QByteArray password = m_settings.password.toUtf8();
 
@@ -75,17 +124,7 @@ bool FtpClient::download(const QString &remotePath, const QString &localFile, qi
         return false;
     }
     char curlError[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, urlText.constData());
-    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);   // binary: TYPE I
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(m_settings.timeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_settings.timeoutSeconds));
-    // A transfer that stalls for the time-out ends it as well.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(m_settings.timeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_FTPPORT, m_settings.passive ? nullptr : "-");
-    curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 0L);
+    setConnectionOptions(curl, m_settings, urlText, user, password);
     // A length the server announces is checked before the transfer; the count of what arrives
     // holds for servers that announce none.
     Prijem prijem{&file, maxBytes};
@@ -95,30 +134,7 @@ bool FtpClient::download(const QString &remotePath, const QString &localFile, qi
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
 
-    // The transfer runs in steps so that the caller's window is served between them.
-    CURLcode rc = CURLE_OK;
-    if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
-        rc = CURLE_FAILED_INIT;
-    } else {
-        int running = 1;
-        while (running) {
-            if (curl_multi_perform(multi, &running) != CURLM_OK) {
-                rc = CURLE_FAILED_INIT;
-                break;
-            }
-            if (running) {
-                curl_multi_poll(multi, nullptr, 0, 15, nullptr);
-                if (m_settings.whileWaiting)
-                    m_settings.whileWaiting();
-            }
-        }
-        int left = 0;
-        while (const CURLMsg *msg = curl_multi_info_read(multi, &left)) {
-            if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl)
-                rc = msg->data.result;
-        }
-        curl_multi_remove_handle(multi, curl);
-    }
+    const CURLcode rc = perform(multi, curl, m_settings.whileWaiting);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     if (prijem.tooLong || rc == CURLE_FILESIZE_EXCEEDED) {
         file.cancelWriting();
