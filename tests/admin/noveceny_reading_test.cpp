@@ -6,6 +6,7 @@
 #include "platform/base/clock.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
+#include "tests/common/skolni_rok.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
@@ -26,11 +27,7 @@ protected:
         school.run(QStringLiteral(
             "INSERT INTO dni (srok, pocetjidel, jidlo1, jidlo2, cena1, cena2, cena3)"
             " VALUES ('20262027', 2, 'oběd', 'svačina', 'Mléko', 'Pitný režim', 'Ovoce');"));
-        ctx.srok = QStringLiteral("20262027");
-        ctx.skolniRokOd = 2026;
-        ctx.skolniRokDo = 2027;
-        ctx.pocetjidel = 2;
-        ctx.ZConnection1 = &conn;
+        testsupport::skolniRok(ctx, conn, 2026, 2);
         ctx.tridy = &tridy;
     }
 

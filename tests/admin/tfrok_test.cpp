@@ -12,6 +12,7 @@
 #include "platform/widgets/modal.h"
 #include "platform/base/paths.h"
 #include "tests/admin/dbftables.h"
+#include "tests/common/skolni_rok.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 #include "tests/support/workingfolder.h"
@@ -65,11 +66,7 @@ protected:
     {
         platform::setProgramDir(dir.path());
         school.run(QStringLiteral("INSERT INTO dni (srok, pocetjidel) VALUES ('20182019', 2);"));
-        ctx.skolniRokOd = 2018;
-        ctx.skolniRokDo = 2019;
-        ctx.srok = QStringLiteral("20182019");
-        ctx.pocetjidel = 2;
-        ctx.ZConnection1 = &conn;
+        skolniRok(ctx, conn, 2018, 2);
         vzorovyRok(QStringLiteral("data20182019"));
     }
     ~RokTest() override { platform::setProgramDir(QString()); }

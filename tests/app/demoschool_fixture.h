@@ -3,6 +3,7 @@
 // also the program folder: no school's own templates, so prints take the shipped ones.
 #include "common/context.h"
 #include "platform/base/paths.h"
+#include "tests/common/skolni_rok.h"
 #include "tests/support/testdb.h"
 #include "tests/support/workingfolder.h"
 
@@ -20,11 +21,7 @@ protected:
         working = std::make_unique<WorkingFolder>(folder.path());
         platform::setProgramDir(folder.path());
         school.loadDemo();
-        ctx.srok = QStringLiteral("20262027");
-        ctx.skolniRokOd = 2026;
-        ctx.skolniRokDo = 2027;
-        ctx.pocetjidel = 2;
-        ctx.ZConnection1 = &conn;
+        testsupport::skolniRok(ctx, conn, 2026, 2);
     }
     void TearDown() override { platform::setProgramDir({}); }
 

@@ -8,6 +8,7 @@
 #include "platform/widgets/dotaz.h"
 #include "platform/base/inifile.h"
 #include "platform/print/report.h"
+#include "tests/billing/tisky.h"
 #include "tests/billing/vyuctovani.h"
 #include "tests/payments/fake_zamek.h"
 
@@ -41,45 +42,28 @@ TEST_F(SettlementDesignTest, TiskUnderEsOpensTheDesignerWithTheRunsRows)
 }
 
 // The month prints over a run of March 2019, with or without "/ES".
-class MonthPrintsDesignTest : public SkolaTest {
+class MonthPrintsDesignTest : public MesicniTiskyTest {
 protected:
     void SetUp() override
     {
-        SkolaTest::SetUp();
-        platform::setProgramDir(slozka.path());
-        ctx.tridy = &tridy;
-        ctx.disketa = &disketa;
+        MesicniTiskyTest::SetUp();
         ctx.maSporoziro = true;
         zak(1, "Novák", "5A", 7, "*", "", 15);
         mesic(1, 3, 1, "25.00", {}, {}, {}, "0", "425.00");
-    }
-    void TearDown() override
-    {
-        platform::setProgramDir({});
-        SkolaTest::TearDown();
     }
     template <class Dialog>
     platform::ReportRecord print(bool designMode, const QString &caption)
     {
         platform::DesignModeOverride es(designMode);
-        platform::ReportLog log;
-        platform::ModalDriver driver([&](QDialog &d) {
-            if (&d == &disketa)
-                return;
-            for (QCheckBox *box : d.findChildren<QCheckBox *>())
-                box->setChecked(box->isEnabled() && box->objectName() != QStringLiteral("suiCheckBoxDU"));
-            if (auto *trida = d.findChild<QLineEdit *>(QStringLiteral("suiEdit1")))
-                trida->setText(QStringLiteral("5A"));
-            ASSERT_TRUE(platform::clickButton(d, caption));
-        });
-        Dialog form(ctx);
-        platform::showModal(form);
-        return log.entries().value(0);
+        return vytiskni<Dialog>([&](QDialog &d) {
+                   for (QCheckBox *box : d.findChildren<QCheckBox *>())
+                       box->setChecked(box->isEnabled() && box->objectName() != QStringLiteral("suiCheckBoxDU"));
+                   if (auto *trida = d.findChild<QLineEdit *>(QStringLiteral("suiEdit1")))
+                       trida->setText(QStringLiteral("5A"));
+                   ASSERT_TRUE(platform::clickButton(d, caption));
+               })
+            .value(0);
     }
-
-    platform::FakeTime cas{QDateTime(QDate(2019, 3, 31), QTime(10, 0))};
-    TFtridy tridy{ctx};
-    TFdisketa disketa{ctx};
 };
 
 TEST_F(MonthPrintsDesignTest, EachMonthPrintOpensTheDesignerUnderEsAndThePreviewWithout)

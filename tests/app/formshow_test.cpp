@@ -6,6 +6,7 @@
 #include "platform/base/inifile.h"
 #include "platform/widgets/modal.h"
 #include "platform/base/paths.h"
+#include "tests/app/mainwindow_fixture.h"
 #include "tests/support/testdb.h"
 #include "tests/support/workingfolder.h"
 
@@ -19,23 +20,18 @@ using namespace testsupport;
 namespace {
 
 // A school built by the fixture; the program runs in a folder of its own with the settings file.
-class FormShowTest : public SchoolDbTest {
+// Each test chooses the year index.
+class FormShowTest : public MainWindowTest {
 protected:
-    FormShowTest() : time(QDateTime(QDate(2026, 12, 12), QTime(10, 0)))
+    FormShowTest()
     {
-        platform::setProgramDir(dir.path());
-        setIni(QStringLiteral("LogON"), QStringLiteral("database"), school.name());
-        setIni(QStringLiteral("LogON"), QStringLiteral("port"), QString::number(school.settings().port));
         setIni(QStringLiteral("Regina"), QStringLiteral("cesta"), QStringLiteral("c:\\regina\\"));
         school.run(QStringLiteral(
             "INSERT INTO dni (srok, pocetjidel, vikend) VALUES ('20262027', 2, 1), ('20182019', 3, 0), ('20072008', 1, 0);"
             "INSERT INTO banka (nazev, ico, ucet) VALUES ('ZŠ', '70985103', '');"));
     }
 
-    void setIni(const QString &sec, const QString &key, const QString &value)
-    {
-        platform::IniFile(dir.filePath(QStringLiteral("obedars.ini"))).writeString(sec, key, value);
-    }
+    void setIni(const QString &sec, const QString &key, const QString &value) { ini().writeString(sec, key, value); }
     void setYear(const QString &index) { setIni(QStringLiteral("TFrok"), QStringLiteral("suiComboBox1_ItemIndex"), index); }
 
     // Shows the window; every error box it raises is collected.
@@ -55,10 +51,6 @@ protected:
         for (const char *c : {"Terminl1", "Internet1", "Zaloen1", "Kontrolanovverze1", "kolnrok1"})
             f.setHandler(QLatin1String(c), [] {});
     }
-
-    platform::FakeTime time;
-    QTemporaryDir dir;
-    testsupport::WorkingFolder working{dir.path()};
 };
 
 TEST_F(FormShowTest, YearIndexChoosesTheYearAndTheExchangeOnlyForTheCurrentYear)

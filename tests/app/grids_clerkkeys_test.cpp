@@ -12,6 +12,7 @@
 #include "platform/widgets/keyboard.h"
 #include "platform/widgets/modal.h"
 #include "platform/print/report.h"
+#include "tests/common/tridy_fixture.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
@@ -28,25 +29,20 @@ using namespace testsupport;
 namespace {
 
 // Two holidays and two classes of school year 2026-2027; one diner's history of two changes.
-class GridKeysTest : public SchoolDbTest {
+class GridKeysTest : public TridyFixture {
 protected:
     void SetUp() override
     {
         platform::enterPressesFocusedButton(*qApp);
-        school.run(QStringLiteral(
-            "INSERT INTO dni (srok, pocetjidel) VALUES ('20262027', 1);"
-            "INSERT INTO svatky (srok, mesic, den) VALUES ('20262027', 10, 28), ('20262027', 12, 24);"
-            "INSERT INTO ceny (srok, trida, OZNACENI, sazba, skupina) VALUES"
-            " ('20262027','5A','pátá A',31.50,'2'), ('20262027','6B','šestá B',33.00,'3');"
-            "INSERT INTO zmeny (id, datum, jidlo, obj_p, obj_n, datcas, odkud, zapis) VALUES"
-            " (1,'2026-10-06','1','1','0','3.10.2026 7:15:02','T','3.10.2026 7:20:00'),"
-            " (1,'2026-10-07','1','0','1','4.10.2026 9:40:11','I','4.10.2026 9:45:00');"));
-        ctx.srok = QStringLiteral("20262027");
-        ctx.pocetjidel = 1;
-        ctx.ZConnection1 = &conn;
+        zalozRok(1, QStringLiteral(
+                        "INSERT INTO dni (srok, pocetjidel) VALUES ('20262027', 1);"
+                        "INSERT INTO svatky (srok, mesic, den) VALUES ('20262027', 10, 28), ('20262027', 12, 24);"
+                        "INSERT INTO ceny (srok, trida, OZNACENI, sazba, skupina) VALUES"
+                        " ('20262027','5A','pátá A',31.50,'2'), ('20262027','6B','šestá B',33.00,'3');"
+                        "INSERT INTO zmeny (id, datum, jidlo, obj_p, obj_n, datcas, odkud, zapis) VALUES"
+                        " (1,'2026-10-06','1','1','0','3.10.2026 7:15:02','T','3.10.2026 7:20:00'),"
+                        " (1,'2026-10-07','1','0','1','4.10.2026 9:40:11','I','4.10.2026 9:45:00');"));
     }
-
-    QString text(const QString &sql) { return firstValue(conn, sql); }
 
     static void active(QWidget &w)
     {
@@ -55,22 +51,6 @@ protected:
     }
     static QWidget *focus() { return QApplication::focusWidget(); }
     static QString focusName() { return focus() ? focus()->objectName() : QStringLiteral("-"); }
-    // The grid with the focus on a cell; row -1: the last row, column -1: the last shown column.
-    static common::DbGrid &onCell(QDialog &d, int row, int column)
-    {
-        auto &grid = platform::child<common::DbGrid>(d, QStringLiteral("DBGrid1"));
-        active(d);
-        grid.setFocus();
-        if (row < 0)
-            row = grid.model()->rowCount() - 1;
-        if (column < 0) {
-            column = grid.model()->columnCount() - 1;
-            while (grid.isColumnHidden(column))
-                --column;
-        }
-        grid.setCurrentIndex(grid.model()->index(row, column));
-        return grid;
-    }
     // Presses Tab until the button named name has the focus; the names passed on the way.
     static QStringList tabTo(const QString &name)
     {
@@ -81,8 +61,6 @@ protected:
         }
         return path;
     }
-
-    common::ProgramContext ctx;
 };
 
 TEST_F(GridKeysTest, HolidaysInsertTypeAndTabOutToEveryButtonThenCtrlDeleteAsks)
@@ -90,7 +68,7 @@ TEST_F(GridKeysTest, HolidaysInsertTypeAndTabOutToEveryButtonThenCtrlDeleteAsks)
     platform::ScriptedAnswers answers;
     answers.expect(QStringLiteral("Smazat záznam?"), 1);
     platform::ModalDriver driver([&](QDialog &d) {
-        common::DbGrid &grid = onCell(d, 1, 0);
+        common::DbGrid &grid = naBunce(d, 1, 0);
         QTest::keyClick(&grid, Qt::Key_Insert);
         ASSERT_EQ(grid.model()->rowCount(), 3) << "Insert adds a row";
         EXPECT_TRUE(grid.queryModel()->isEditing());
@@ -111,7 +89,7 @@ TEST_F(GridKeysTest, HolidaysInsertTypeAndTabOutToEveryButtonThenCtrlDeleteAsks)
         QTest::keyClick(focus(), Qt::Key_Space);
         EXPECT_EQ(text("select group_concat(concat(den,'.',mesic) order by mesic, den) from svatky"), "6.4,28.10,24.12");
 
-        onCell(d, 2, 1);
+        naBunce(d, 2, 1);
         EXPECT_EQ(grid.model()->index(2, 0).data().toString(), "6");
         QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
     });
@@ -149,7 +127,7 @@ TEST_F(GridKeysTest, TabMovesBetweenCellsAndLeavesAtTheEndsCtrlTabAlways)
         SCOPED_TRACE(c.name);
         QString cell;
         platform::ModalDriver driver([&](QDialog &d) {
-            common::DbGrid &grid = onCell(d, c.row, c.column);
+            common::DbGrid &grid = naBunce(d, c.row, c.column);
             const QModelIndex start = grid.currentIndex();
             for (const QChar ch : c.typed)   // the first key opens the cell's editor
                 QTest::keyClicks(focus(), QString(ch));
@@ -172,7 +150,7 @@ TEST_F(GridKeysTest, TabMovesBetweenCellsAndLeavesAtTheEndsCtrlTabAlways)
 
     // From the classes' grid Tab goes on to "OK".
     platform::ModalDriver driver([&](QDialog &d) {
-        onCell(d, 0, 0);
+        naBunce(d, 0, 0);
         QTest::keyClick(focus(), Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_EQ(tabTo(QStringLiteral("suiButton1")).constLast(), "suiButton1");
     });

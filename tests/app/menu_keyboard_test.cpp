@@ -3,6 +3,7 @@
 #include "platform/widgets/keyboard.h"
 #include "platform/widgets/modal.h"
 #include "tests/app/mainwindow_fixture.h"
+#include "tests/support/hledani.h"
 #include "tests/support/qstring_print.h"
 
 #include <QAction>
@@ -37,11 +38,6 @@ protected:
     {
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    }
-    static void hledej(QDialog &d, const QString &jmeno)
-    {
-        platform::setLineEdit(d, "edtemplate", jmeno);
-        EXPECT_TRUE(platform::clickButton(d, "převzít"));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "platform/base/inifile.h"
 #include "platform/widgets/modal.h"
 #include "platform/base/paths.h"
+#include "tests/app/mainwindow_fixture.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 #include "tests/support/workingfolder.h"
@@ -21,25 +22,15 @@ using namespace testsupport;
 
 namespace {
 
-class RokMenuTest : public SchoolDbTest {
+class RokMenuTest : public MainWindowTest {
 protected:
-    RokMenuTest() : time(QDateTime(QDate(2026, 12, 12), QTime(10, 0)))
+    RokMenuTest()
     {
-        platform::setProgramDir(dir.path());
-        platform::IniFile ini(dir.filePath(QStringLiteral("obedars.ini")));
-        ini.writeString(QStringLiteral("LogON"), QStringLiteral("database"), school.name());
-        ini.writeString(QStringLiteral("LogON"), QStringLiteral("port"), QString::number(school.settings().port));
-        ini.writeString(QStringLiteral("TFrok"), QStringLiteral("suiComboBox1_ItemIndex"), QStringLiteral("19"));
         school.run(QStringLiteral("INSERT INTO dni (srok, pocetjidel) VALUES ('20262027', 2), ('20182019', 3);"
                                   "INSERT INTO banka (nazev, ico) VALUES ('ZŠ', '70985103');"));
     }
-    ~RokMenuTest() override { platform::setProgramDir(QString()); }
 
     static QString status(TForm1 &f) { return f.findChild<QLabel *>(QStringLiteral("suiStatusBar1"))->text(); }
-
-    platform::FakeTime time;
-    QTemporaryDir dir;
-    WorkingFolder working{dir.path()};
 };
 
 TEST_F(RokMenuTest, TheMainWindowReadsItsContextAgainWhenTheDialogCloses)

@@ -3,6 +3,7 @@
 #include "platform/widgets/keyboard.h"
 #include "platform/widgets/modal.h"
 #include "tests/app/mainwindow_fixture.h"
+#include "tests/support/hledani.h"
 #include "tests/support/qstring_print.h"
 
 #include <QAbstractItemView>
@@ -200,8 +201,7 @@ TEST_F(TabOrderTest, EveryDialogOfTheMenuTabsInReadingOrderPastShownValues)
         checkTabOrder(d);
         // The search finds the diner, so the dialog it was opened for comes next.
         if (d.windowTitle() == QStringLiteral("Hledat")) {
-            platform::setLineEdit(d, QStringLiteral("edtemplate"), QStringLiteral("Novák Jan"));
-            EXPECT_TRUE(platform::clickButton(d, QStringLiteral("převzít")));
+            hledej(d, QStringLiteral("Novák Jan"));
         }
     });
     const char *items[] = {"Zaloen1", "Oprava1", "Tisk2", "iskseznamu1", "Hledatip1", "Strvnka1", "dy2",

@@ -4,6 +4,7 @@
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
 #include "tests/app/mainwindow_fixture.h"
+#include "tests/support/hledani.h"
 #include "tests/support/qstring_print.h"
 
 #include <QAction>
@@ -53,11 +54,6 @@ protected:
         const QModelIndex radek = tridy.DBGrid1()->currentIndex();
         tridy.DBGrid1()->selectionModel()->select(radek, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         tridy.accept();
-    }
-    static void hledej(QDialog &d, const QString &jmeno)
-    {
-        platform::setLineEdit(d, "edtemplate", jmeno);
-        EXPECT_TRUE(platform::clickButton(d, "převzít"));
     }
 };
 

@@ -3,6 +3,7 @@
 // A small school for the billing tests: school year 2018/2019, its calendar, classes and
 // helpers to add diners and meal months and to read what a run left in disketa.
 
+#include "billing/disketadbf.h"
 #include "billing/vypocet.h"
 #include "billing/zamek.h"
 #include "common/context.h"
@@ -65,6 +66,16 @@ protected:
         dbfSlozka.SetDatabaseName(slozka.path().toStdString());
         dbfSlozka.SetConnected(true);
         ctx.DsDatabase1 = &dbfSlozka;
+    }
+    // The billing dialog made after slozkaDbf set for a run of kind 6 over March 2019, and jinde
+    // bound to its work file as another holder opens it.
+    template <class Dialog>
+    static void behBrezna(Dialog &fdisketa, dbf::TDsDbfTable &jinde, dbf::TDsDatabase &dbfSlozka)
+    {
+        fdisketa.rezim = 6;
+        fdisketa.mesicVypoctu = 3;
+        fdisketa.rokVypoctu = 2019;
+        billing::bindDisketaDbf(jinde, dbfSlozka);
     }
 
     void zak(int id, const QString &jmeno, const QString &trida, int cislo = 1, const QString &ucet = QStringLiteral("H"),

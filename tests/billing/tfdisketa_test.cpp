@@ -8,6 +8,7 @@
 #include "platform/widgets/modal.h"
 #include "platform/base/zamky.h"
 #include "tests/billing/skola.h"
+#include "tests/billing/vypocet_jinde.h"
 
 #include <QProgressBar>
 #include <QTimer>
@@ -118,12 +119,8 @@ TEST_F(TFdisketaTest, EmptiesTheLocalWorkFileAndStopsWhenItIsBusy)
     dbf::TDsDatabase dbfSlozka;
     slozkaDbf(dbfSlozka);
     TFdisketa fdisketa(ctx);   // its own work file: "DISKETA.DBF" of the folder component
-    fdisketa.rezim = 6;
-    fdisketa.mesicVypoctu = 3;
-    fdisketa.rokVypoctu = 2019;
-
     dbf::TDsDbfTable dbf2{"Dbf1"};
-    billing::bindDisketaDbf(dbf2, dbfSlozka);
+    behBrezna(fdisketa, dbf2, dbfSlozka);
     dbf2.Open();
     billing::appendDisketaRow(dbf2, {"id", "vs"}, {"5", "190310507"});
     dbf2.Close();
@@ -167,11 +164,8 @@ TEST_F(TFdisketaTest, ClosingWhileTheRunWorksIsIgnored)
 TEST_F(TFdisketaTest, AnotherWorkstationsRunRefusesThisOneAndTouchesNothing)
 {
     conn.exec(QStringLiteral("INSERT INTO disketa (id, jmeno) VALUES (77, 'printed elsewhere')"));
-    db::Connection jina(school.settings());
-    billing::ZamekVypoctu zamek(jina);
-    ASSERT_TRUE(zamek.ziskej());
-    // The other workstation's lock is held on this thread: its refusal box is no box under our lock.
-    const platform::BoxyPodZamkem jinaStanice;
+    VypocetJinde jina(school.settings());
+    ASSERT_TRUE(jina.ziskej());
 
     platform::ScriptedAnswers boxy;
     boxy.expect(billing::ZamekVypoctu::zpravaObsazeno());

@@ -110,11 +110,8 @@ TEST_F(TFdisketaZamekTest, ABusyWorkFileIsReportedInCzechWithTheLockFree)
     dbf::TDsDatabase dbfSlozka;
     slozkaDbf(dbfSlozka);
     TFdisketa fdisketa(ctx);
-    fdisketa.rezim = 6;
-    fdisketa.mesicVypoctu = 3;
-    fdisketa.rokVypoctu = 2019;
     dbf::TDsDbfTable jinde{"Dbf1"};
-    billing::bindDisketaDbf(jinde, dbfSlozka);
+    behBrezna(fdisketa, jinde, dbfSlozka);
     jinde.Open();
 
     billing::ZamekVypoctu zamekJinde(jina);

@@ -33,7 +33,7 @@ namespace billingtest {
 
 // March 2019 (20 serving days) of the billing test school with the resident class list and
 // billing run; the form-position file in a folder of its own.
-class TiskyTest : public SkolaTest {
+class MesicniTiskyTest : public SkolaTest {
 protected:
     void SetUp() override
     {
@@ -41,14 +41,45 @@ protected:
         platform::setProgramDir(slozka.path());
         ctx.tridy = &tridy;
         ctx.disketa = &disketa;
-        conn.exec(QStringLiteral("UPDATE dni SET cislojidla=1, cena1='Svačina', cena2='Přesnídávka', cena3='Nápoje',"
-                                 " cena4='Ovoce', cena5='Mléko', cena6='Výlet', cena7='Kroužek' where srok=?"),
-                  kSrok);
     }
     void TearDown() override
     {
         platform::setProgramDir({});
         SkolaTest::TearDown();
+    }
+
+    // Shows the dialog and lets obsluha fill and print it (the billing run's own window passes);
+    // gives what was printed.
+    template <class Dialog>
+    QList<platform::ReportRecord> vytiskni(const std::function<void(QDialog &)> &obsluha)
+    {
+        platform::ReportLog tisky;
+        platform::ModalDriver driver([&](QDialog &d) {
+            if (&d == &disketa)
+                return;
+            obsluha(d);
+        });
+        Dialog form(ctx);
+        platform::showModal(form);
+        shown = driver.shown();
+        return tisky.entries();
+    }
+
+    platform::FakeTime cas{QDateTime(QDate(2019, 3, 31), QTime(10, 0))};
+    TFtridy tridy{ctx};
+    TFdisketa disketa{ctx};
+    QStringList shown;
+};
+
+// The month prints with the meal kinds named.
+class TiskyTest : public MesicniTiskyTest {
+protected:
+    void SetUp() override
+    {
+        MesicniTiskyTest::SetUp();
+        conn.exec(QStringLiteral("UPDATE dni SET cislojidla=1, cena1='Svačina', cena2='Přesnídávka', cena3='Nápoje',"
+                                 " cena4='Ovoce', cena5='Mléko', cena6='Výlet', cena7='Kroužek' where srok=?"),
+                  kSrok);
     }
 
     // Novák (5A, reduced VAT, 3 days cancelled), Svoboda (6B, standard VAT), Beneš (5A, no VAT)
@@ -68,30 +99,41 @@ protected:
         conn.exec(QStringLiteral("UPDATE zaci SET cena1=12.50, cena3=5.00 where id=2"));
     }
 
+    // A print of the classes typed: its template and the diners' names of its rows.
+    struct TiskTrid {
+        QString trida;
+        QString sablona;
+        QStringList jmena;
+    };
+    // Prints with the classes trida typed in "suiEdit1".
+    template <class Dialog>
+    QList<platform::ReportRecord> tiskniTridy(const QString &trida)
+    {
+        return tiskni<Dialog>([&](QDialog &d) { platform::setLineEdit(d, "suiEdit1", trida); });
+    }
+
+    // One print came: its template, its parameters and the diners' names of its rows (kde: the case).
+    static void jedenTisk(const QList<platform::ReportRecord> &tisky, const QString &sablona, const QStringList &parametry,
+                          const QStringList &jmena, const std::string &kde)
+    {
+        ASSERT_EQ(tisky.size(), 1) << kde;
+        EXPECT_EQ(tisky[0].templateName, sablona) << kde;
+        EXPECT_EQ(tisky[0].parameters, parametry) << kde;
+        EXPECT_EQ(sloupec(tisky[0].data, "jmeno"), jmena) << kde;
+    }
+
     // Shows the dialog, fills it with vypln, presses "Tisk"; gives what was printed.
     template <class Dialog>
     QList<platform::ReportRecord> tiskni(const std::function<void(QDialog &)> &vypln = {})
     {
-        platform::ReportLog tisky;
-        platform::ModalDriver driver([&](QDialog &d) {
-            if (&d == &disketa)
-                return;
+        return vytiskni<Dialog>([&](QDialog &d) {
             EXPECT_EQ(platform::child<QSpinBox>(d, "suiSpinEdit1").value(), 3) << "the current month";
             EXPECT_EQ(platform::child<QLineEdit>(d, "suiNumberEdit2").text(), "2019");
             if (vypln)
                 vypln(d);
             ASSERT_TRUE(platform::clickButton(d, QStringLiteral("Tisk")));
         });
-        Dialog form(ctx);
-        platform::showModal(form);
-        shown = driver.shown();
-        return tisky.entries();
     }
-
-    platform::FakeTime cas{QDateTime(QDate(2019, 3, 31), QTime(10, 0))};
-    TFtridy tridy{ctx};
-    TFdisketa disketa{ctx};
-    QStringList shown;
 };
 
 }  // namespace billingtest

@@ -37,10 +37,7 @@ TEST_F(TiskyTest, NonPayerListSendsTheTickedPaymentTypesInTheirOrder)
         EXPECT_EQ(disketa.rezim, c.rezim) << kde;
         EXPECT_EQ(disketa.mesicVypoctu, 3);
         EXPECT_EQ(disketa.rokVypoctu, 2019);
-        ASSERT_EQ(tisky.size(), 1) << kde;
-        EXPECT_EQ(tisky[0].templateName, "vypnepla.pts") << kde;
-        EXPECT_EQ(tisky[0].parameters, QStringList({"3 / 2019"})) << kde;
-        EXPECT_EQ(sloupec(tisky[0].data, "jmeno"), c.jmena) << kde;
+        jedenTisk(tisky, QStringLiteral("vypnepla.pts"), {"3 / 2019"}, c.jmena, kde);
     }
 }
 
@@ -74,11 +71,7 @@ TEST_F(TiskyTest, NonPayerPaymentTypesAreKeptAndTheSavingsBankNeedsItsAccount)
 TEST_F(TiskyTest, VatReportPrintsTheBasesAndTaxesPerRate)
 {
     brezen();
-    const struct {
-        QString trida;
-        QString sablona;
-        QStringList jmena;
-    } cases[] = {
+    const TiskTrid cases[] = {
         {"", "dph2.pts", {"Beneš", "Beneš", "Novák", "Svoboda"}},
         {"5A", "dph1.pts", {"Beneš", "Beneš", "Novák"}},
         {"5A,6B", "dph1.pts", {"Beneš", "Beneš", "Novák", "Svoboda"}},
@@ -86,15 +79,12 @@ TEST_F(TiskyTest, VatReportPrintsTheBasesAndTaxesPerRate)
     for (const auto &c : cases) {
         disketa.idZaka = 2;     // left from an earlier run
         disketa.setridit = 1;
-        const auto tisky = tiskni<TFdph>([&](QDialog &d) { platform::setLineEdit(d, "suiEdit1", c.trida); });
+        const auto tisky = tiskniTridy<TFdph>(c.trida);
         EXPECT_EQ(disketa.rezim, billing::rvVykazDPH);
         EXPECT_EQ(disketa.filtrTrid, c.trida);
         EXPECT_EQ(disketa.idZaka, 0);
         EXPECT_EQ(disketa.setridit, 0);
-        ASSERT_EQ(tisky.size(), 1) << c.sablona.toStdString();
-        EXPECT_EQ(tisky[0].templateName, c.sablona);
-        EXPECT_TRUE(tisky[0].parameters.isEmpty());
-        EXPECT_EQ(sloupec(tisky[0].data, "jmeno"), c.jmena) << c.trida.toStdString();
+        jedenTisk(tisky, c.sablona, {}, c.jmena, "třídy " + c.trida.toStdString());
     }
 
     // Gross prices split by hand: 17 days at 25.00 with 15 %, 20 days at 32.50 with 21 %.
@@ -127,24 +117,17 @@ TEST_F(TiskyTest, VatReportPrintsTheBasesAndTaxesPerRate)
 TEST_F(TiskyTest, OtherPricesPrintTheSevenNamesOverTheDinersPrices)
 {
     brezen();
-    const struct {
-        QString trida;
-        QString sablona;
-        QStringList jmena;
-    } cases[] = {
+    const TiskTrid cases[] = {
         {"", "ostace2.pts", {"Beneš", "Novák", "Svoboda"}},
         {"6B", "ostace1.pts", {"Svoboda"}},
     };
     const QStringList nazvy = {"Svačina", "Přesnídávka", "Nápoje", "Ovoce", "Mléko", "Výlet", "Kroužek"};
     for (const auto &c : cases) {
-        const auto tisky = tiskni<TFostace>([&](QDialog &d) { platform::setLineEdit(d, "suiEdit1", c.trida); });
+        const auto tisky = tiskniTridy<TFostace>(c.trida);
         EXPECT_EQ(disketa.rezim, billing::rvOstatniCeny);
         EXPECT_EQ(disketa.filtrTrid, c.trida);
-        ASSERT_EQ(tisky.size(), 1);
-        EXPECT_EQ(tisky[0].templateName, c.sablona);
-        EXPECT_EQ(tisky[0].parameters, nazvy);
         // One row per diner: the meal kind the calendar names.
-        EXPECT_EQ(sloupec(tisky[0].data, "jmeno"), c.jmena) << c.trida.toStdString();
+        jedenTisk(tisky, c.sablona, nazvy, c.jmena, "třídy " + c.trida.toStdString());
     }
     const QString papir = naPapire(tiskni<TFostace>().at(0));
     EXPECT_EQ(chybiNaPapire(papir,

@@ -13,6 +13,7 @@
 #include "platform/widgets/modal.h"
 #include "platform/print/report.h"
 #include "tests/billing/skola.h"
+#include "tests/common/hledani_zaka.h"
 #include "tests/support/napapire.h"
 
 #include <QAbstractItemModel>
@@ -24,22 +25,7 @@
 
 namespace billingtest {
 
-// The main window's diner search: gives the ids queued, 0 once none is left.
-class HledaniZaka : public common::DinerSearch {
-public:
-    void najdi() override
-    {
-        ++hledano;
-        m_tag = ids.isEmpty() ? 0 : ids.takeFirst();
-    }
-    int najdiTag() const override { return m_tag; }
-
-    QList<int> ids;
-    int hledano = 0;
-
-private:
-    int m_tag = 0;
-};
+using testsupport::HledaniZaka;
 
 class VyuctovaniTest : public SkolaTest {
 protected:

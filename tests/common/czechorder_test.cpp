@@ -6,6 +6,7 @@
 #include "common/tridy.h"
 #include "platform/db/query.h"
 #include "platform/widgets/modal.h"
+#include "tests/common/tridy_fixture.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
@@ -17,25 +18,20 @@ namespace {
 
 // The class list and the diner search list in Czech alphabetical order: Ch after H, Ř after R,
 // on a school of any character set (run again on latin2 and utf8mb4).
-class CzechOrderTest : public SchoolDbTest {
+class CzechOrderTest : public TridyFixture {
 protected:
     void SetUp() override
     {
-        school.run(QStringLiteral(
-            "INSERT INTO dni (srok, pocetjidel) VALUES ('20262027', 1);"
-            // No two codes differ by an accent alone: a general collation's key takes them as one.
-            "INSERT INTO ceny (srok, trida, sazba, vars) VALUES ('20262027','Ř1',30,'001'), ('20262027','CH',30,'002'),"
-            " ('20262027','R2',30,'003'), ('20262027','H',30,'004'), ('20262027','Č',30,'005'), ('20262027','C2',30,'006');"
-            "INSERT INTO zaci (id, srok, jmeno, trida) VALUES"
-            " (1,'20262027','Řezníček Jan','H'), (2,'20262027','Růžička Petr','H'), (3,'20262027','Chalupa Ivo','H'),"
-            " (4,'20262027','Hrubý Aleš','H'), (5,'20262027','Cibulka Eva','H'), (6,'20262027','Čech Ota','CH'),"
-            " (7,'20262027','Adam Jan','CH');"));
-        ctx.srok = QStringLiteral("20262027");
-        ctx.pocetjidel = 1;
-        ctx.ZConnection1 = &conn;
+        zalozRok(1, QStringLiteral(
+                        "INSERT INTO dni (srok, pocetjidel) VALUES ('20262027', 1);"
+                        // No two codes differ by an accent alone: a general collation's key takes them as one.
+                        "INSERT INTO ceny (srok, trida, sazba, vars) VALUES ('20262027','Ř1',30,'001'), ('20262027','CH',30,'002'),"
+                        " ('20262027','R2',30,'003'), ('20262027','H',30,'004'), ('20262027','Č',30,'005'), ('20262027','C2',30,'006');"
+                        "INSERT INTO zaci (id, srok, jmeno, trida) VALUES"
+                        " (1,'20262027','Řezníček Jan','H'), (2,'20262027','Růžička Petr','H'), (3,'20262027','Chalupa Ivo','H'),"
+                        " (4,'20262027','Hrubý Aleš','H'), (5,'20262027','Cibulka Eva','H'), (6,'20262027','Čech Ota','CH'),"
+                        " (7,'20262027','Adam Jan','CH');"));
     }
-
-    common::ProgramContext ctx;
 };
 
 TEST_F(CzechOrderTest, ClassListFollowsCzechOrder)
@@ -48,7 +44,7 @@ TEST_F(CzechOrderTest, ClassListFollowsCzechOrder)
             tridy << m.data(m.index(row, 0)).toString();
     });
     form.otevriZMenu();
-    EXPECT_EQ(driver.shown(), QStringList({"Seznam tříd"}));
+    EXPECT_EQ(driver.shown(), kSeznamTrid);
     EXPECT_EQ(tridy, QStringList({"C2", "Č", "H", "CH", "R2", "Ř1"})) << schoolCharset().toStdString();
 }
 

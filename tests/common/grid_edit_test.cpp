@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
+#include "tests/common/tridy_fixture.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
@@ -21,17 +22,14 @@ constexpr int kPopis = 1;   // OZNACENI, 30 characters
 constexpr int kSazba = 2;
 
 // The class list from the menu, over two classes of this year.
-class GridEditTest : public SchoolDbTest {
+class GridEditTest : public TridyFixture {
 protected:
     void SetUp() override
     {
-        school.run(QStringLiteral(
-            "INSERT INTO dni (srok, pocetjidel) VALUES ('20262027', 1);"
-            "INSERT INTO ceny (srok, trida, OZNACENI, sazba) VALUES"
-            " ('20262027','5','pátá',30.00), ('20262027','6B','šestá B',33.00);"));
-        ctx.srok = QStringLiteral("20262027");
-        ctx.pocetjidel = 1;
-        ctx.ZConnection1 = &conn;
+        zalozRok(1, QStringLiteral(
+                        "INSERT INTO dni (srok, pocetjidel) VALUES ('20262027', 1);"
+                        "INSERT INTO ceny (srok, trida, OZNACENI, sazba) VALUES"
+                        " ('20262027','5','pátá',30.00), ('20262027','6B','šestá B',33.00);"));
     }
 
     QString popis(const QString &trida)
@@ -48,9 +46,7 @@ protected:
         const QModelIndex cell = grid.model()->index(row, column);
         grid.setCurrentIndex(cell);
         grid.edit(cell);
-        QLineEdit *editor = nullptr;
-        for (QLineEdit *e : grid.viewport()->findChildren<QLineEdit *>())   // closed ones linger until deleted
-            editor = e->isVisible() ? e : editor;
+        QLineEdit *editor = otevrenyEditor(grid);
         if (!editor)
             throw platform::DriverError(QStringLiteral("no cell editor"));
         editor->selectAll();
@@ -58,9 +54,6 @@ protected:
             QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         return editor;
     }
-
-    common::ProgramContext ctx;
-    const QStringList seznamTrid = {QStringLiteral("Seznam tříd")};
 };
 
 // A value typed into a cell is stored however the list is left, even while its editor is open.
@@ -82,7 +75,7 @@ TEST_F(GridEditTest, TypedValueIsStoredWhenTheListCloses)
             EXPECT_FALSE(form.isVisible()) << c.how;
         });
         form.otevriZMenu();
-        EXPECT_EQ(driver.shown(), seznamTrid) << c.how;
+        EXPECT_EQ(driver.shown(), kSeznamTrid) << c.how;
         EXPECT_EQ(popis(QStringLiteral("5")), typed) << c.how;
         EXPECT_FALSE(form.ZQueryTr().isActive()) << c.how;
     }
@@ -105,7 +98,7 @@ TEST_F(GridEditTest, RefusedChangeKeepsTheListOpen)
         EXPECT_FALSE(form.isVisible());
     });
     form.otevriZMenu();
-    EXPECT_EQ(driver.shown(), seznamTrid);
+    EXPECT_EQ(driver.shown(), kSeznamTrid);
     EXPECT_EQ(popis(QStringLiteral("5")), QStringLiteral("pátá"));
 }
 
@@ -127,7 +120,7 @@ TEST_F(GridEditTest, TextCellsTakeAtMostTheColumnWidth)
         EXPECT_FALSE(m.setData(m.index(1, kTrida), QStringLiteral("abcd")));
     });
     form.otevriZMenu();
-    EXPECT_EQ(driver.shown(), seznamTrid);
+    EXPECT_EQ(driver.shown(), kSeznamTrid);
     EXPECT_EQ(answers.pending(), 0);
     EXPECT_EQ(popis(QStringLiteral("6B")), QString(30, QLatin1Char('x')));
 }
@@ -155,7 +148,7 @@ TEST_F(GridEditTest, NavigatorSpeaksCzech)
         EXPECT_EQ(form.DBGrid1()->queryModel()->rowCount(), 1);
     });
     form.otevriZMenu();
-    EXPECT_EQ(driver.shown(), seznamTrid);
+    EXPECT_EQ(driver.shown(), kSeznamTrid);
     ASSERT_EQ(answers.shown().size(), 2);
     EXPECT_EQ(answers.shown()[0].caption, QStringLiteral("Potvrzení"));
     EXPECT_EQ(answers.shown()[0].buttons, QStringList({QStringLiteral("Smazat"), QStringLiteral("Zpět")}));

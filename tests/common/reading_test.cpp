@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
+#include "tests/common/tridy_fixture.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
@@ -27,23 +28,16 @@ using namespace testsupport;
 
 namespace {
 
-class CteniTest : public SchoolDbTest {
+class CteniTest : public TridyFixture {
 protected:
     void SetUp() override
     {
-        school.run(QStringLiteral(
-            "INSERT INTO dni (srok, pocetjidel, cena1) VALUES ('20262027', 2, 'Mléko');"
-            "INSERT INTO ceny (srok, trida, OZNACENI, sazba, skupina) VALUES"
-            " ('20262027','5','pátá',30.00,'2'), ('20262027','5A','pátá A',31.50,'2'), ('20262027','6B','šestá B',33.00,'3');"
-            "INSERT INTO zaci (id, srok, jmeno, trida) VALUES (3,'20262027','Nováková Eva','5A'), (7,'20262027','Adam Petr','6B');"));
-        ctx.srok = QStringLiteral("20262027");
-        ctx.pocetjidel = 2;
-        ctx.ZConnection1 = &conn;
+        zalozRok(2, QStringLiteral(
+                        "INSERT INTO dni (srok, pocetjidel, cena1) VALUES ('20262027', 2, 'Mléko');"
+                        "INSERT INTO ceny (srok, trida, OZNACENI, sazba, skupina) VALUES"
+                        " ('20262027','5','pátá',30.00,'2'), ('20262027','5A','pátá A',31.50,'2'), ('20262027','6B','šestá B',33.00,'3');"
+                        "INSERT INTO zaci (id, srok, jmeno, trida) VALUES (3,'20262027','Nováková Eva','5A'), (7,'20262027','Adam Petr','6B');"));
     }
-
-    QString text(const QString &sql) { return firstValue(conn, sql); }
-
-    common::ProgramContext ctx;
 };
 
 TEST_F(CteniTest, TheDinerSearchNamesItsFieldsByCaptionAndStillSearchesThem)

@@ -6,6 +6,7 @@
 #include "platform/db/query.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
+#include "tests/common/tridy_fixture.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
@@ -19,44 +20,22 @@ using namespace testsupport;
 namespace {
 
 // Three classes of school year 2026-2027.
-class TridyKlavesyTest : public SchoolDbTest {
+class TridyKlavesyTest : public TridyFixture {
 protected:
     void SetUp() override
     {
-        school.run(QStringLiteral(
-            "INSERT INTO dni (srok, pocetjidel) VALUES ('20262027', 1);"
-            "INSERT INTO ceny (srok, trida, OZNACENI, sazba, skupina) VALUES"
-            " ('20262027','5','pátá',30.00,'2'), ('20262027','5A','pátá A',31.50,'2'), ('20262027','6B','šestá B',33.00,'3');"));
-        ctx.srok = QStringLiteral("20262027");
-        ctx.pocetjidel = 1;
-        ctx.ZConnection1 = &conn;
+        zalozRok(1, QStringLiteral(
+                        "INSERT INTO dni (srok, pocetjidel) VALUES ('20262027', 1);"
+                        "INSERT INTO ceny (srok, trida, OZNACENI, sazba, skupina) VALUES"
+                        " ('20262027','5','pátá',30.00,'2'), ('20262027','5A','pátá A',31.50,'2'), ('20262027','6B','šestá B',33.00,'3');"));
         // Each key a search of its own: no test waits out the pause between typed keys.
         QApplication::setKeyboardInputInterval(0);
     }
 
-    QString tridy() { return firstValue(conn, QStringLiteral("select group_concat(concat(trida,'=',oznaceni) order by trida) from ceny")); }
+    QString tridy() { return text(QStringLiteral("select group_concat(concat(trida,'=',oznaceni) order by trida) from ceny")); }
 
-    // The grid with the keyboard's focus, on the first cell of row.
-    static common::DbGrid &mrizka(TFtridy &form, int row, int column = 0)
-    {
-        form.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-        common::DbGrid &grid = *form.DBGrid1();
-        grid.setFocus();
-        grid.setCurrentIndex(grid.model()->index(row, column));
-        return grid;
-    }
-    // A cell editor is open.
-    static bool edituje(common::DbGrid &grid)
-    {
-        for (const QLineEdit *editor : grid.viewport()->findChildren<QLineEdit *>())
-            if (editor->isVisible())
-                return true;
-        return false;
-    }
+    static bool edituje(common::DbGrid &grid) { return otevrenyEditor(grid) != nullptr; }
     static QString current(common::DbGrid &grid) { return grid.model()->index(grid.currentIndex().row(), 0).data().toString(); }
-
-    common::ProgramContext ctx;
 };
 
 TEST_F(TridyKlavesyTest, APickFindsByTypingEditsNothingAndEnterPicks)
@@ -79,7 +58,7 @@ TEST_F(TridyKlavesyTest, APickFindsByTypingEditsNothingAndEnterPicks)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         platform::ModalDriver driver([&](QDialog &) {
-            common::DbGrid &grid = mrizka(form, 0, c.column);
+            common::DbGrid &grid = naBunce(form, 0, c.column);
             QTest::keyClicks(&grid, c.typed);
             EXPECT_FALSE(edituje(grid)) << "nothing is edited";
             EXPECT_FALSE(grid.queryModel()->isEditing());
@@ -100,7 +79,7 @@ TEST_F(TridyKlavesyTest, APickFindsByTypingEditsNothingAndEnterPicks)
 
     // Several classes: Enter confirms the rows selected.
     platform::ModalDriver vice([&](QDialog &) {
-        common::DbGrid &grid = mrizka(form, 0);
+        common::DbGrid &grid = naBunce(form, 0);
         grid.clearSelection();   // moving there from the code picked the first row
         grid.selectRow(1);
         QTest::keyClick(&grid, Qt::Key_Return);
@@ -114,7 +93,7 @@ TEST_F(TridyKlavesyTest, TabLeavesThePickersGridForOk)
 {
     TFtridy form(ctx);
     platform::ModalDriver driver([&](QDialog &) {
-        common::DbGrid &grid = mrizka(form, 1, 1);
+        common::DbGrid &grid = naBunce(form, 1, 1);
         QTest::keyClick(&grid, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), &platform::buttonByText(form, QStringLiteral("OK")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
@@ -129,7 +108,7 @@ TEST_F(TridyKlavesyTest, TheMenusListStillEditsByTypingAndAsksBeforeDeletingWith
     platform::ScriptedAnswers answers;
     answers.expect(QStringLiteral("Smazat záznam?"), 2);
     platform::ModalDriver driver([&](QDialog &) {
-        common::DbGrid &grid = mrizka(form, 2, 1);
+        common::DbGrid &grid = naBunce(form, 2, 1);
         QTest::keyClicks(&grid, QStringLiteral("s"));
         EXPECT_TRUE(edituje(grid)) << "typing edits the cell";
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("esta trida"));

@@ -6,6 +6,7 @@
 #include "platform/db/query.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
+#include "tests/common/tridy_fixture.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
@@ -17,21 +18,18 @@ using namespace testsupport;
 
 namespace {
 
-class TridyTest : public SchoolDbTest {
+class TridyTest : public TridyFixture {
 protected:
     void SetUp() override
     {
         // "5" and "5A" tell a quoted IN list from a bare one.
-        school.run(QStringLiteral(
-            "INSERT INTO dni (srok, pocetjidel, cena1, cena2, cena7) VALUES ('20262027', 2, 'Svačina', 'Pitný režim', 'Výlet');"
-            "INSERT INTO ceny (srok, trida, OZNACENI, sazba, sazba2, skupina, vars, dph) VALUES"
-            " ('20262027','5','pátá',30.00,12.00,'2','005',15),"
-            " ('20262027','5A','pátá A',31.50,12.50,'2','051',15),"
-            " ('20262027','6B','šestá B',33.00,13.00,'3','062',15),"
-            " ('20252026','9Z','loňská',29.00,0,'4','099',15);"));
-        ctx.srok = QStringLiteral("20262027");
-        ctx.pocetjidel = 2;
-        ctx.ZConnection1 = &conn;
+        zalozRok(2, QStringLiteral(
+                        "INSERT INTO dni (srok, pocetjidel, cena1, cena2, cena7) VALUES ('20262027', 2, 'Svačina', 'Pitný režim', 'Výlet');"
+                        "INSERT INTO ceny (srok, trida, OZNACENI, sazba, sazba2, skupina, vars, dph) VALUES"
+                        " ('20262027','5','pátá',30.00,12.00,'2','005',15),"
+                        " ('20262027','5A','pátá A',31.50,12.50,'2','051',15),"
+                        " ('20262027','6B','šestá B',33.00,13.00,'3','062',15),"
+                        " ('20252026','9Z','loňská',29.00,0,'4','099',15);"));
     }
 
     qint64 count(const QString &sql)
@@ -41,11 +39,7 @@ protected:
         q.open();
         return q.field(0).asInteger();
     }
-
-    common::ProgramContext ctx;
 };
-
-const QStringList kSeznamTrid = {QStringLiteral("Seznam tříd")};
 
 QString trida(const common::QueryModel &m, int row)
 {

@@ -117,15 +117,17 @@ Value readField(char type, const std::string& bytes, int decimals = 0, bool vfp 
     return field.GetData(record.data(), CP_TYPE::ascii_ANSI);
 }
 
+// A field's bytes and the value read from them.
+struct FieldCase {
+    const char* what;
+    char type;
+    std::string bytes;
+    Value expected;
+};
+
 // Visual FoxPro writes I, B, T and M little-endian and binary; other tables keep the dBase forms.
 TEST(dbf_Format, VisualFoxProBinaryFields) {
-    struct Case {
-        const char* what;
-        char type;
-        std::string bytes;
-        Value expected;
-    };
-    const Case cases[] = {
+    const FieldCase cases[] = {
         {"I 1", 'I', std::string("\x01\0\0\0", 4), std::int32_t{1}},
         {"I -2", 'I', std::string("\xFE\xFF\xFF\xFF", 4), std::int32_t{-2}},
         {"I zero is 0", 'I', std::string(4, '\0'), std::int32_t{0}},
@@ -135,18 +137,12 @@ TEST(dbf_Format, VisualFoxProBinaryFields) {
         {"T day 0 is null", 'T', std::string(8, '\0'), Value{}},
         {"M block", 'M', std::string("\x05\0\0\0", 4), std::int32_t{5}},
     };
-    for (const Case& c : cases) EXPECT_EQ(readField(c.type, c.bytes, 0, true), c.expected) << c.what;
+    for (const FieldCase& c : cases) EXPECT_EQ(readField(c.type, c.bytes, 0, true), c.expected) << c.what;
     EXPECT_EQ(readField('I', std::string("\x01\0\0\0", 4)), Value(std::int32_t{-2130706432}));  // dBase form
 }
 
 TEST(dbf_Format, ReadingEveryFieldType) {
-    struct Case {
-        const char* what;
-        char type;
-        std::string bytes;
-        Value expected;
-    };
-    const Case cases[] = {
+    const FieldCase cases[] = {
         {"C trailing blanks removed", 'C', "ABC       ", std::string("ABC")},
         {"C all blanks is null", 'C', "          ", Value{}},
         {"C leading blanks kept", 'C', "  AB  ", std::string("  AB")},
@@ -184,7 +180,7 @@ TEST(dbf_Format, ReadingEveryFieldType) {
         {"Y raw", 'Y', std::string("\x10\x27\0\0\0\0\0\0", 8), Bytes{std::string("\x10\x27\0\0\0\0\0\0", 8)}},
         {"unknown type raw", 'Q', "q ", Bytes{"q "}},
     };
-    for (const Case& c : cases) EXPECT_EQ(readField(c.type, c.bytes), c.expected) << c.what;
+    for (const FieldCase& c : cases) EXPECT_EQ(readField(c.type, c.bytes), c.expected) << c.what;
 }
 
 // A record buffer with one field of the given type and width; returns the field's bytes after SetData.

@@ -4,6 +4,7 @@
 #include "common/tridy.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
+#include "tests/app/mainwindow_fixture.h"
 #include "tests/support/qstring_print.h"
 #include "tests/deploy/schooldb_fixture.h"
 
@@ -99,11 +100,8 @@ TEST_F(PrvniDenTest, AWorkstationWithWhatTheToolPrintedFoundsADinerInTheCurrentY
     for (const bool sKlicemRoku : {true, false}) {
         SCOPED_TRACE(sKlicemRoku ? "printed [TFrok] keys" : "no [TFrok] key");
         stanice(r.vystup, sKlicemRoku);
-        TForm1 f;
-        TFtridy tridy(f.context(), &f);
-        f.context().tridy = &tridy;
-        app::wireMenu(f);
-        f.FormShow();
+        testsupport::HlavniOkno okno;
+        TForm1 &f = okno.f;
         ASSERT_TRUE(f.yearReady());
         EXPECT_EQ(f.context().srok, srok);
 

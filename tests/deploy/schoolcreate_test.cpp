@@ -5,6 +5,7 @@
 #include "common/dbgrid.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
+#include "tests/app/mainwindow_fixture.h"
 #include "tests/support/qstring_print.h"
 #include "tests/deploy/schooldb_fixture.h"
 
@@ -88,11 +89,8 @@ TEST_F(NovaSkolaTest, CreatedSchoolTakesACardAndABillingRunWithOnlyTheSettingsCh
 
     ProgramFolder slozka;
     slozka.skola(skola, kHesloSkoly);
-    TForm1 f;
-    TFtridy tridy(f.context(), &f);
-    f.context().tridy = &tridy;
-    app::wireMenu(f);
-    f.FormShow();
+    testsupport::HlavniOkno okno;
+    TForm1 &f = okno.f;
     ASSERT_TRUE(f.yearReady());
 
     EXPECT_EQ(zalozEvu(f), QStringList({"Karta strávníka", "Seznam tříd"}));

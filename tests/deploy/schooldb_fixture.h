@@ -14,6 +14,7 @@
 #include "platform/base/inifile.h"
 #include "platform/widgets/modal.h"
 #include "platform/base/paths.h"
+#include "tests/common/tridy_fixture.h"
 #include "tests/support/testdb.h"
 #include "tests/support/workingfolder.h"
 
@@ -74,9 +75,7 @@ inline QStringList zalozEvu(TForm1 &f, const QString &cisloZaka = QStringLiteral
 {
     platform::ModalDriver zalozeni([&](QDialog &d) {
         if (d.windowTitle() == QStringLiteral("Seznam tříd")) {
-            auto &seznam = static_cast<TFtridy &>(d);
-            seznam.DBGrid1()->setCurrentIndex(seznam.DBGrid1()->model()->index(0, 0));
-            EXPECT_TRUE(platform::clickButton(d, "OK"));
+            testsupport::vyberTridu(d);
             return;
         }
         platform::child<QPushButton>(d, "suiButton3").click();

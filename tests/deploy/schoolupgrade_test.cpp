@@ -101,6 +101,22 @@ protected:
         return r;
     }
 
+    // The program started as the clerk starts it; every box it showed was one odpovedi expects.
+    static void spust(TForm1 &f, const platform::ScriptedAnswers &odpovedi)
+    {
+        app::wireMenu(f);
+        f.FormShow();
+        EXPECT_EQ(odpovedi.pending(), 0);
+    }
+    // Started with the upgrade declined: the box names what is missing and what it stops (chybi),
+    // then which items stay off (vypnuto).
+    static void spustBezUpravy(TForm1 &f, const QString &chybi, const QString &vypnuto)
+    {
+        platform::ScriptedAnswers odpovedi;
+        odpovedi.expectContains(chybi, 2).expectContains(vypnuto);
+        spust(f, odpovedi);
+    }
+
     TestDatabase nova;
     TestDatabase starsi;
     QMap<QString, QStringList> puvodniSloupce;
@@ -228,13 +244,9 @@ TEST_F(StarsiSkolaTest, StartOffersTheUpgrade)
     ProgramFolder slozka;
     slozka.skola(starsi.name(), starsi.settings().password);
     {
-        platform::ScriptedAnswers odpovedi;
-        odpovedi.expectContains(QStringLiteral("v tabulce jidlo chybí sloupec trida:\n   nelze zakládat ani opravovat karty"), 2)
-            .expectContains(QStringLiteral("nelze použít: Založení, Oprava."));
         TForm1 f;
-        app::wireMenu(f);
-        f.FormShow();
-        EXPECT_EQ(odpovedi.pending(), 0);
+        spustBezUpravy(f, QStringLiteral("v tabulce jidlo chybí sloupec trida:\n   nelze zakládat ani opravovat karty"),
+                       QStringLiteral("nelze použít: Založení, Oprava."));
         EXPECT_TRUE(f.yearReady());
         EXPECT_FALSE(f.menuItem(QStringLiteral("Zaloen1"))->isEnabled());
         EXPECT_FALSE(f.menuItem(QStringLiteral("Oprava1"))->isEnabled());
@@ -245,9 +257,7 @@ TEST_F(StarsiSkolaTest, StartOffersTheUpgrade)
         platform::ScriptedAnswers odpovedi;
         odpovedi.expectContains(QStringLiteral("Upravit ji teď?"), 1).expect(QStringLiteral("Databáze školy je upravena."));
         TForm1 f;
-        app::wireMenu(f);
-        f.FormShow();
-        EXPECT_EQ(odpovedi.pending(), 0);
+        spust(f, odpovedi);
         EXPECT_TRUE(f.menuItem(QStringLiteral("Zaloen1"))->isEnabled());
         db::Connection conn(starsi.settings());
         EXPECT_TRUE(schoolschema::check(conn).isEmpty());
@@ -261,13 +271,9 @@ TEST_F(StarsiSkolaTest, AJournalWithoutTheChangesIdentKeepsTheOnlineExchangeOff)
     starsi.run(QStringLiteral("ALTER TABLE zmeny DROP COLUMN ident"));
     ProgramFolder slozka;
     slozka.skola(starsi.name(), starsi.settings().password);
-    platform::ScriptedAnswers odpovedi;
-    odpovedi.expectContains(QStringLiteral("v tabulce zmeny chybí sloupec ident:\n   nelze přijímat změny z internetu"), 2)
-        .expectContains(QStringLiteral("nelze použít: Založení, Oprava, Internet."));
     TForm1 f;
-    app::wireMenu(f);
-    f.FormShow();
-    EXPECT_EQ(odpovedi.pending(), 0);
+    spustBezUpravy(f, QStringLiteral("v tabulce zmeny chybí sloupec ident:\n   nelze přijímat změny z internetu"),
+                   QStringLiteral("nelze použít: Založení, Oprava, Internet."));
     EXPECT_FALSE(f.menuItem(QStringLiteral("Internet1"))->isEnabled());
     EXPECT_TRUE(f.menuItem(QStringLiteral("Vytovn1"))->isEnabled());
 }

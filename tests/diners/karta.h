@@ -14,6 +14,8 @@
 #include "platform/base/files.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
+#include "tests/common/hledani_zaka.h"
+#include "tests/common/skolni_rok.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
@@ -32,14 +34,6 @@
 namespace kartatest {
 
 using namespace testsupport;
-
-class ZvolenyStravnik : public common::DinerSearch {
-public:
-    int id = 0;
-    int hledano = 0;
-    void najdi() override { ++hledano; }
-    int najdiTag() const override { return id; }
-};
 
 // School year 2026/2027 with two meal kinds and no weekend cooking. Class 5A has the pupil
 // numbers 1, 2 and 4; a diner of last year in 5A holds 3.
@@ -75,11 +69,7 @@ protected:
             " (7,'20252026',3,2026,2,99,'Z');"
             "INSERT INTO neprit (srok, id, jidlo, neprit1, neprit5, neprit9) VALUES"
             " ('20262027', 7, 1, 'T', ' ', 'T'), ('20252026', 7, 2, 'T', 'T', 'T');"));
-        ctx.srok = QStringLiteral("20262027");
-        ctx.skolniRokOd = 2026;
-        ctx.skolniRokDo = 2027;
-        ctx.pocetjidel = 2;
-        ctx.ZConnection1 = &conn;
+        testsupport::skolniRok(ctx, conn, 2026, 2);
         za.setSql(QStringLiteral("select * from zaci where srok='20262027'"));
         ctx.ZQueryZa = &za;
         ctx.tridy = &tridy;
@@ -124,7 +114,7 @@ protected:
     common::ProgramContext ctx;
     db::Query za;
     TFtridy tridy;
-    ZvolenyStravnik hledani;
+    HledaniZaka hledani;
 };
 
 }  // namespace kartatest

@@ -1,5 +1,6 @@
 // The diner card by the clerk's keys: Tab takes the class before the pupil number, and a pupil
 // number another diner of the class holds is never saved (it would share his variable symbol).
+#include "tests/common/tridy_fixture.h"
 #include "tests/diners/karta.h"
 
 using namespace kartatest;
@@ -134,13 +135,7 @@ TEST_F(KartaCisloTest, AClassPickedFromTheListChecksTheNumberToo)
         .expectContains(QStringLiteral("Číslo 2 má ve třídě 6B už Dvořák Petr (id 11)"));
     platform::ModalDriver driver([&](QDialog &d) {
         if (d.windowTitle() == QStringLiteral("Seznam tříd")) {
-            auto &seznam = static_cast<TFtridy &>(d);
-            QAbstractItemModel *m = seznam.DBGrid1()->model();
-            for (int r = 0; r < m->rowCount(); ++r) {
-                if (m->index(r, 0).data().toString() == QStringLiteral("6B"))
-                    seznam.DBGrid1()->setCurrentIndex(m->index(r, 0));
-            }
-            EXPECT_TRUE(platform::clickButton(d, QStringLiteral("OK")));
+            testsupport::vyberTridu(d, QStringLiteral("6B"));
             return;
         }
         aktivuj(d);

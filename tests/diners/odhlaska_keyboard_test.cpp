@@ -6,6 +6,7 @@
 #include "platform/widgets/modal.h"
 #include "platform/base/paths.h"
 #include "tests/diners/odhlaska_skola.h"
+#include "tests/support/hledani.h"
 #include "tests/support/workingfolder.h"
 
 #include <QApplication>
@@ -78,8 +79,7 @@ TEST_F(OdhlzakaKlavesyTest, SpaceAndEnterToggleDaysAsADoubleClickAndTabReachesZa
     TFodhlzaka form(ctx);
     platform::ModalDriver driver([&](QDialog &d) {
         if (&d != &form) {
-            platform::setLineEdit(d, QStringLiteral("edtemplate"), QStringLiteral("Nováková"));
-            EXPECT_TRUE(platform::clickButton(d, QStringLiteral("převzít")));
+            testsupport::hledej(d, QStringLiteral("Nováková"));
             return;
         }
         aktivni(form);

@@ -11,6 +11,7 @@
 #include "platform/base/paths.h"
 #include "tests/diners/odhlaska_skola.h"
 #include "tests/exchange/terminal_standin.h"
+#include "tests/support/hledani.h"
 #include "exchange/cardrecord.h"
 
 #include <QAction>
@@ -63,9 +64,7 @@ protected:
     // Picks the diner whose name holds part in the search dialog.
     static void vyber(QDialog &dialog, const QString &cast)
     {
-        auto &hledej = dynamic_cast<TSearchForm2 &>(dialog);
-        platform::setLineEdit(hledej, QStringLiteral("edtemplate"), cast);
-        EXPECT_TRUE(platform::clickButton(hledej, QStringLiteral("převzít")));
+        hledej(dynamic_cast<TSearchForm2 &>(dialog), cast);
     }
     static void klavesa(QWidget &w, Qt::Key key)
     {

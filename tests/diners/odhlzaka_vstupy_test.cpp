@@ -12,6 +12,7 @@
 #include "platform/base/paths.h"
 #include "tests/diners/odhlaska_skola.h"
 #include "tests/exchange/terminal_standin.h"
+#include "tests/support/hledani.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -71,8 +72,7 @@ TEST_F(OdhlzakaVstupyTest, AGroupThatIsNoNumberIsRefusedBeforeAnythingIsWritten)
         TFodhlzaka form(ctx);
         platform::ModalDriver driver([&](QDialog &d) {
             if (&d != &form) {
-                platform::setLineEdit(d, QStringLiteral("edtemplate"), QStringLiteral("Nováková"));
-                EXPECT_TRUE(platform::clickButton(d, QStringLiteral("převzít")));
+                testsupport::hledej(d, QStringLiteral("Nováková"));
                 return;
             }
             EXPECT_TRUE(form.terminalZive);

@@ -1,3 +1,4 @@
+#include "tests/common/tridy_fixture.h"
 #include "tests/diners/karta.h"
 
 using namespace kartatest;
@@ -121,14 +122,10 @@ TEST_F(KartaTest, ClassPickCopiesPricesAndRatesAndPricePickKeepsTheClass)
 {
     hledani.id = 10;
     auto vyber = [&](QDialog &d, const char *trida, bool ok) {
-        auto &seznam = static_cast<TFtridy &>(d);
-        QAbstractItemModel *m = seznam.DBGrid1()->model();
-        for (int r = 0; r < m->rowCount(); ++r) {
-            if (m->index(r, 0).data().toString() == QLatin1String(trida))
-                seznam.DBGrid1()->setCurrentIndex(m->index(r, 0));
-        }
         if (ok)
-            EXPECT_TRUE(platform::clickButton(d, "OK"));
+            testsupport::vyberTridu(d, QLatin1String(trida));
+        else
+            testsupport::naTridu(static_cast<TFtridy &>(d), QLatin1String(trida));
     };
     int pick = 0;
     platform::ModalDriver driver([&](QDialog &d) {

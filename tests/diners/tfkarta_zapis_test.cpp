@@ -7,6 +7,7 @@
 #include "platform/base/files.h"
 #include "platform/base/inifile.h"
 #include "platform/widgets/modal.h"
+#include "tests/common/skolni_rok.h"
 #include "tests/exchange/terminal_fixture.h"
 #include "tests/exchange/terminal_standin.h"
 #include "tests/support/testdb.h"
@@ -66,11 +67,7 @@ protected:
                                   " ('12345678', 8, 'Malá Eva', '5A', '2', 'eva1'),"
                                   " ('99999999', 7, 'Jiná škola', '1A', '1', 'jine');"));
         ini().writeString(QStringLiteral("Regina"), QStringLiteral("cesta"), cesta);
-        ctx.srok = QStringLiteral("20262027");
-        ctx.skolniRokOd = 2026;
-        ctx.skolniRokDo = 2027;
-        ctx.pocetjidel = 2;
-        ctx.ZConnection1 = &conn;
+        testsupport::skolniRok(ctx, conn, 2026, 2);
         ctx.ZConnectionO = &onlineConn;
         za.setSql(QStringLiteral("select * from zaci where srok='20262027'"));
         ctx.ZQueryZa = &za;

@@ -11,6 +11,7 @@
 #include "platform/base/zamky.h"
 #include "platform/print/report.h"
 #include "tests/billing/skola.h"
+#include "tests/billing/vypocet_jinde.h"
 
 #include <functional>
 
@@ -110,11 +111,8 @@ TEST_F(TrvaleBehemVypoctuTest, TheDialogShowsTheBillingRunsRefusal)
     qputenv("OBEDAR_C_ROOT", cRoot.path().toUtf8());
     platform::FakeTime cas(QDateTime(QDate(2019, 3, 1), QTime(8, 0)));
     conn.exec(QStringLiteral("INSERT INTO disketa (id, jmeno) VALUES (77, 'tištěno jinde')"));
-    db::Connection jina(school.settings());
-    billing::ZamekVypoctu drzi(jina);
+    billingtest::VypocetJinde drzi(school.settings());
     ASSERT_TRUE(drzi.ziskej());
-    // The other workstation's lock is held on this thread: its refusal box is no box under our lock.
-    const platform::BoxyPodZamkem jinaStanice;
 
     platform::ReportLog tisky;
     platform::ScriptedAnswers boxy;

@@ -50,11 +50,7 @@ protected:
     // Journal rows as "id|datum|jidlo|obj_p|obj_n|odkud".
     QStringList denik()
     {
-        QStringList radky;
-        for (const QStringList& r : conn.selectTexts(QStringLiteral(
-                 "select id, datum, jidlo, obj_p, obj_n, odkud from zmeny order by id, datum")))
-            radky << r.join(u'|');
-        return radky;
+        return testsupport::joinedRows(conn, QStringLiteral("select id, datum, jidlo, obj_p, obj_n, odkud from zmeny order by id, datum"));
     }
 
     QString dny(const QString& karta) const { return terminal.days(karta); }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "billing/zamek.h"
 #include "payments/disketazamek.h"
 #include "platform/base/zamky.h"
+#include "platform/widgets/dotaz.h"
+
+#include <memory>
 
 namespace testsupport {
 
@@ -37,5 +41,14 @@ private:
     int *m_uvolneni;
     bool m_drzi = false;
 };
+
+// The dialog's billing lock held by another workstation's run: answers expects the refusal box,
+// uvolneni counts the releases.
+template <class Dialog>
+void zamekJinde(Dialog &form, platform::ScriptedAnswers &answers, int &uvolneni)
+{
+    answers.expect(billing::ZamekVypoctu::zpravaObsazeno());
+    form.zamek = std::make_unique<FakeZamek>(false, &uvolneni);
+}
 
 }  // namespace testsupport

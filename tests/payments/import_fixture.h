@@ -64,6 +64,9 @@ inline QString gpcItem(const QString &own, const QString &counter, qint64 heller
     return line;
 }
 
+// The protocol's columns as the clerk reads them.
+inline const QStringList kPoleProtokolu = {"VS", "KC", "SLOVY", "ID", "JMENO", "MESIC", "ROK", "CASTKA", "UHRAZENO", "DAT_UHRADY"};
+
 // A row of a month archive.
 struct Radek {
     const char *vs;
@@ -125,13 +128,17 @@ protected:
                                        QString::number(r.mesic), QString::fromLatin1(r.rok)});
     }
 
-    // March 2019: one bill in the archive and its unpaid month; the statement "vypis.gpc" in the
-    // folder the clerk picks.
-    void vypisBrezna()
+    // March 2019: one bill (diner 7, 425.00) in the archive and its unpaid month.
+    void uctenkaBrezna()
     {
         archiv(QStringLiteral("kb/KB1903.dbf"), {{"190310507", "425.00", 7, 7, QStringLiteral("Nováková Eliška"), "5A", 3, "2019"}});
         mesic(7, 3, 2019);
-        soubor(QStringLiteral("vypis.gpc"));
+    }
+    // That bill and the statement vypis in the folder the clerk picks.
+    void vypisBrezna(const QString &vypis = QStringLiteral("vypis.gpc"))
+    {
+        uctenkaBrezna();
+        soubor(vypis);
     }
 
     // A fixture file in the folder the clerk picks, under the given name.

@@ -6,6 +6,7 @@
 
 #include "billing/zamek.h"
 #include "common/ovladace.h"
+#include "tests/billing/vypocet_jinde.h"
 #include "tests/billing/vyuctovani.h"
 
 #include "dbf/dataset.h"
@@ -104,11 +105,8 @@ TEST_F(PredaniTest, HandOverDialogsWorkUnderTheSettlementsLock)
 
 TEST_F(PredaniTest, AnotherWorkstationsHoldRefusesTheRunAndTheFiles)
 {
-    db::Connection jina(school.settings());
-    billing::ZamekVypoctu drzi(jina);
+    billingtest::VypocetJinde drzi(school.settings());
     ASSERT_TRUE(drzi.ziskej());
-    // The other workstation's lock is held on this thread: its refusal box is no box under our lock.
-    const platform::BoxyPodZamkem jinaStanice;
 
     // The file dialogs' lock on this session.
     const std::unique_ptr<payments::DisketaZamek> zamek = payments::zamekVypoctu(conn);
@@ -123,12 +121,12 @@ TEST_F(PredaniTest, AnotherWorkstationsHoldRefusesTheRunAndTheFiles)
     });
     EXPECT_EQ(boxy.pending(), 0);
 
-    drzi.uvolni();
+    drzi.zamek.uvolni();
     EXPECT_TRUE(zamek->ziskej());
     EXPECT_TRUE(zamek->ziskej()) << "the same session again";
-    EXPECT_FALSE(drzi.ziskej());
+    EXPECT_FALSE(drzi.zamek.ziskej());
     zamek->uvolni();
-    EXPECT_TRUE(drzi.ziskej());
+    EXPECT_TRUE(drzi.zamek.ziskej());
 }
 
 }  // namespace

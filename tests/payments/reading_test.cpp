@@ -5,6 +5,7 @@
 #include "platform/base/clock.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
+#include "tests/common/skolni_rok.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
@@ -21,11 +22,7 @@ protected:
     void SetUp() override
     {
         school.run(QStringLiteral("INSERT INTO dni (srok, pocetjidel) VALUES ('20262027', 1);"));
-        ctx.skolniRokOd = 2026;
-        ctx.skolniRokDo = 2027;
-        ctx.srok = QStringLiteral("20262027");
-        ctx.pocetjidel = 1;
-        ctx.ZConnection1 = &conn;
+        skolniRok(ctx, conn, 2026, 1);
     }
 
     // Types text over the field and goes on with Tab, as the clerk does.

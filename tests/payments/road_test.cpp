@@ -63,11 +63,9 @@ protected:
     // Diners whose month is billed but not paid.
     QStringList neplatici()
     {
-        QStringList out;
-        for (const QStringList &r : conn.selectTexts(QStringLiteral(
-                 "select id, castka, uhrazeno from jidlo where jidlo=1 and mesic=3 and castka<>uhrazeno order by id")))
-            out << r.join(u' ');
-        return out;
+        return testsupport::joinedRows(
+            conn, QStringLiteral("select id, castka, uhrazeno from jidlo where jidlo=1 and mesic=3 and castka<>uhrazeno order by id"),
+            u' ');
     }
 
     QTemporaryDir banka;

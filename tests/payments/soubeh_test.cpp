@@ -9,6 +9,7 @@
 #include "platform/base/zamky.h"
 
 #include "import_fixture.h"
+#include "tests/billing/vypocet_jinde.h"
 #include "tests/billing/vyuctovani.h"
 
 #include <QFileInfo>
@@ -42,11 +43,8 @@ protected:
 // filled work file to copy it to the month's archive when workstation A starts an import.
 TEST_F(ImportSoubehTest, AnImportWaitsForTheWorkFileOfABillingRunElsewhere)
 {
-    db::Connection spojeniB(school.settings());
-    billing::ZamekVypoctu zamekB(spojeniB);
-    ASSERT_TRUE(zamekB.ziskej());
-    // The other workstation's lock is held on this thread: its refusal box is no box under our lock.
-    const platform::BoxyPodZamkem jinaStanice;
+    billingtest::VypocetJinde staniceB(school.settings());
+    ASSERT_TRUE(staniceB.ziskej());
     dbf::TDsDatabase slozkaB("DsDatabase1");
     slozkaB.SetDatabaseName(program.path().toLocal8Bit().toStdString() + "/");
     dbf::TDsDbfTable disketaB("Dbf1");
@@ -73,7 +71,7 @@ TEST_F(ImportSoubehTest, AnImportWaitsForTheWorkFileOfABillingRunElsewhere)
     payments::BankExportArchive::write(disketaB, payments::BankExportArchive::path(QStringLiteral("2019"), QStringLiteral("4")),
                                        std::nullopt);
     EXPECT_EQ(symboly(QStringLiteral("kb/KB1904.dbf")), QStringList({"190410507", "190410508"}));
-    zamekB.uvolni();
+    staniceB.zamek.uvolni();
 
     // Once B is done, A's import books and gives the lock back.
     TFzbanky form(ctx);
@@ -81,7 +79,7 @@ TEST_F(ImportSoubehTest, AnImportWaitsForTheWorkFileOfABillingRunElsewhere)
     EXPECT_EQ(protokol(rows, {"VS", "SLOVY"}).value(0), "0190310507|ok");
     EXPECT_EQ(mesice(), QStringList({"7/3/1 425.00 2019-03-14"}));
     EXPECT_TRUE(QFileInfo::exists(program.filePath("gpc/vypis.gpc")));
-    EXPECT_TRUE(zamekB.ziskej()) << "the import released the lock";
+    EXPECT_TRUE(staniceB.zamek.ziskej()) << "the import released the lock";
 }
 
 // The payment of one diner's month as two workstations write it.

@@ -369,9 +369,8 @@ TEST_F(TFbankaTest, AnotherWorkstationsRunLeavesDisketaAlone)
     sourozenci();
     int uvolneni = 0;
     platform::ScriptedAnswers answers;
-    answers.expect(billing::ZamekVypoctu::zpravaObsazeno());
     TFbanka form(ctx);
-    form.zamek = std::make_unique<FakeZamek>(false, &uvolneni);
+    zamekJinde(form, answers, uvolneni);
     bool povoleno = true;
     platform::ModalDriver driver([&](QDialog &) {
         povoleno = form.suiButton1->isEnabled();

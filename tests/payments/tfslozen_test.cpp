@@ -8,8 +8,6 @@ using namespace importtest;
 
 namespace {
 
-const QStringList kPole = {"VS", "KC", "SLOVY", "ID", "JMENO", "MESIC", "ROK", "CASTKA", "UHRAZENO", "DAT_UHRADY"};
-
 class TFslozenTest : public ImportTest {
 protected:
     // The postal-order archive and meal rows the file SL0001.001 pays (March 2019).
@@ -46,7 +44,7 @@ TEST_F(TFslozenTest, APostalFilePaysItsOrdersAndLeavesTheProtocol)
     EXPECT_EQ(velikost, QSize(415, 235));
     EXPECT_EQ(m_nahledu, 1);
     EXPECT_EQ(m_sablona, "zsloz.pts");
-    EXPECT_EQ(protokol(rows, kPole),
+    EXPECT_EQ(protokol(rows, kPoleProtokolu),
               QStringList({
                   "190310521|123.50|ok|21|Nováková Eliška|3|2019|123.50|123.50|2019-03-14",
                   // One symbol, two diners' orders: whose payment it is the clerk decides; nothing booked.

@@ -238,9 +238,8 @@ TEST_F(TFsporoTest, WorksOnlyUnderTheBillingLock)
     int uvolneni = 0;
     {
         platform::ScriptedAnswers answers;
-        answers.expect(billing::ZamekVypoctu::zpravaObsazeno());
         TFsporo form(ctx);
-        form.zamek = std::make_unique<FakeZamek>(false, &uvolneni);
+        zamekJinde(form, answers, uvolneni);
         platform::ModalDriver driver([&](QDialog &) {
             EXPECT_FALSE(form.suiButton1->isEnabled());
             platform::clickButton(form, QStringLiteral("Zpět"));

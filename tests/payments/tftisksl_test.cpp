@@ -249,9 +249,8 @@ TEST_F(TFtiskslTest, AnotherWorkstationsRunLeavesEverythingAlone)
     trida5A();
     int uvolneni = 0;
     platform::ScriptedAnswers answers;
-    answers.expect(billing::ZamekVypoctu::zpravaObsazeno());
     TFtisksl form(ctx);
-    form.zamek = std::make_unique<testsupport::FakeZamek>(false, &uvolneni);
+    testsupport::zamekJinde(form, answers, uvolneni);
     bool tisk = true;
     ukaz(form, [&] { tisk = form.suiButton3->isEnabled(); });
     EXPECT_EQ(answers.pending(), 0);

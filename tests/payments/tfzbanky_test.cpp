@@ -10,8 +10,6 @@ using namespace importtest;
 
 namespace {
 
-const QStringList kPole = {"VS", "KC", "SLOVY", "ID", "JMENO", "MESIC", "ROK", "CASTKA", "UHRAZENO", "DAT_UHRADY"};
-
 class TFzbankyTest : public ImportTest {
 protected:
     // The archives and meal rows the statement vypis.gpc pays (March 2019).
@@ -51,7 +49,7 @@ TEST_F(TFzbankyTest, AStatementPaysItsBillsAndLeavesTheProtocol)
     });
     EXPECT_EQ(m_nahledu, 1);
     EXPECT_EQ(m_sablona, "zbanky.pts");
-    EXPECT_EQ(protokol(rows, kPole),
+    EXPECT_EQ(protokol(rows, kPoleProtokolu),
               QStringList({
                   "0190310507|425.00|ok|7|Nováková Eliška|3|2019|425.00|425.00|2019-03-14",
                   // 100 + 150 paid with 250: each diner of the account his own amount.
@@ -147,8 +145,7 @@ TEST_F(TFzbankyTest, HeaderLinesOnlyGiveAnEmptyProtocolAndTheFileStillMoves)
 
 TEST_F(TFzbankyTest, ALineThatDoesNotReadStopsItBeforeAnythingIsWritten)
 {
-    archiv(QStringLiteral("kb/KB1903.dbf"), {{"190310507", "425.00", 7, 7, QStringLiteral("Nováková Eliška"), "5A", 3, "2019"}});
-    mesic(7, 3, 2019);
+    uctenkaBrezna();
     // The last protocol stays in DISKETA.DBF.
     soubor(QStringLiteral("hlavicky.gpc"));
     {
@@ -196,9 +193,7 @@ TEST_F(TFzbankyTest, AServerErrorHalfWayBooksNothingOfTheStatement)
 
 TEST_F(TFzbankyTest, AStatementOfAnotherAccountIsBookedOnlyWhenTheClerkSaysSo)
 {
-    archiv(QStringLiteral("kb/KB1903.dbf"), {{"190310507", "425.00", 7, 7, QStringLiteral("Nováková Eliška"), "5A", 3, "2019"}});
-    mesic(7, 3, 2019);
-    soubor(QStringLiteral("cizi.gpc"));
+    vypisBrezna(QStringLiteral("cizi.gpc"));
     {
         platform::ScriptedAnswers answers;   // asked before the billing lock is taken
         answers.expect(QStringLiteral("Výpis cizi.gpc je z účtu 0000001234567899, ale účet školy (Servis → Škola) je "

@@ -66,9 +66,7 @@ TEST_F(VstupyPlatebTest, BankFileNamesEveryDinerWhoseAccountTheBankCannotTakeAnd
 
 TEST_F(VstupyPlatebTest, AStatementSymbolPaddedWithABlankBooksItsBill)
 {
-    archiv(QStringLiteral("kb/KB1903.dbf"), {{"190310507", "425.00", 7, 7, QStringLiteral("Nováková Eliška"), "5A", 3, "2019"}});
-    mesic(7, 3, 2019);
-    soubor(QStringLiteral("mezera.gpc"));
+    vypisBrezna(QStringLiteral("mezera.gpc"));
     TFzbanky form(ctx);
     EXPECT_EQ(protokol(importuj(form, QStringLiteral("mezera.gpc")), {"VS", "SLOVY", "ID", "UHRAZENO"}),
               QStringList({"190310507|ok|7|425.00"}));

@@ -85,6 +85,14 @@ QString firstValue(db::Connection &conn, const QString &sql)
     return q.isEmpty() ? QStringLiteral("<none>") : q.field(0).asString();
 }
 
+QStringList joinedRows(db::Connection &conn, const QString &sql, QChar separator)
+{
+    QStringList rows;
+    for (const QStringList &r : conn.selectTexts(sql))
+        rows << r.join(separator);
+    return rows;
+}
+
 TestDatabase::TestDatabase(Schema schema, const QString &password) : m_password(password)
 {
     m_name = QStringLiteral("t%1_%2").arg(::getpid()).arg(QUuid::createUuid().toString(QUuid::Id128).left(10));

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -22,6 +23,8 @@ QString schoolCollation();
 
 // First value of the first row a query gives, "<none>" without rows.
 QString firstValue(db::Connection &conn, const QString &sql);
+// Every row a query gives, its values joined by separator.
+QStringList joinedRows(db::Connection &conn, const QString &sql, QChar separator = u'|');
 
 // A database of its own for one test, made from sql/ and dropped afterwards, with a user
 // named like the database (the program's convention) and the given password.

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // What the card, the school record and the bank files refuse, and with which message.
@@ -62,58 +65,65 @@ TEST(VstupyTest, WeightedCheckOfAccountNumbers)
         EXPECT_FALSE(core::vahyUctuSedi(QLatin1String(spatny))) << spatny;
 }
 
+// A check over its texts: the start of its message for each, "" where the text will do.
+struct Kontrola {
+    const char* nazev;
+    QString (*chyba)(const QString&);
+    std::vector<std::pair<const char*, const char*>> pripady;
+};
+
+void over(const Kontrola& k)
+{
+    for (const auto& [text, zacatek] : k.pripady) {
+        const QString chyba = k.chyba(QString::fromUtf8(text));
+        EXPECT_TRUE(*zacatek ? chyba.startsWith(QString::fromUtf8(zacatek)) : chyba.isEmpty())
+            << k.nazev << ": " << text << " " << chyba.toStdString();
+    }
+}
+
 TEST(VstupyTest, ChipAndGroup)
 {
-    struct Pripad {
-        const char* text;
-        const char* chyba;   // start of the message; "" when it will do
-    };
-    const Pripad cipy[] = {
-        {"", ""},
-        {"AB12CD34", ""},
-        {"SHORT1", "Čip „SHORT1“ nemá 8 znaků. Opravte jej"},
-        {"AB12CD345", "Čip „AB12CD345“ nemá 8 znaků"},
-        {"AB12 D34", "Čip „AB12 D34“ obsahuje mezeru"},
-    };
-    for (const Pripad& c : cipy) {
-        const QString chyba = core::chybaCipu(QString::fromUtf8(c.text));
-        EXPECT_TRUE(*c.chyba ? chyba.startsWith(QString::fromUtf8(c.chyba)) : chyba.isEmpty()) << c.text << chyba.toStdString();
-    }
+    over({"chip",
+          core::chybaCipu,
+          {
+              {"", ""},
+              {"AB12CD34", ""},
+              {"SHORT1", "Čip „SHORT1“ nemá 8 znaků. Opravte jej"},
+              {"AB12CD345", "Čip „AB12CD345“ nemá 8 znaků"},
+              {"AB12 D34", "Čip „AB12 D34“ obsahuje mezeru"},
+          }});
     // A chip typed by hand reads as the reader's would.
     EXPECT_EQ(core::cipJakoZeCtecky(QStringLiteral("ab+ěščřž")), QStringLiteral("AB123456"));
 
-    const Pripad skupiny[] = {
-        {"0", ""},
-        {"3", ""},
-        {"12", ""},
-        {"A", "Skupina „A“ není celé číslo. Napište číslo skupiny"},
-        {"", "Skupina „“ není"},
-        {"02", "Skupina „02“"},     // "02" is below 4 and would take two places of the record
-        {"-1", "Skupina „-1“"},
-        {" 2", "Skupina „ 2“"},
-        {"1234567890", "Skupina"},  // no whole number of the terminal's
-    };
-    for (const Pripad& s : skupiny) {
-        const QString chyba = core::chybaSkupiny(QString::fromUtf8(s.text));
-        EXPECT_TRUE(*s.chyba ? chyba.startsWith(QString::fromUtf8(s.chyba)) : chyba.isEmpty()) << s.text << chyba.toStdString();
-    }
+    over({"group",
+          core::chybaSkupiny,
+          {
+              {"0", ""},
+              {"3", ""},
+              {"12", ""},
+              {"A", "Skupina „A“ není celé číslo. Napište číslo skupiny"},
+              {"", "Skupina „“ není"},
+              {"02", "Skupina „02“"},     // "02" is below 4 and would take two places of the record
+              {"-1", "Skupina „-1“"},
+              {" 2", "Skupina „ 2“"},
+              {"1234567890", "Skupina"},  // no whole number of the terminal's
+          }});
 }
 
 TEST(VstupyTest, SchoolRecord)
 {
-    for (const char* dobry : {"", "1234567890", "19-2000145399"})
-        EXPECT_EQ(core::chybaSbernehoUctu(QLatin1String(dobry)), QString()) << dobry;
     // Hostile values the savings-bank file name would be built from.
-    for (const char* spatny : {"a\\..\\..\\12", "x/../../.12", "12345678.90", "1234 567890", "H"})
-        EXPECT_TRUE(core::chybaSbernehoUctu(QLatin1String(spatny)).startsWith(QStringLiteral("Sběrný účet „")))
-            << spatny;
+    const char* sberny = "Sběrný účet „";
+    over({"collecting account",
+          core::chybaSbernehoUctu,
+          {{"", ""}, {"1234567890", ""}, {"19-2000145399", ""}, {"a\\..\\..\\12", sberny}, {"x/../../.12", sberny},
+           {"12345678.90", sberny}, {"1234 567890", sberny}, {"H", sberny}}});
 
-    for (const char* dobry : {"", "SL0001", "slož01"})
-        EXPECT_EQ(core::chybaSouboruSlozenky(QString::fromUtf8(dobry)), QString()) << dobry;
-    for (const char* spatny : {"..\\x", "a/b", "SL 01", "SL*", "SL.001"})
-        EXPECT_TRUE(core::chybaSouboruSlozenky(QString::fromUtf8(spatny))
-                        .startsWith(QStringLiteral("Číslo souboru složenky „")))
-            << spatny;
+    const char* slozenka = "Číslo souboru složenky „";
+    over({"postal file number",
+          core::chybaSouboruSlozenky,
+          {{"", ""}, {"SL0001", ""}, {"slož01", ""}, {"..\\x", slozenka}, {"a/b", slozenka}, {"SL 01", slozenka},
+           {"SL*", slozenka}, {"SL.001", slozenka}}});
 }
 
 } // namespace

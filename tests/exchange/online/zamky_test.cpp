@@ -76,6 +76,14 @@ protected:
     }
     QString kody(int id, const QDate &den) { return kodyDne(conn, kSrok, id, den); }
     QStringList neprectene() { return rows(onlineConn, QStringLiteral("select ident from zmeny where precteno is null")); }
+    // The change of Tuesday is applied to the diner id and marked read on the site.
+    void zmenaUteryZapsana(int id)
+    {
+        EXPECT_EQ(kody(id, utery), QStringLiteral("i|0"));
+        EXPECT_TRUE(neprectene().isEmpty());
+    }
+    // Diner 1 carries chip 0A1B2C3D in group 1, as the terminals know him.
+    void cipStravnika1() { conn.exec(QStringLiteral("UPDATE zaci SET karta='0A1B2C3D', skupina='1' WHERE id=1")); }
 };
 
 // The receive tells of an unknown diner and of a missing meal month; while each box waits, the
@@ -90,15 +98,14 @@ TEST_F(ZamkyTest, TheReceiveTellsOfUnknownDinersAndMonthsWithTheLockFree)
     EXPECT_EQ(tlacitko(QStringLiteral("příjem"), [this] { return prijemJinde(); }, drzene),
               QStringList({"nenašel strávníka, ID 9", "nenašel měsíc 11 , id 1", "Změny zapsány."}));
     EXPECT_EQ(drzene, QStringList()) << "a lock was held while these waited for the clerk";
-    EXPECT_EQ(kody(2, utery), QStringLiteral("i|0"));
-    EXPECT_TRUE(neprectene().isEmpty());
+    zmenaUteryZapsana(2);
 }
 
 // The boxes that end a transfer and a chip the terminals report that no diner carries wait for
 // the clerk with the folder free for the other workstations' exchanges.
 TEST_F(ZamkyTest, TheBoxesOfATransferWaitWithTheFolderFree)
 {
-    conn.exec(QStringLiteral("UPDATE zaci SET karta='0A1B2C3D', skupina='1' WHERE id=1"));
+    cipStravnika1();
     TerminalStandIn terminaly(path(QStringLiteral("c/regina")));
     QStringList texty;
     QStringList drzene;
@@ -166,8 +173,7 @@ TEST_F(ZamkyTest, AChangeOfTheReceivesOwnSecondIsAppliedByTheNextOne)
         EXPECT_EQ(tlacitko(QStringLiteral("příjem"), [this] { return prijemJinde(); }, drzene),
                   QStringList{QStringLiteral("Změny zapsány.")});
         EXPECT_EQ(drzene, QStringList());
-        EXPECT_EQ(kody(1, utery), QStringLiteral("i|0"));
-        EXPECT_TRUE(neprectene().isEmpty());
+        zmenaUteryZapsana(1);
     }
 }
 
@@ -176,7 +182,7 @@ TEST_F(ZamkyTest, AChangeOfTheReceivesOwnSecondIsAppliedByTheNextOne)
 // whose next try sees the marker it wrote.
 TEST_F(ZamkyTest, TheUploadSeesAMarkerWrittenElsewhere)
 {
-    conn.exec(QStringLiteral("UPDATE zaci SET karta='0A1B2C3D', skupina='1' WHERE id=1"));
+    cipStravnika1();
     TerminalStandIn terminaly(path(QStringLiteral("c/regina")));
     QStringList chybyB;
     terminal::PrenosyTerminalu prenosyB(connB, kSrok, QStringLiteral("c:\\regina\\"),
@@ -226,7 +232,7 @@ TEST_F(ZamkyTest, TheUploadSeesAMarkerWrittenElsewhere)
 // folder lock that went with the session, and the workstation works again afterwards.
 TEST_F(ZamkyTest, AFullSendWhoseSessionEndedWritesNoMarker)
 {
-    conn.exec(QStringLiteral("UPDATE zaci SET karta='0A1B2C3D', skupina='1' WHERE id=1"));
+    cipStravnika1();
     TerminalStandIn terminaly(path(QStringLiteral("c/regina")));
     terminaly.answerAfterMs = 2000;
     const int dotazu = terminal::casovani(terminal::Volajici::PlneOdeslani).pocetDotazu;

@@ -18,9 +18,19 @@ protected:
     int count(const QString &sql)
     {
         db::Query q(conn);
+        otevri(q, sql);
+        return int(q.field(0).asInteger());
+    }
+    static void otevri(db::Query &q, const QString &sql)
+    {
         q.setSql(sql);
         q.open();
-        return int(q.field(0).asInteger());
+    }
+    // Sets the field of the row being edited or appended to text and posts the row.
+    static void zapis(db::Query &q, const char *field, const QString &text)
+    {
+        q.field(QLatin1String(field)).setString(text);
+        q.post();
     }
 };
 
@@ -40,8 +50,7 @@ TEST_F(QueryKeysTest, PartialKeyQueriesCannotChangeOtherYearsRows)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.select);
         db::Query q(conn);
-        q.setSql(QString::fromUtf8(c.select));
-        q.open();
+        otevri(q, QString::fromUtf8(c.select));
         ASSERT_EQ(q.recordCount(), 1);
         EXPECT_THROW(q.edit(), db::DbError);
         EXPECT_THROW(q.deleteRow(), db::DbError);
@@ -54,11 +63,9 @@ TEST_F(QueryKeysTest, PartialKeyQueriesCannotChangeOtherYearsRows)
 TEST_F(QueryKeysTest, FullKeyQueriesEditAndDeleteOnlyTheirYearsRow)
 {
     db::Query q(conn);
-    q.setSql(QStringLiteral("select srok, trida, oznaceni from ceny where srok='20262027' and trida='1A'"));
-    q.open();
+    otevri(q, QStringLiteral("select srok, trida, oznaceni from ceny where srok='20262027' and trida='1A'"));
     q.edit();
-    q.field(QStringLiteral("oznaceni")).setString(QStringLiteral("nová"));
-    q.post();
+    zapis(q, "oznaceni", QStringLiteral("nová"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from ceny where oznaceni='nová'")), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from ceny where oznaceni='loni'")), 1);
     q.deleteRow();
@@ -70,14 +77,11 @@ TEST_F(QueryKeysTest, FullKeyQueriesEditAndDeleteOnlyTheirYearsRow)
 TEST_F(QueryKeysTest, KeylessTableAppendEditDeleteLeavesNothingBehind)
 {
     db::Query q(conn);
-    q.setSql(QStringLiteral("select * from banka"));
-    q.open();
+    otevri(q, QStringLiteral("select * from banka"));
     q.append();
-    q.field(QStringLiteral("nazev")).setString(QStringLiteral("ZŠ Nádražní"));
-    q.post();
+    zapis(q, "nazev", QStringLiteral("ZŠ Nádražní"));
     q.edit();
-    q.field(QStringLiteral("ico")).setString(QStringLiteral("12345678"));
-    q.post();
+    zapis(q, "ico", QStringLiteral("12345678"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from banka where ico='12345678' and nazev='ZŠ Nádražní'")), 1);
     q.deleteRow();
     EXPECT_EQ(count(QStringLiteral("select count(*) from banka")), 0);
@@ -87,8 +91,7 @@ TEST_F(QueryKeysTest, KeylessTableAppendEditDeleteLeavesNothingBehind)
 TEST_F(QueryKeysTest, DeletingARowAnotherWorkstationRemovedSaysSo)
 {
     db::Query q(conn);
-    q.setSql(QStringLiteral("select * from ceny where srok='20262027' order by trida"));
-    q.open();
+    otevri(q, QStringLiteral("select * from ceny where srok='20262027' order by trida"));
     conn.exec(QStringLiteral("delete from ceny where srok='20262027' and trida='1A'"));
     EXPECT_THROW(q.deleteRow(), db::DbError);
     EXPECT_EQ(q.recordCount(), 1);
@@ -98,8 +101,7 @@ TEST_F(QueryKeysTest, DeletingARowAnotherWorkstationRemovedSaysSo)
 TEST_F(QueryKeysTest, RefreshKeepsTheCursorOnTheSameKey)
 {
     db::Query q(conn);
-    q.setSql(QStringLiteral("select * from ceny where srok='20262027' order by trida"));
-    q.open();
+    otevri(q, QStringLiteral("select * from ceny where srok='20262027' order by trida"));
     ASSERT_TRUE(q.locate(QStringLiteral("trida"), {QStringLiteral("2B")}));
     EXPECT_EQ(q.recNo(), 1);
     // Another workstation adds a class that sorts first: the row index moves, the key does not.
@@ -112,8 +114,7 @@ TEST_F(QueryKeysTest, RefreshKeepsTheCursorOnTheSameKey)
 TEST_F(QueryKeysTest, MoneyThatIsNotExactInHellersIsRefused)
 {
     db::Query q(conn);
-    q.setSql(QStringLiteral("select 12.5 as a, 12.500 as b, 12.505 as c, '1e3' as d, 'x' as e, null as f"));
-    q.open();
+    otevri(q, QStringLiteral("select 12.5 as a, 12.500 as b, 12.505 as c, '1e3' as d, 'x' as e, null as f"));
     EXPECT_EQ(q.field(QStringLiteral("a")).asMoney(), platform::Money(1250));
     EXPECT_EQ(q.field(QStringLiteral("b")).asMoney(), platform::Money(1250));
     EXPECT_THROW(q.field(QStringLiteral("c")).asMoney(), db::DbError);
