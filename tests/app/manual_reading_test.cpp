@@ -69,18 +69,11 @@ protected:
     }
 };
 
-TEST_F(ManualTest, EveryMenuPathAndCaptionItQuotesIsInTheProgram)
+// The menu: top menus and their items, as the clerk reads them.
+QHash<QString, QStringList> menuItems(TForm1 &f)
 {
-    const QString text = manual();
-    ASSERT_FALSE(text.isEmpty());
-
-    platform::ScriptedAnswers boxes([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
-    boxes.expectContains(QStringLiteral("SVATKY.DBF nelze otevřít"));   // the demo school has no DBF tables here
-    HlavniOkno okno;
-
-    // The menu: top menus and their items, as the clerk reads them.
     QHash<QString, QStringList> menu;
-    for (QAction *top : okno.f.menuBar()->actions()) {
+    for (QAction *top : f.menuBar()->actions()) {
         if (!top->menu())
             continue;
         for (QAction *item : top->menu()->actions()) {
@@ -88,12 +81,13 @@ TEST_F(ManualTest, EveryMenuPathAndCaptionItQuotesIsInTheProgram)
                 menu[caption(top->text())] << caption(item->text());
         }
     }
-    ASSERT_TRUE(menu.contains(QStringLiteral("Karta")));
+    return menu;
+}
 
-    // What every window of the menu shows, with the windows its buttons open.
-    QSet<QString> texts;
-    for (const QStringList &items : std::as_const(menu))
-        texts.unite(QSet<QString>(items.begin(), items.end()));
+// Opens every window of the menu, with the windows its buttons open, and collects what they
+// show into texts; returns the titles opened.
+QStringList openEveryWindow(TForm1 &f, QSet<QString> &texts)
+{
     QStringList opened;
     platform::ModalDriver driver([&](QDialog &d) {
         collect(d, texts);
@@ -104,7 +98,7 @@ TEST_F(ManualTest, EveryMenuPathAndCaptionItQuotesIsInTheProgram)
         }
         // "Nastavení" opens its window on the online database, which this school lacks.
         if (d.windowTitle() == QStringLiteral("Internet")) {
-            TFinternet2 nastaveni(okno.f.context());
+            TFinternet2 nastaveni(f.context());
             collect(nastaveni, texts);
         }
         for (const QString &dalsi : kDalsiOkna) {
@@ -114,16 +108,18 @@ TEST_F(ManualTest, EveryMenuPathAndCaptionItQuotesIsInTheProgram)
             }
         }
     });
-    for (QAction *top : okno.f.menuBar()->actions()) {
+    for (QAction *top : f.menuBar()->actions()) {
         for (QAction *item : top->menu()->actions()) {
             if (!item->isSeparator() && item->isEnabled() && item->isVisible() && !kBezOkna.contains(item->objectName()))
                 item->trigger();
         }
     }
-    for (const char *okno : {"Karta strávníka", "Historie", "Internet", "Terminál"})
-        EXPECT_TRUE(opened.contains(QString::fromUtf8(okno))) << okno << " was not opened: " << opened.join(u'|').toStdString();
+    return opened;
+}
 
-    // "Menu → item": the item is one of that menu's.
+// "Menu → item": the item is one of that menu's.
+void expectMenuPaths(const QString &text, const QHash<QString, QStringList> &menu)
+{
     const QRegularExpression cesta(QStringLiteral("(\\w+) → ([^.,;:()„“]+)"), QRegularExpression::UseUnicodePropertiesOption);
     int cest = 0;
     for (auto m = cesta.globalMatch(text); m.hasNext();) {
@@ -139,8 +135,11 @@ TEST_F(ManualTest, EveryMenuPathAndCaptionItQuotesIsInTheProgram)
                            << menu[top].join(u'|').toStdString() << ")";
     }
     EXPECT_GT(cest, 20);
+}
 
-    // „caption“: shown by some window of the menu.
+// „caption“: shown by some window of the menu.
+void expectQuotedCaptions(const QString &text, const QSet<QString> &texts)
+{
     const QRegularExpression citace(QStringLiteral("„([^“]+)“"));
     int citaci = 0;
     for (auto m = citace.globalMatch(text); m.hasNext();) {
@@ -149,6 +148,30 @@ TEST_F(ManualTest, EveryMenuPathAndCaptionItQuotesIsInTheProgram)
         EXPECT_TRUE(texts.contains(quoted)) << "„" << quoted.toStdString() << "“ is on no window of the menu";
     }
     EXPECT_GT(citaci, 20);
+}
+
+TEST_F(ManualTest, EveryMenuPathAndCaptionItQuotesIsInTheProgram)
+{
+    const QString text = manual();
+    ASSERT_FALSE(text.isEmpty());
+
+    platform::ScriptedAnswers boxes([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
+    boxes.expectContains(QStringLiteral("SVATKY.DBF nelze otevřít"));   // the demo school has no DBF tables here
+    HlavniOkno okno;
+
+    const QHash<QString, QStringList> menu = menuItems(okno.f);
+    ASSERT_TRUE(menu.contains(QStringLiteral("Karta")));
+
+    // What every window of the menu shows, with the windows its buttons open.
+    QSet<QString> texts;
+    for (const QStringList &items : std::as_const(menu))
+        texts.unite(QSet<QString>(items.begin(), items.end()));
+    const QStringList opened = openEveryWindow(okno.f, texts);
+    for (const char *okno : {"Karta strávníka", "Historie", "Internet", "Terminál"})
+        EXPECT_TRUE(opened.contains(QString::fromUtf8(okno))) << okno << " was not opened: " << opened.join(u'|').toStdString();
+
+    expectMenuPaths(text, menu);
+    expectQuotedCaptions(text, texts);
     EXPECT_EQ(boxes.pending(), 0);
 }
 

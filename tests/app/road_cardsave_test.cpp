@@ -49,6 +49,50 @@ protected:
     QString text(const QString &sql) { return firstValue(conn, sql); }
 };
 
+// Types every value of a new diner into the card.
+void vyplnKartu(QDialog &d)
+{
+    auto &k = static_cast<TFkarta &>(d);
+    platform::child<QPushButton>(d, "suiButton3").click();
+    for (const auto &p : kPole)
+        platform::setLineEdit(d, QStringLiteral("suiDBEdit") + QLatin1String(p.sloupec), QString::fromUtf8(p.napsano));
+    platform::child<common::DateEdit>(d, "suiDBDateEditdatumnaroz").setDate(QDate(2015, 4, 3));
+    platform::child<QSpinBox>(d, "suiDBSpinEditjrz_mesic").setValue(6);
+    platform::child<QCheckBox>(d, "suiDBCheckBoxblokace").setChecked(true);
+    k.suiNumberEdit(10, 1)->setText("30");
+    k.suiNumberEdit(2, 2)->setText("11,75");
+    k.zrusenBox(8, 1)->setChecked(true);
+    k.trvaleBox(5, 1)->setChecked(true);
+    k.trvaleBox(9, 2)->setChecked(true);
+}
+
+// The card shows every value as typed by vyplnKartu.
+void expectKartaJakoNapsana(QDialog &d)
+{
+    auto &k = static_cast<TFkarta &>(d);
+    EXPECT_EQ(k.Tag, 6);
+    for (const auto &p : kPole)
+        EXPECT_EQ(platform::child<QLineEdit>(d, QStringLiteral("suiDBEdit") + QLatin1String(p.sloupec)).text(),
+                  QString::fromUtf8(p.zobrazeno))
+            << p.sloupec;
+    EXPECT_EQ(platform::child<QLineEdit>(d, "suiDBEdittrida").text(), "5A");
+    EXPECT_EQ(platform::child<QLineEdit>(d, "suiDBEditskupina").text(), "2");
+    EXPECT_EQ(platform::child<common::DateEdit>(d, "suiDBDateEditdatumnaroz").date(), QDate(2015, 4, 3));
+    EXPECT_EQ(platform::child<QSpinBox>(d, "suiDBSpinEditjrz_mesic").value(), 6);
+    EXPECT_TRUE(platform::child<QCheckBox>(d, "suiDBCheckBoxblokace").isChecked());
+    for (int m = 1; m <= 12; ++m) {
+        EXPECT_EQ(k.suiNumberEdit(m, 1)->text(), m == 10 ? "30,00" : "31,50") << m;
+        EXPECT_EQ(k.suiNumberEdit(m, 2)->text(), m == 2 ? "11,75" : "12,50") << m;
+        EXPECT_EQ(k.zrusenBox(m, 1)->isChecked(), m == 8) << m;
+        EXPECT_FALSE(k.zrusenBox(m, 2)->isChecked()) << m;
+    }
+    for (int n = 1; n <= 9; ++n) {
+        EXPECT_EQ(k.trvaleBox(n, 1)->isChecked(), n == 5) << n;
+        EXPECT_EQ(k.trvaleBox(n, 2)->isChecked(), n == 9) << n;
+    }
+    EXPECT_EQ(k.puvodniKarta, "ABCD1234");
+}
+
 TEST_F(CestaKartyTest, NewDinerIsFoundWithEveryValueAndDeleted)
 {
     HlavniOkno okno;
@@ -63,18 +107,7 @@ TEST_F(CestaKartyTest, NewDinerIsFoundWithEveryValueAndDeleted)
             EXPECT_TRUE(platform::clickButton(d, "OK"));
             return;
         }
-        auto &k = static_cast<TFkarta &>(d);
-        platform::child<QPushButton>(d, "suiButton3").click();
-        for (const auto &p : kPole)
-            platform::setLineEdit(d, QStringLiteral("suiDBEdit") + QLatin1String(p.sloupec), QString::fromUtf8(p.napsano));
-        platform::child<common::DateEdit>(d, "suiDBDateEditdatumnaroz").setDate(QDate(2015, 4, 3));
-        platform::child<QSpinBox>(d, "suiDBSpinEditjrz_mesic").setValue(6);
-        platform::child<QCheckBox>(d, "suiDBCheckBoxblokace").setChecked(true);
-        k.suiNumberEdit(10, 1)->setText("30");
-        k.suiNumberEdit(2, 2)->setText("11,75");
-        k.zrusenBox(8, 1)->setChecked(true);
-        k.trvaleBox(5, 1)->setChecked(true);
-        k.trvaleBox(9, 2)->setChecked(true);
+        vyplnKartu(d);
         EXPECT_TRUE(platform::clickButton(d, "Zapsat"));
     });
     f.menuItem(QStringLiteral("Zaloen1"))->trigger();
@@ -89,28 +122,7 @@ TEST_F(CestaKartyTest, NewDinerIsFoundWithEveryValueAndDeleted)
     platform::ModalDriver oprava([&](QDialog &d) {
         if (d.windowTitle() == QStringLiteral("Hledat"))
             return najdi(d);
-        auto &k = static_cast<TFkarta &>(d);
-        EXPECT_EQ(k.Tag, 6);
-        for (const auto &p : kPole)
-            EXPECT_EQ(platform::child<QLineEdit>(d, QStringLiteral("suiDBEdit") + QLatin1String(p.sloupec)).text(),
-                      QString::fromUtf8(p.zobrazeno))
-                << p.sloupec;
-        EXPECT_EQ(platform::child<QLineEdit>(d, "suiDBEdittrida").text(), "5A");
-        EXPECT_EQ(platform::child<QLineEdit>(d, "suiDBEditskupina").text(), "2");
-        EXPECT_EQ(platform::child<common::DateEdit>(d, "suiDBDateEditdatumnaroz").date(), QDate(2015, 4, 3));
-        EXPECT_EQ(platform::child<QSpinBox>(d, "suiDBSpinEditjrz_mesic").value(), 6);
-        EXPECT_TRUE(platform::child<QCheckBox>(d, "suiDBCheckBoxblokace").isChecked());
-        for (int m = 1; m <= 12; ++m) {
-            EXPECT_EQ(k.suiNumberEdit(m, 1)->text(), m == 10 ? "30,00" : "31,50") << m;
-            EXPECT_EQ(k.suiNumberEdit(m, 2)->text(), m == 2 ? "11,75" : "12,50") << m;
-            EXPECT_EQ(k.zrusenBox(m, 1)->isChecked(), m == 8) << m;
-            EXPECT_FALSE(k.zrusenBox(m, 2)->isChecked()) << m;
-        }
-        for (int n = 1; n <= 9; ++n) {
-            EXPECT_EQ(k.trvaleBox(n, 1)->isChecked(), n == 5) << n;
-            EXPECT_EQ(k.trvaleBox(n, 2)->isChecked(), n == 9) << n;
-        }
-        EXPECT_EQ(k.puvodniKarta, "ABCD1234");
+        expectKartaJakoNapsana(d);
         EXPECT_TRUE(platform::clickButton(d, "Zpět"));
     });
     f.menuItem(QStringLiteral("Oprava1"))->trigger();

@@ -23,6 +23,15 @@ namespace {
 
 using platform::ReportTemplate;
 
+using Rows = std::function<platform::ReportData()>;
+
+// A shipped template with the rows and parameters it is printed with.
+struct TemplateCase {
+    const char *name;
+    Rows rows;
+    QStringList parameters;
+};
+
 class TemplatesPrintingTest : public testsupport::DemoSchoolTest {
 protected:
     void SetUp() override
@@ -64,6 +73,71 @@ protected:
     }
     platform::ReportData disketa() { return rows(QStringLiteral("select * from disketa order by trida,jmeno,rok,mesic,jidlo,id")); }
 
+    // Every shipped template with the run or query that gives its rows.
+    QList<TemplateCase> templateCases()
+    {
+        auto mode = [this](int rezim, int id = 0) -> Rows {
+            return [this, rezim, id] {
+                run(rezim, id);
+                return disketa();
+            };
+        };
+        const QStringList ceny = {"Mléko", "Pitný režim", "Ovoce", "", "", "", ""};
+        return {
+            {"vysumskup.pts", mode(billing::rvSumarne), {}},
+            {"vysumtypp.pts", mode(billing::rvSumarne), {}},
+            {"vysumsk2.pts", mode(billing::rvSumarne), {}},
+            {"vysumty2.pts", mode(billing::rvSumarne), {}},
+            {"vysporotr.pts", mode(billing::rvSporoziro), {}},
+            {"vysporotr2.pts", mode(billing::rvSporoziro), {}},
+            {"vysporoucet.pts", mode(billing::rvSporoziro), {}},
+            {"vysporoucet2.pts", mode(billing::rvSporoziro), {}},
+            {"vyslozenky.pts", mode(billing::rvSlozenky), {}},
+            {"vyslozenky2.pts", mode(billing::rvSlozenky), {}},
+            {"vyhotove.pts", mode(billing::rvHotove), {}},
+            {"vyhotove2.pts", mode(billing::rvHotove), {}},
+            {"vyhotove3.pts", mode(billing::rvHotove), {}},
+            {"vybankytr.pts", mode(billing::rvBanky), {}},
+            {"vybankytr2.pts", mode(billing::rvBanky), {}},
+            {"vybankyuc.pts", mode(billing::rvBanky), {}},
+            {"vybankyuc2.pts", mode(billing::rvBanky), {}},
+            {"vyfaktura.pts", mode(billing::rvFaktury), {}},
+            {"vyfaktura2.pts", mode(billing::rvFaktury), {}},
+            {"vypnepla.pts", mode(billing::rvNeplatici), {"12/2026"}},
+            {"dph1.pts", mode(billing::rvVykazDPH), {}},
+            {"dph2.pts", mode(billing::rvVykazDPH), {}},
+            {"ostace1.pts", mode(billing::rvOstatniCeny), ceny},
+            {"ostace2.pts", mode(billing::rvOstatniCeny), ceny},
+            {"prehled.pts", mode(billing::rvPrehledTridy), {diners::vzorDni(2026, 12)}},
+            {"pocp1.pts", mode(billing::rvPorceSkupiny), {"1.12.2026", "11.12.2026"}},
+            {"pocp1t.pts", mode(billing::rvPorceTridy), {"1.12.2026", "11.12.2026"}},
+            {"pocp2.pts", mode(billing::rvPorceSazby), {"1.12.2026", "11.12.2026"}},
+            {"pocp3.pts", mode(billing::rvPorceTypPlatby), {"1.12.2026", "11.12.2026"}},
+            {"pocp4.pts", mode(billing::rvPorceSkupinyDen), {"1.12.2026", "11.12.2026"}},
+            {"kartaz.pts", mode(billing::rvKartaZaka, 1), {}},
+            {"kartazh.pts", [this] { return rows(QStringLiteral("select * from zmeny where id=1")); }, {"Fialová Markéta", "1A"}},
+            {"sez1.pts", mode(billing::rvSeznam), {}},
+            {"sez1t.pts", mode(billing::rvSeznam), {}},
+            {"sez2.pts", mode(billing::rvSeznamJRZ), {}},
+            {"sez3.pts", mode(billing::rvSeznamJRZ), {}},
+            {"sez4.pts", mode(billing::rvSeznamJRZ), {}},
+            {"sez5.pts", mode(billing::rvPravPlatby), {"Školní rok 2026-2027"}},
+            {"trvaleo.pts", mode(billing::rvOstatniCeny), {"12", "2026"}},
+            {"trvaleos.pts",
+             [this] {
+                 return rows(QStringLiteral("select pomN.jidlo,pomN.neprit1,pomN.neprit2,pomN.neprit3,pomN.neprit4,pomN.neprit5,"
+                                            "pomN.neprit6,pomN.neprit7,pomZ.id,pomZ.jmeno,pomZ.trida from neprit pomN"
+                                            " inner join zaci pomZ on (pomN.id=pomZ.id and pomN.srok=pomZ.srok)"
+                                            " order by trida,jmeno,jidlo"));
+             },
+             {}},
+            {"pruvo.pts", mode(billing::rvSporoziro),
+             {"Základní škola Vrchlického, Louňovice", "19200014.53a", "192000145399", "2", "1 066,00", "0", "0,00", "5"}},
+            {"zbanky.pts", mode(billing::rvBanky), {}},
+            {"zsloz.pts", mode(billing::rvSlozenky), {}},
+        };
+    }
+
 };
 
 // The values a reader must find whole: variable symbols, dates, amounts and numbers, as printed.
@@ -90,79 +164,55 @@ QStringList wholeValues(const ReportTemplate &t, const platform::ReportData &dat
     return out;
 }
 
-TEST_F(TemplatesPrintingTest, EveryShippedTemplatePrintsItsValuesWholeAcrossThePage)
+// Every shipped template but the postal-order forms (see postalorders_printing_test).
+QStringList shippedTemplates()
 {
-    platform::FakeTime time(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
-    using Rows = std::function<platform::ReportData()>;
-    auto mode = [&](int rezim, int id = 0) -> Rows {
-        return [this, rezim, id] {
-            run(rezim, id);
-            return disketa();
-        };
-    };
-    const QStringList ceny = {"Mléko", "Pitný režim", "Ovoce", "", "", "", ""};
-    const struct {
-        const char *name;
-        Rows rows;
-        QStringList parameters;
-    } cases[] = {
-        {"vysumskup.pts", mode(billing::rvSumarne), {}},
-        {"vysumtypp.pts", mode(billing::rvSumarne), {}},
-        {"vysumsk2.pts", mode(billing::rvSumarne), {}},
-        {"vysumty2.pts", mode(billing::rvSumarne), {}},
-        {"vysporotr.pts", mode(billing::rvSporoziro), {}},
-        {"vysporotr2.pts", mode(billing::rvSporoziro), {}},
-        {"vysporoucet.pts", mode(billing::rvSporoziro), {}},
-        {"vysporoucet2.pts", mode(billing::rvSporoziro), {}},
-        {"vyslozenky.pts", mode(billing::rvSlozenky), {}},
-        {"vyslozenky2.pts", mode(billing::rvSlozenky), {}},
-        {"vyhotove.pts", mode(billing::rvHotove), {}},
-        {"vyhotove2.pts", mode(billing::rvHotove), {}},
-        {"vyhotove3.pts", mode(billing::rvHotove), {}},
-        {"vybankytr.pts", mode(billing::rvBanky), {}},
-        {"vybankytr2.pts", mode(billing::rvBanky), {}},
-        {"vybankyuc.pts", mode(billing::rvBanky), {}},
-        {"vybankyuc2.pts", mode(billing::rvBanky), {}},
-        {"vyfaktura.pts", mode(billing::rvFaktury), {}},
-        {"vyfaktura2.pts", mode(billing::rvFaktury), {}},
-        {"vypnepla.pts", mode(billing::rvNeplatici), {"12/2026"}},
-        {"dph1.pts", mode(billing::rvVykazDPH), {}},
-        {"dph2.pts", mode(billing::rvVykazDPH), {}},
-        {"ostace1.pts", mode(billing::rvOstatniCeny), ceny},
-        {"ostace2.pts", mode(billing::rvOstatniCeny), ceny},
-        {"prehled.pts", mode(billing::rvPrehledTridy), {diners::vzorDni(2026, 12)}},
-        {"pocp1.pts", mode(billing::rvPorceSkupiny), {"1.12.2026", "11.12.2026"}},
-        {"pocp1t.pts", mode(billing::rvPorceTridy), {"1.12.2026", "11.12.2026"}},
-        {"pocp2.pts", mode(billing::rvPorceSazby), {"1.12.2026", "11.12.2026"}},
-        {"pocp3.pts", mode(billing::rvPorceTypPlatby), {"1.12.2026", "11.12.2026"}},
-        {"pocp4.pts", mode(billing::rvPorceSkupinyDen), {"1.12.2026", "11.12.2026"}},
-        {"kartaz.pts", mode(billing::rvKartaZaka, 1), {}},
-        {"kartazh.pts", [this] { return rows(QStringLiteral("select * from zmeny where id=1")); }, {"Fialová Markéta", "1A"}},
-        {"sez1.pts", mode(billing::rvSeznam), {}},
-        {"sez1t.pts", mode(billing::rvSeznam), {}},
-        {"sez2.pts", mode(billing::rvSeznamJRZ), {}},
-        {"sez3.pts", mode(billing::rvSeznamJRZ), {}},
-        {"sez4.pts", mode(billing::rvSeznamJRZ), {}},
-        {"sez5.pts", mode(billing::rvPravPlatby), {"Školní rok 2026-2027"}},
-        {"trvaleo.pts", mode(billing::rvOstatniCeny), {"12", "2026"}},
-        {"trvaleos.pts",
-         [this] {
-             return rows(QStringLiteral("select pomN.jidlo,pomN.neprit1,pomN.neprit2,pomN.neprit3,pomN.neprit4,pomN.neprit5,"
-                                        "pomN.neprit6,pomN.neprit7,pomZ.id,pomZ.jmeno,pomZ.trida from neprit pomN"
-                                        " inner join zaci pomZ on (pomN.id=pomZ.id and pomN.srok=pomZ.srok)"
-                                        " order by trida,jmeno,jidlo"));
-         },
-         {}},
-        {"pruvo.pts", mode(billing::rvSporoziro),
-         {"Základní škola Vrchlického, Louňovice", "19200014.53a", "192000145399", "2", "1 066,00", "0", "0,00", "5"}},
-        {"zbanky.pts", mode(billing::rvBanky), {}},
-        {"zsloz.pts", mode(billing::rvSlozenky), {}},
-    };
     QStringList shipped;
     for (const char *dir : {"billing/reports", "diners/reports", "payments/reports"})
         for (const QString &f : QDir(QStringLiteral(OBEDAR_SOURCE_DIR "/") + dir).entryList({"*.pts"}))
-            if (!f.startsWith(QStringLiteral("tisl")))   // the postal-order forms: see postalorders_printing_test
+            if (!f.startsWith(QStringLiteral("tisl")))
                 shipped << f;
+    return shipped;
+}
+
+// Values and the headings' words each stand whole on one line.
+void expectWhole(const ReportTemplate &t, const platform::ReportData &data, const PdfPages &pages, const QStringList &parameters)
+{
+    QStringList split;
+    for (const QString &v : wholeValues(t, data)) {
+        if (!pages.hasWhole(v))
+            split << v;
+    }
+    EXPECT_TRUE(split.isEmpty()) << "not whole on one line: " << split.join(" | ").toStdString();
+    // The heading's words are never cut either.
+    for (const auto &col : t.columns) {
+        for (const QString &word : platform::withParameters(col.heading, parameters).split(' ', Qt::SkipEmptyParts))
+            EXPECT_TRUE(pages.hasWhole(word)) << word.toStdString();
+    }
+}
+
+// Every page spans the width, with its title, print date and page number, and no server date.
+void expectPagesFramed(const ReportTemplate &t, const PdfPages &pages, const QStringList &parameters, const QString &pdf)
+{
+    for (int p = 0; p < pages.size(); ++p) {
+        const PdfPage &page = pages[p];
+        EXPECT_GE(page.tableWidth, 0.85 * page.width) << "page " << p + 1 << " of " << pdf.toStdString();
+        EXPECT_TRUE(page.hasLine(platform::reportTitle(t, parameters))) << "the title on page " << p + 1;
+        EXPECT_TRUE(page.hasLine(QStringLiteral("Vytištěno 12.12.2026"))) << "page " << p + 1;
+        EXPECT_TRUE(page.hasLine(QStringLiteral("Strana %1/%2").arg(p + 1).arg(pages.size()))) << "page " << p + 1;
+        // No date in the server's form yyyy-MM-dd.
+        static const QRegularExpression serverDate(QStringLiteral("\\b\\d{4}-\\d{2}-\\d{2}\\b"));
+        for (int i = 0; i < page.lines.size(); ++i)
+            EXPECT_FALSE(page.lineText(i).contains(serverDate)) << page.lineText(i).toStdString();
+    }
+    if (t.landscape)
+        EXPECT_GT(pages[0].width, pages[0].height) << "landscape";
+}
+
+TEST_F(TemplatesPrintingTest, EveryShippedTemplatePrintsItsValuesWholeAcrossThePage)
+{
+    platform::FakeTime time(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
+    const QList<TemplateCase> cases = templateCases();
     QStringList covered;
     for (const auto &c : cases) {
         const QString name = QString::fromLatin1(c.name);
@@ -178,32 +228,10 @@ TEST_F(TemplatesPrintingTest, EveryShippedTemplatePrintsItsValuesWholeAcrossTheP
         ASSERT_TRUE(report.renderPdf(pdf));
         const PdfPages pages = readPdf(pdf);
         ASSERT_FALSE(pages.isEmpty());
-
-        QStringList split;
-        for (const QString &v : wholeValues(t, report.data())) {
-            if (!pages.hasWhole(v))
-                split << v;
-        }
-        EXPECT_TRUE(split.isEmpty()) << "not whole on one line: " << split.join(" | ").toStdString();
-        // The heading's words are never cut either.
-        for (const auto &col : t.columns) {
-            for (const QString &word : platform::withParameters(col.heading, c.parameters).split(' ', Qt::SkipEmptyParts))
-                EXPECT_TRUE(pages.hasWhole(word)) << word.toStdString();
-        }
-        for (int p = 0; p < pages.size(); ++p) {
-            const PdfPage &page = pages[p];
-            EXPECT_GE(page.tableWidth, 0.85 * page.width) << "page " << p + 1 << " of " << pdf.toStdString();
-            EXPECT_TRUE(page.hasLine(platform::reportTitle(t, c.parameters))) << "the title on page " << p + 1;
-            EXPECT_TRUE(page.hasLine(QStringLiteral("Vytištěno 12.12.2026"))) << "page " << p + 1;
-            EXPECT_TRUE(page.hasLine(QStringLiteral("Strana %1/%2").arg(p + 1).arg(pages.size()))) << "page " << p + 1;
-            // No date in the server's form yyyy-MM-dd.
-            static const QRegularExpression serverDate(QStringLiteral("\\b\\d{4}-\\d{2}-\\d{2}\\b"));
-            for (int i = 0; i < page.lines.size(); ++i)
-                EXPECT_FALSE(page.lineText(i).contains(serverDate)) << page.lineText(i).toStdString();
-        }
-        if (t.landscape)
-            EXPECT_GT(pages[0].width, pages[0].height) << "landscape";
+        expectWhole(t, report.data(), pages, c.parameters);
+        expectPagesFramed(t, pages, c.parameters, pdf);
     }
+    QStringList shipped = shippedTemplates();
     shipped.sort();
     covered.sort();
     EXPECT_EQ(covered, shipped) << "every shipped template is printed here";

@@ -74,25 +74,31 @@ TEST_F(VyuctovaniTest, TheKindSetsTheOtherChoicesAndNothingIsPrintableBeforeARun
     });
 }
 
-TEST_F(VyuctovaniTest, GenerujBillsTheKindAndOffersItsHandOverUntilTheChoiceChanges)
+// The hand-overs of a billing run, each noting what it opened in predano.
+billing::PredaniVyuctovani zaznamPredani(QStringList &predano)
 {
-    QStringList predano;
     billing::PredaniVyuctovani predani;
-    predani.tiskSlozenek = [&](QWidget *v, const QString &m, const QString &r) {
+    predani.tiskSlozenek = [&predano](QWidget *v, const QString &m, const QString &r) {
         EXPECT_NE(v, nullptr);
         predano << "složenky " + m + "/" + r;
     };
-    predani.souborDoSporitelny = [&](QWidget *) { predano << "spořitelna"; };
-    predani.souborDoBanky = [&](QWidget *, const QString &m, const QString &r) { predano << "banka " + m + "/" + r; };
+    predani.souborDoSporitelny = [&predano](QWidget *) { predano << "spořitelna"; };
+    predani.souborDoBanky = [&predano](QWidget *, const QString &m, const QString &r) { predano << "banka " + m + "/" + r; };
+    return predani;
+}
 
-    struct Pripad {
-        int druh;
-        bool jrz;
-        QStringList radky;       // id|jidlo|kc|vs
-        QStringList tlacitka;    // enabled after the run
-        QString predani;         // what the hand-over button opened
-    };
-    const QList<Pripad> pripady = {
+// A kind of billing run with what it leaves in disketa and offers afterwards.
+struct GenerujPripad {
+    int druh;
+    bool jrz;
+    QStringList radky;       // id|jidlo|kc|vs
+    QStringList tlacitka;    // enabled after the run
+    QString predani;         // what the hand-over button opened
+};
+
+const QList<GenerujPripad> &generujPripady()
+{
+    static const QList<GenerujPripad> pripady = {
         {1, false, {"4|1|585.00|190310604"}, {"Tisk", "Soubor do spořitelny", "xls"}, "spořitelna"},
         {2, false, {"2|1|800.00|190310511"}, {"Tisk", "Tisk složenek", "xls"}, "složenky 3/2019"},
         {3, false, {"1|1|475.00|190310507", "1|2|200.00|190310507", "6|1|400.00|190301101", "7|1|650.00|190310605"},
@@ -102,10 +108,18 @@ TEST_F(VyuctovaniTest, GenerujBillsTheKindAndOffersItsHandOverUntilTheChoiceChan
         {5, true, {"5|0|100.00|9190310502"}, {"Tisk", "xls"}, ""},
         {0, false, {"0|1|4060.00|", "0|2|200.00|"}, {"Tisk", "xls"}, ""},
     };
+    return pripady;
+}
+
+TEST_F(VyuctovaniTest, GenerujBillsTheKindAndOffersItsHandOverUntilTheChoiceChanges)
+{
+    QStringList predano;
+    billing::PredaniVyuctovani predani = zaznamPredani(predano);
+    const QList<GenerujPripad> &pripady = generujPripady();
     const QStringList shown = ukaz(
         [&](TFvyucto &f) {
             f.obdobi->suiSpinEdit1->setValue(3);
-            for (const Pripad &c : pripady) {
+            for (const GenerujPripad &c : pripady) {
                 const std::string kde = QStringLiteral("kind %1%2").arg(c.druh).arg(c.jrz ? " JRZ" : "").toStdString();
                 predano.clear();
                 klikni(f, QStringLiteral("suiRadioGroup1_%1").arg(c.druh));

@@ -470,22 +470,20 @@ TEST_F(VypocetTest, ClassOverviewDayString)
     EXPECT_EQ(volano, QStringList({"smazZaNula", "smazZaNula"}));
 }
 
-TEST_F(VypocetTest, EveryModeRunsItsStepsInOrder)
+// Every step hook of a run, each naming itself in volano and then calling poKroku; the diner
+// card's step copies the diner's meal months into disketa.
+billing::Ulohy zaznamoveUlohy(QStringList &volano, const std::function<void()> &poKroku)
 {
-    skolaBrezen();
-    FalesnySoubor dbf;
-    QStringList volano;
-    int radkuSVs = 0;
-    const auto zaznam = [&](const char *jmeno) {
-        return [&volano, &radkuSVs, this, jmeno](billing::Vypocet &) {
+    const auto zaznam = [&volano, poKroku](const char *jmeno) {
+        return [&volano, poKroku, jmeno](billing::Vypocet &) {
             volano << QLatin1String(jmeno);
-            radkuSVs = hodnota("select count(*) from disketa where vs<>''").toInt();
+            poKroku();
         };
     };
     billing::Ulohy ulohy;
     ulohy.Neplatici = zaznam("Neplatici");
     ulohy.SmazTypPlatby = zaznam("SmazTypPlatby");
-    ulohy.Karta = [&](billing::Vypocet &v) {
+    ulohy.Karta = [&volano](billing::Vypocet &v) {
         volano << "Karta";
         v.prikaz(db::sql(v.conn(),
                          QStringLiteral("INSERT INTO disketa (id, mesic, rok, sazba, jidlo, pzal)"
@@ -503,14 +501,20 @@ TEST_F(VypocetTest, EveryModeRunsItsStepsInOrder)
     ulohy.smazOstaCen = zaznam("smazOstaCen");
     ulohy.pravPlatby = zaznam("pravPlatby");
     ulohy.PocetPorciDni = zaznam("PocetPorciDni");
+    return ulohy;
+}
 
-    struct Pripad {
-        int rezim, jenJRZ;
-        QStringList ulohy;
-        int radku;       // rows in disketa afterwards, -1: not checked
-        bool zapisuje;   // amounts written back into jidlo
-    };
-    const QList<Pripad> pripady = {
+// A mode with the steps it runs and what it leaves.
+struct KrokyRezimu {
+    int rezim, jenJRZ;
+    QStringList ulohy;
+    int radku;       // rows in disketa afterwards, -1: not checked
+    bool zapisuje;   // amounts written back into jidlo
+};
+
+const QList<KrokyRezimu> &krokyRezimu()
+{
+    static const QList<KrokyRezimu> pripady = {
         {0, 0, {"Sumarne"}, 9, true},
         {1, 0, {"Sporoziro"}, 9, true},
         {2, 0, {"Slozenky"}, 9, true},
@@ -540,8 +544,21 @@ TEST_F(VypocetTest, EveryModeRunsItsStepsInOrder)
         {310, 0, {}, 0, false},
         {403, 0, {}, 0, false},
     };
+    return pripady;
+}
+
+TEST_F(VypocetTest, EveryModeRunsItsStepsInOrder)
+{
+    skolaBrezen();
+    FalesnySoubor dbf;
+    QStringList volano;
+    int radkuSVs = 0;
+    const billing::Ulohy ulohy = zaznamoveUlohy(volano, [&] {
+        radkuSVs = hodnota("select count(*) from disketa where vs<>''").toInt();
+    });
+    const QList<KrokyRezimu> &pripady = krokyRezimu();
     p.idZaka = 0;
-    for (const Pripad &c : pripady) {
+    for (const KrokyRezimu &c : pripady) {
         const std::string kde = QStringLiteral("mode %1 advance %2").arg(c.rezim).arg(c.jenJRZ).toStdString();
         conn.exec(QStringLiteral("UPDATE jidlo SET castka=0"));
         conn.exec(QStringLiteral("INSERT INTO disketa (id, jmeno) VALUES (77, 'before the run')"));

@@ -101,6 +101,75 @@ protected:
     std::unique_ptr<QTemporaryFile> soubor;
 };
 
+// The new year's calendar and prices, as the school set them in the latest.
+void expectCalendarAndPricesOfTheLatest(db::Connection &conn)
+{
+    // The calendar as the school set it, the serving days of the new months (none in the
+    // summer, as before), the classes with their prices.
+    EXPECT_EQ(conn.selectTexts(QStringLiteral("select pocetjidel, vikend, m9, m12, m1, m7, m8, cena1, jidlo1, jidlo2, vyber1, cislojidla,"
+                                              " jakdph, barva1, barva2 from dni where srok='20262027'")),
+              QList<QStringList>({{"2", "0", "22", "23", "21", "0", "0", "Pitný režim", "Oběd", "Svačina", "3", "2", "1", "16744576",
+                                   "65280"}}));
+    EXPECT_EQ(conn.selectTexts(QStringLiteral("select trida, OZNACENI, sazba, sazba2, skupina, vars, dph, cena1 from ceny"
+                                              " where srok='20262027' order by trida")),
+              conn.selectTexts(QStringLiteral("select trida, OZNACENI, sazba, sazba2, skupina, vars, dph, cena1 from ceny"
+                                              " where srok='20252026' order by trida")));
+}
+
+// The diners in their mapped classes, their meal months and absences, without money.
+void expectDinersMovedWithoutMoney(db::Connection &conn)
+{
+    // Every diner with the same id in the mapped class at its prices; the money stayed behind.
+    EXPECT_EQ(conn.selectTexts(QStringLiteral("select id, jmeno, ulice, cislo_zaka, trida, skupina, sazba, dph, cena1, pzal, jr_zaloha,"
+                                              " jrz_mesic, ucet, kod_banky, karta from zaci where srok='20262027' order by id")),
+              QList<QStringList>({
+                  {"1", "Adam Ácha", "Školní 5", "1", "3A", "3", "33.00", "15", "6.00", "0.00", "0.00", "0", "123456789", "0800", "CH1"},
+                  {"2", "Bára Bílá", "Školní 5", "2", "2A", "2", "31.50", "15", "5.50", "0.00", "0.00", "0", "123456789", "0800", "CH2"},
+                  {"3", "Cyril Čech", "Školní 5", "1", "2A", "2", "31.50", "15", "5.50", "0.00", "0.00", "0", "123456789", "0800", "CH3"},
+                  {"5", "Eva Erbenová", "Školní 5", "0", "ZAM", "9", "60.00", "21", "0.00", "0.00", "0.00", "0", "123456789", "0800",
+                   "CH5"},
+              }));
+    EXPECT_EQ(conn.selectTexts(QStringLiteral("select id, jidlo, count(*), min(sazba), max(sazba), group_concat(distinct trida),"
+                                              " group_concat(distinct zrusen), sum(castka), sum(uhrazeno), sum(pzal),"
+                                              " count(dat_uhrady), sum(den3<>'')"
+                                              " from jidlo where srok='20262027' group by id, jidlo order by id, jidlo")),
+              QList<QStringList>({
+                  {"1", "1", "12", "33.00", "33.00", "3A", "", "0.00", "0.00", "0.00", "0", "0"},
+                  {"1", "2", "12", "12.50", "12.50", "3A", "", "0.00", "0.00", "0.00", "0", "0"},
+                  {"2", "1", "12", "31.50", "31.50", "2A", "", "0.00", "0.00", "0.00", "0", "0"},
+                  {"2", "2", "12", "11.00", "11.00", "2A", "", "0.00", "0.00", "0.00", "0", "0"},
+                  {"3", "1", "12", "31.50", "31.50", "2A", "", "0.00", "0.00", "0.00", "0", "0"},
+                  {"3", "2", "12", "11.00", "11.00", "2A", "Z", "0.00", "0.00", "0.00", "0", "0"},
+                  {"5", "1", "12", "60.00", "60.00", "ZAM", "", "0.00", "0.00", "0.00", "0", "0"},
+                  {"5", "2", "12", "20.00", "20.00", "ZAM", "", "0.00", "0.00", "0.00", "0", "0"},
+              }));
+    EXPECT_EQ(firstValue(conn, QStringLiteral("select group_concat(rok order by rok, mesic) from jidlo"
+                                              " where srok='20262027' and id=2 and jidlo=1 and mesic in (12, 1)")),
+              "2026,2027");
+    EXPECT_EQ(conn.selectTexts(QStringLiteral("select id, jidlo, trida, neprit5 from neprit where srok='20262027' order by id, jidlo")),
+              QList<QStringList>({{"1", "1", "3A", ""}, {"1", "2", "3A", ""}, {"2", "1", "2A", ""}, {"2", "2", "2A", "T"},
+                                  {"3", "1", "2A", ""}, {"3", "2", "2A", ""}, {"5", "1", "ZAM", ""}, {"5", "2", "ZAM", ""}}));
+}
+
+// The program opens the new year and bills December in it.
+void expectProgramBillsTheNewYear(testsupport::TestDatabase &skola, db::Connection &conn)
+{
+    // The program opens 2026-2027 (12 December 2026) and bills December: 23 serving days.
+    ProgramFolder slozka;
+    slozka.skola(skola.name(), skola.settings().password);
+    TForm1 f;
+    f.FormShow();
+    ASSERT_TRUE(f.yearReady());
+    EXPECT_EQ(f.context().srok, "20262027");
+    EXPECT_EQ(f.context().pocetjidel, 2);
+    vyuctuj(f.ZConnection1, 6, 12, 2026);
+    EXPECT_EQ(firstValue(conn, QStringLiteral("select concat(castka, ' ', uhrazeno) from jidlo where srok='20262027' and id=2"
+                                              " and mesic=12 and jidlo=1")),
+              "724.50 0.00");
+    EXPECT_EQ(firstValue(conn, QStringLiteral("select castka from jidlo where srok='20262027' and id=3 and mesic=12 and jidlo=2")),
+              "0.00");
+}
+
 // Maps the school can get wrong are refused whole; then the right one makes the year 2026-2027
 // from the latest, the old years stay to the heller, a second run is refused, and the program
 // opens the new year and bills a diner in it.
@@ -135,47 +204,8 @@ TEST_F(NovyRokTest, TheNextYearComesFromTheLatestWithClassesMovedAndTheOldYearsK
         EXPECT_TRUE(r.vystup.contains(radek)) << radek.toStdString() << "\n" << r.vystup.toStdString();
     EXPECT_EQ(staraLeta(), pred);
 
-    // The calendar as the school set it, the serving days of the new months (none in the
-    // summer, as before), the classes with their prices.
-    EXPECT_EQ(conn.selectTexts(QStringLiteral("select pocetjidel, vikend, m9, m12, m1, m7, m8, cena1, jidlo1, jidlo2, vyber1, cislojidla,"
-                                              " jakdph, barva1, barva2 from dni where srok='20262027'")),
-              QList<QStringList>({{"2", "0", "22", "23", "21", "0", "0", "Pitný režim", "Oběd", "Svačina", "3", "2", "1", "16744576",
-                                   "65280"}}));
-    EXPECT_EQ(conn.selectTexts(QStringLiteral("select trida, OZNACENI, sazba, sazba2, skupina, vars, dph, cena1 from ceny"
-                                              " where srok='20262027' order by trida")),
-              conn.selectTexts(QStringLiteral("select trida, OZNACENI, sazba, sazba2, skupina, vars, dph, cena1 from ceny"
-                                              " where srok='20252026' order by trida")));
-
-    // Every diner with the same id in the mapped class at its prices; the money stayed behind.
-    EXPECT_EQ(conn.selectTexts(QStringLiteral("select id, jmeno, ulice, cislo_zaka, trida, skupina, sazba, dph, cena1, pzal, jr_zaloha,"
-                                              " jrz_mesic, ucet, kod_banky, karta from zaci where srok='20262027' order by id")),
-              QList<QStringList>({
-                  {"1", "Adam Ácha", "Školní 5", "1", "3A", "3", "33.00", "15", "6.00", "0.00", "0.00", "0", "123456789", "0800", "CH1"},
-                  {"2", "Bára Bílá", "Školní 5", "2", "2A", "2", "31.50", "15", "5.50", "0.00", "0.00", "0", "123456789", "0800", "CH2"},
-                  {"3", "Cyril Čech", "Školní 5", "1", "2A", "2", "31.50", "15", "5.50", "0.00", "0.00", "0", "123456789", "0800", "CH3"},
-                  {"5", "Eva Erbenová", "Školní 5", "0", "ZAM", "9", "60.00", "21", "0.00", "0.00", "0.00", "0", "123456789", "0800",
-                   "CH5"},
-              }));
-    EXPECT_EQ(conn.selectTexts(QStringLiteral("select id, jidlo, count(*), min(sazba), max(sazba), group_concat(distinct trida),"
-                                              " group_concat(distinct zrusen), sum(castka), sum(uhrazeno), sum(pzal),"
-                                              " count(dat_uhrady), sum(den3<>'')"
-                                              " from jidlo where srok='20262027' group by id, jidlo order by id, jidlo")),
-              QList<QStringList>({
-                  {"1", "1", "12", "33.00", "33.00", "3A", "", "0.00", "0.00", "0.00", "0", "0"},
-                  {"1", "2", "12", "12.50", "12.50", "3A", "", "0.00", "0.00", "0.00", "0", "0"},
-                  {"2", "1", "12", "31.50", "31.50", "2A", "", "0.00", "0.00", "0.00", "0", "0"},
-                  {"2", "2", "12", "11.00", "11.00", "2A", "", "0.00", "0.00", "0.00", "0", "0"},
-                  {"3", "1", "12", "31.50", "31.50", "2A", "", "0.00", "0.00", "0.00", "0", "0"},
-                  {"3", "2", "12", "11.00", "11.00", "2A", "Z", "0.00", "0.00", "0.00", "0", "0"},
-                  {"5", "1", "12", "60.00", "60.00", "ZAM", "", "0.00", "0.00", "0.00", "0", "0"},
-                  {"5", "2", "12", "20.00", "20.00", "ZAM", "", "0.00", "0.00", "0.00", "0", "0"},
-              }));
-    EXPECT_EQ(firstValue(conn, QStringLiteral("select group_concat(rok order by rok, mesic) from jidlo"
-                                              " where srok='20262027' and id=2 and jidlo=1 and mesic in (12, 1)")),
-              "2026,2027");
-    EXPECT_EQ(conn.selectTexts(QStringLiteral("select id, jidlo, trida, neprit5 from neprit where srok='20262027' order by id, jidlo")),
-              QList<QStringList>({{"1", "1", "3A", ""}, {"1", "2", "3A", ""}, {"2", "1", "2A", ""}, {"2", "2", "2A", "T"},
-                                  {"3", "1", "2A", ""}, {"3", "2", "2A", ""}, {"5", "1", "ZAM", ""}, {"5", "2", "ZAM", ""}}));
+    expectCalendarAndPricesOfTheLatest(conn);
+    expectDinersMovedWithoutMoney(conn);
 
     const Vysledek znovu = novyRok(QString(), {"--template", "2025-2026"});
     EXPECT_EQ(znovu.kod, 2) << znovu.vystup.toStdString();
@@ -183,20 +213,7 @@ TEST_F(NovyRokTest, TheNextYearComesFromTheLatestWithClassesMovedAndTheOldYearsK
     EXPECT_EQ(radkuNovehoRoku(), 1 + 4 + 4 + 4 * 24 + 4 * 2);
     EXPECT_EQ(staraLeta(), pred);
 
-    // The program opens 2026-2027 (12 December 2026) and bills December: 23 serving days.
-    ProgramFolder slozka;
-    slozka.skola(skola.name(), skola.settings().password);
-    TForm1 f;
-    f.FormShow();
-    ASSERT_TRUE(f.yearReady());
-    EXPECT_EQ(f.context().srok, "20262027");
-    EXPECT_EQ(f.context().pocetjidel, 2);
-    vyuctuj(f.ZConnection1, 6, 12, 2026);
-    EXPECT_EQ(firstValue(conn, QStringLiteral("select concat(castka, ' ', uhrazeno) from jidlo where srok='20262027' and id=2"
-                                              " and mesic=12 and jidlo=1")),
-              "724.50 0.00");
-    EXPECT_EQ(firstValue(conn, QStringLiteral("select castka from jidlo where srok='20262027' and id=3 and mesic=12 and jidlo=2")),
-              "0.00");
+    expectProgramBillsTheNewYear(skola, conn);
     EXPECT_EQ(staraLeta(), pred);
 }
 

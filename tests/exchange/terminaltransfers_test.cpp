@@ -55,6 +55,54 @@ protected:
 
     QString dny(const QString& karta) const { return terminal.days(karta); }
 
+    // After the first send: what the terminals got, the codes normalised in the rows, the marker.
+    void expectFirstSend()
+    {
+        // Diners with a chip only, the blocked one too; stop, clear, the two weeks, start.
+        ASSERT_EQ(terminal.requests.size(), 1);
+        EXPECT_EQ(terminal.requests.first().size(), 7);
+        EXPECT_EQ(terminal.chips, QStringList({novakova, kriz}));
+        EXPECT_EQ(terminal.week1, QStringLiteral("20260323"));
+        EXPECT_EQ(terminal.week2, QStringLiteral("20260330"));
+        EXPECT_TRUE(terminal.running);
+        // 23.3 "S" and 27.3 "X" go as "0", 24.3 unmarked as "1", Good Friday and weekends as "*".
+        EXPECT_EQ(terminal.cards.value(novakova),
+                  QStringLiteral("Q00010A1B2C3D2") + QStringLiteral("01100**1111***") + QString(28, u'*')
+                      + QStringLiteral("NovakovaJana  "));
+        EXPECT_EQ(terminal.cards.value(kriz).mid(13, 1), QStringLiteral("4"));
+        EXPECT_EQ(terminal.cards.value(kriz).right(14), QStringLiteral("KrizPetr      "));
+        // Normalised codes are in the rows; the other meal kind is not touched.
+        EXPECT_EQ(kody(1, QDate(2026, 3, 23)), QStringLiteral("S|0"));
+        EXPECT_EQ(kody(1, QDate(2026, 3, 24)), QStringLiteral("|1"));
+        EXPECT_EQ(kody(1, QDate(2026, 3, 24), 2), QStringLiteral("|"));
+        EXPECT_EQ(prubeh.second, 500) << "the bar ends on the polls of the send";
+        // The marker: today, the time and the window's Monday.
+        const QStringList znacka = lines("regina/_kdy.slo");
+        ASSERT_EQ(znacka.size(), 3);
+        EXPECT_EQ(znacka.at(0), QStringLiteral("20260325"));
+        EXPECT_TRUE(znacka.at(1).startsWith(QStringLiteral("7:30:"))) << znacka.at(1).toStdString();
+        EXPECT_EQ(znacka.at(2), QStringLiteral("20260323"));
+    }
+
+    // After the update from the terminals: the codes taken over and what was journaled.
+    void expectTakenOverAndJournaled()
+    {
+        EXPECT_EQ(kody(1, QDate(2026, 3, 23)), QStringLiteral("|A"));
+        EXPECT_EQ(kody(1, QDate(2026, 3, 24)), QStringLiteral("|2"));
+        EXPECT_EQ(kody(1, QDate(2026, 3, 25)), QStringLiteral("T|0"));
+        EXPECT_EQ(kody(1, QDate(2026, 3, 26)), QStringLiteral("i|0"));
+        EXPECT_EQ(kody(1, QDate(2026, 3, 27)), QStringLiteral("X|0"));
+        EXPECT_EQ(kody(1, QDate(2026, 3, 28)), QStringLiteral("|"));
+        EXPECT_EQ(kody(1, QDate(2026, 3, 30)), QStringLiteral("T|0"));
+        EXPECT_EQ(kody(1, QDate(2026, 4, 3)), QStringLiteral("|"));
+        // Journaled: the days whose code became "0".."5" and changed; "A" is not journaled.
+        EXPECT_EQ(denik(), QStringList({"1|2026-03-24|1|1|2|t", "1|2026-03-25|1|1|0|t", "1|2026-03-30|1|1|0|t"}));
+        const QList<QStringList> casy = conn.selectTexts(QStringLiteral("select distinct datcas, zapis from zmeny"));
+        ASSERT_EQ(casy.size(), 1);
+        EXPECT_EQ(casy.first().at(0), casy.first().at(1));
+        EXPECT_TRUE(casy.first().at(0).startsWith(QStringLiteral("25.3.2026 7:3"))) << casy.first().at(0).toStdString();
+    }
+
     platform::FakeTime time{QDateTime(QDate(2026, 3, 25), QTime(7, 30))};
     TerminalStandIn terminal{local("regina")};
     QStringList chyby;
@@ -67,30 +115,7 @@ TEST_F(TerminalTransfersTest, OdeslaniAktualizacePrijemAZnacka)
     ASSERT_TRUE(prenosy().Odeslani());
     EXPECT_EQ(uspechy, QStringList{QStringLiteral("Přenos (odeslání) bez chyby. Odesláno 2")});
     EXPECT_TRUE(chyby.isEmpty());
-    // Diners with a chip only, the blocked one too; stop, clear, the two weeks, start.
-    ASSERT_EQ(terminal.requests.size(), 1);
-    EXPECT_EQ(terminal.requests.first().size(), 7);
-    EXPECT_EQ(terminal.chips, QStringList({novakova, kriz}));
-    EXPECT_EQ(terminal.week1, QStringLiteral("20260323"));
-    EXPECT_EQ(terminal.week2, QStringLiteral("20260330"));
-    EXPECT_TRUE(terminal.running);
-    // 23.3 "S" and 27.3 "X" go as "0", 24.3 unmarked as "1", Good Friday and weekends as "*".
-    EXPECT_EQ(terminal.cards.value(novakova),
-              QStringLiteral("Q00010A1B2C3D2") + QStringLiteral("01100**1111***") + QString(28, u'*')
-                  + QStringLiteral("NovakovaJana  "));
-    EXPECT_EQ(terminal.cards.value(kriz).mid(13, 1), QStringLiteral("4"));
-    EXPECT_EQ(terminal.cards.value(kriz).right(14), QStringLiteral("KrizPetr      "));
-    // Normalised codes are in the rows; the other meal kind is not touched.
-    EXPECT_EQ(kody(1, QDate(2026, 3, 23)), QStringLiteral("S|0"));
-    EXPECT_EQ(kody(1, QDate(2026, 3, 24)), QStringLiteral("|1"));
-    EXPECT_EQ(kody(1, QDate(2026, 3, 24), 2), QStringLiteral("|"));
-    EXPECT_EQ(prubeh.second, 500) << "the bar ends on the polls of the send";
-    // The marker: today, the time and the window's Monday.
-    const QStringList znacka = lines("regina/_kdy.slo");
-    ASSERT_EQ(znacka.size(), 3);
-    EXPECT_EQ(znacka.at(0), QStringLiteral("20260325"));
-    EXPECT_TRUE(znacka.at(1).startsWith(QStringLiteral("7:30:"))) << znacka.at(1).toStdString();
-    EXPECT_EQ(znacka.at(2), QStringLiteral("20260323"));
+    expectFirstSend();
 
     // While the period is open a second send is refused.
     EXPECT_FALSE(prenosy().Odeslani());
@@ -115,20 +140,7 @@ TEST_F(TerminalTransfersTest, OdeslaniAktualizacePrijemAZnacka)
     EXPECT_TRUE(exists("regina/_kdy.slo")) << "the update keeps the period open";
     EXPECT_TRUE(terminal.running);
 
-    EXPECT_EQ(kody(1, QDate(2026, 3, 23)), QStringLiteral("|A"));
-    EXPECT_EQ(kody(1, QDate(2026, 3, 24)), QStringLiteral("|2"));
-    EXPECT_EQ(kody(1, QDate(2026, 3, 25)), QStringLiteral("T|0"));
-    EXPECT_EQ(kody(1, QDate(2026, 3, 26)), QStringLiteral("i|0"));
-    EXPECT_EQ(kody(1, QDate(2026, 3, 27)), QStringLiteral("X|0"));
-    EXPECT_EQ(kody(1, QDate(2026, 3, 28)), QStringLiteral("|"));
-    EXPECT_EQ(kody(1, QDate(2026, 3, 30)), QStringLiteral("T|0"));
-    EXPECT_EQ(kody(1, QDate(2026, 4, 3)), QStringLiteral("|"));
-    // Journaled: the days whose code became "0".."5" and changed; "A" is not journaled.
-    EXPECT_EQ(denik(), QStringList({"1|2026-03-24|1|1|2|t", "1|2026-03-25|1|1|0|t", "1|2026-03-30|1|1|0|t"}));
-    const QList<QStringList> casy = conn.selectTexts(QStringLiteral("select distinct datcas, zapis from zmeny"));
-    ASSERT_EQ(casy.size(), 1);
-    EXPECT_EQ(casy.first().at(0), casy.first().at(1));
-    EXPECT_TRUE(casy.first().at(0).startsWith(QStringLiteral("25.3.2026 7:3"))) << casy.first().at(0).toStdString();
+    expectTakenOverAndJournaled();
     uspechy.clear();
 
     // The full receive closes the period: marker gone, terminals stopped; a day already in
