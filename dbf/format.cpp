@@ -115,6 +115,119 @@ std::string shortestText(double v) {
     return std::string(buf, r.ptr);
 }
 
+// Encoders of SetData, one per field type; each writes nothing when it refuses the value.
+
+// Visual FoxPro's binary forms, little-endian; the field is long enough.
+Result putVfpInteger(char* p, const Value& value) {
+    const auto* i = std::get_if<std::int32_t>(&value);
+    if (!i) return Result::InvalidFieldType;
+    storeLE32(p, static_cast<std::uint32_t>(*i));
+    return Result::Ok;
+}
+
+Result putVfpDouble(char* p, const Value& value) {
+    const auto* d = std::get_if<double>(&value);
+    if (!d) return Result::InvalidFieldType;
+    storeLE64(p, std::bit_cast<std::uint64_t>(*d));
+    return Result::Ok;
+}
+
+// Julian day number and milliseconds of the day.
+Result putVfpDateTime(char* p, const Value& value) {
+    const auto* t = std::get_if<DateTime>(&value);
+    if (!t || !std::isfinite(t->ms) || t->ms < 0) return Result::InvalidParameter;
+    const auto ms = static_cast<std::int64_t>(std::llround(t->ms));
+    storeLE32(p, static_cast<std::uint32_t>(ms / kMsPerDay + kJulianDayOfDay0));
+    storeLE32(p + 4, static_cast<std::uint32_t>(ms % kMsPerDay));
+    return Result::Ok;
+}
+
+// C: cut to the field, padded with blanks, in the table's code page.
+Result putText(char* p, int length, const Value& value, CP_TYPE cp) {
+    const auto* s = std::get_if<std::string>(&value);
+    if (!s) return Result::InvalidFieldType;
+    const auto len = static_cast<std::size_t>(length);
+    const std::size_t n = std::min(s->size(), len);
+    std::memset(p, ' ', len);
+    std::memcpy(p, s->data(), n);
+    TranslateWrite(cp, p, n);
+    return Result::Ok;
+}
+
+// N, F: the number with the field's decimals, right-aligned.
+Result putNumber(char* p, int length, int decimals, const Value& value) {
+    std::string text;
+    if (const auto* d = std::get_if<double>(&value)) {
+        if (!std::isfinite(*d)) return Result::InvalidParameter;
+        char buf[400];  // "." whatever the locale
+        const auto r = std::to_chars(buf, buf + sizeof buf, *d, std::chars_format::fixed, decimals);
+        if (r.ec != std::errc()) return Result::InvalidParameter;
+        text.assign(buf, r.ptr);
+    } else if (const auto* i = std::get_if<std::int32_t>(&value)) {
+        text = FormatDecimal(Decimal{*i, 0});
+        if (decimals > 0) text += "." + std::string(static_cast<std::size_t>(decimals), '0');
+    } else if (const auto* dec = std::get_if<Decimal>(&value)) {
+        const auto units = Rescale(*dec, decimals);
+        if (!units) return Result::InvalidParameter;
+        text = FormatDecimal(Decimal{*units, decimals});
+    } else {
+        return Result::InvalidFieldType;
+    }
+    return putRightAligned(p, length, text) ? Result::Ok : Result::InvalidParameter;
+}
+
+// D: YYYYMMDD.
+Result putDate(char* p, int length, const Value& value) {
+    const auto* d = std::get_if<Date>(&value);
+    if (!d) return Result::InvalidFieldType;
+    int y, m, day;
+    DecodeDate(*d, y, m, day);
+    if (y < 1 || y > 9999 || length < 8) return Result::InvalidParameter;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, day);
+    std::memset(p, ' ', static_cast<std::size_t>(length));
+    std::memcpy(p, buf, 8);
+    return Result::Ok;
+}
+
+// L: "T" or "F".
+Result putLogical(char* p, int length, const Value& value) {
+    const auto* b = std::get_if<bool>(&value);
+    if (!b) return Result::InvalidFieldType;
+    const auto len = static_cast<std::size_t>(length);
+    std::memset(p, ' ', len);
+    if (len > 0) p[0] = *b ? 'T' : 'F';
+    return Result::Ok;
+}
+
+// I, +: big-endian with the sign bit flipped, so that the bytes sort as the numbers.
+Result putInteger(char* p, int length, const Value& value) {
+    const auto* i = std::get_if<std::int32_t>(&value);
+    if (!i) return Result::InvalidFieldType;
+    if (length < 4) return Result::InvalidParameter;
+    storeBE32(p, static_cast<std::uint32_t>(*i) ^ 0x80000000u);
+    return Result::Ok;
+}
+
+// @: the milliseconds as a big-endian double.
+Result putTimestamp(char* p, int length, const Value& value) {
+    const auto* t = std::get_if<DateTime>(&value);
+    if (!t) return Result::InvalidFieldType;
+    if (length < 8) return Result::InvalidParameter;
+    storeBE64(p, std::bit_cast<std::uint64_t>(t->ms));
+    return Result::Ok;
+}
+
+// Any other type: the bytes as they are, cut or padded with blanks.
+Result putBytes(char* p, int length, const Value& value) {
+    const auto* b = std::get_if<Bytes>(&value);
+    if (!b) return Result::InvalidFieldType;
+    const auto len = static_cast<std::size_t>(length);
+    std::memset(p, ' ', len);
+    std::memcpy(p, b->data.data(), std::min(b->data.size(), len));
+    return Result::Ok;
+}
+
 TFieldType fieldTypeOf(char letter) {
     switch (letter) {
     case 'C': return TFieldType::ftString;
@@ -244,100 +357,24 @@ Value TDbfField::GetData(const char* record, CP_TYPE cp) const {
 
 Result TDbfField::SetData(char* record, const Value& value, CP_TYPE cp) const {
     char* p = record + m_offset;
-    const auto len = static_cast<std::size_t>(m_length);
     if (dbf::IsNull(value)) {
         const bool zeros = m_type == 'I' || m_type == '+' || m_type == '@';
-        std::memset(p, zeros ? '\0' : ' ', len);
+        std::memset(p, zeros ? '\0' : ' ', static_cast<std::size_t>(m_length));
         return Result::Ok;
     }
     if (m_vfp && (m_type == 'I' || m_type == 'B' || m_type == 'T') && m_length >= (m_type == 'I' ? 4 : 8)) {
-        if (m_type == 'I') {
-            const auto* i = std::get_if<std::int32_t>(&value);
-            if (!i) return Result::InvalidFieldType;
-            storeLE32(p, static_cast<std::uint32_t>(*i));
-        } else if (m_type == 'B') {
-            const auto* d = std::get_if<double>(&value);
-            if (!d) return Result::InvalidFieldType;
-            storeLE64(p, std::bit_cast<std::uint64_t>(*d));
-        } else {
-            const auto* t = std::get_if<DateTime>(&value);
-            if (!t || !std::isfinite(t->ms) || t->ms < 0) return Result::InvalidParameter;
-            const auto ms = static_cast<std::int64_t>(std::llround(t->ms));
-            storeLE32(p, static_cast<std::uint32_t>(ms / kMsPerDay + kJulianDayOfDay0));
-            storeLE32(p + 4, static_cast<std::uint32_t>(ms % kMsPerDay));
-        }
-        return Result::Ok;
+        if (m_type == 'I') return putVfpInteger(p, value);
+        if (m_type == 'B') return putVfpDouble(p, value);
+        return putVfpDateTime(p, value);
     }
     switch (m_type) {
-    case 'C': {
-        const auto* s = std::get_if<std::string>(&value);
-        if (!s) return Result::InvalidFieldType;
-        const std::size_t n = std::min(s->size(), len);
-        std::memset(p, ' ', len);
-        std::memcpy(p, s->data(), n);
-        TranslateWrite(cp, p, n);
-        return Result::Ok;
-    }
-    case 'N': case 'F': {
-        std::string text;
-        if (const auto* d = std::get_if<double>(&value)) {
-            if (!std::isfinite(*d)) return Result::InvalidParameter;
-            char buf[400];  // "." whatever the locale
-            const auto r = std::to_chars(buf, buf + sizeof buf, *d, std::chars_format::fixed, m_decimals);
-            if (r.ec != std::errc()) return Result::InvalidParameter;
-            text.assign(buf, r.ptr);
-        } else if (const auto* i = std::get_if<std::int32_t>(&value)) {
-            text = FormatDecimal(Decimal{*i, 0});
-            if (m_decimals > 0) text += "." + std::string(static_cast<std::size_t>(m_decimals), '0');
-        } else if (const auto* dec = std::get_if<Decimal>(&value)) {
-            const auto units = Rescale(*dec, m_decimals);
-            if (!units) return Result::InvalidParameter;
-            text = FormatDecimal(Decimal{*units, m_decimals});
-        } else {
-            return Result::InvalidFieldType;
-        }
-        return putRightAligned(p, m_length, text) ? Result::Ok : Result::InvalidParameter;
-    }
-    case 'D': {
-        const auto* d = std::get_if<Date>(&value);
-        if (!d) return Result::InvalidFieldType;
-        int y, m, day;
-        DecodeDate(*d, y, m, day);
-        if (y < 1 || y > 9999 || m_length < 8) return Result::InvalidParameter;
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, day);
-        std::memset(p, ' ', len);
-        std::memcpy(p, buf, 8);
-        return Result::Ok;
-    }
-    case 'L': {
-        const auto* b = std::get_if<bool>(&value);
-        if (!b) return Result::InvalidFieldType;
-        std::memset(p, ' ', len);
-        if (len > 0) p[0] = *b ? 'T' : 'F';
-        return Result::Ok;
-    }
-    case 'I': case '+': {
-        const auto* i = std::get_if<std::int32_t>(&value);
-        if (!i) return Result::InvalidFieldType;
-        if (m_length < 4) return Result::InvalidParameter;
-        storeBE32(p, static_cast<std::uint32_t>(*i) ^ 0x80000000u);
-        return Result::Ok;
-    }
-    case '@': {
-        const auto* t = std::get_if<DateTime>(&value);
-        if (!t) return Result::InvalidFieldType;
-        if (m_length < 8) return Result::InvalidParameter;
-        storeBE64(p, std::bit_cast<std::uint64_t>(t->ms));
-        return Result::Ok;
-    }
-    default: {
-        const auto* b = std::get_if<Bytes>(&value);
-        if (!b) return Result::InvalidFieldType;
-        std::memset(p, ' ', len);
-        std::memcpy(p, b->data.data(), std::min(b->data.size(), len));
-        return Result::Ok;
-    }
+    case 'C': return putText(p, m_length, value, cp);
+    case 'N': case 'F': return putNumber(p, m_length, m_decimals, value);
+    case 'D': return putDate(p, m_length, value);
+    case 'L': return putLogical(p, m_length, value);
+    case 'I': case '+': return putInteger(p, m_length, value);
+    case '@': return putTimestamp(p, m_length, value);
+    default: return putBytes(p, m_length, value);
     }
 }
 

@@ -89,138 +89,163 @@ bool upperEquals(std::string_view word, const char* name) {
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isWordCharacter(char c) { return isLetter(c) || isDigit(c) || c == '_' || c == '$'; }
 
 std::string cut(std::string s) {
     if (s.size() > kMaxText) s.resize(kMaxText);
     return s;
 }
 
-std::vector<Token> tokenize(std::string_view s, const TDbfHandle& table) {
-    std::vector<Token> out;
-    const auto error = [&](std::size_t at, const std::string& what) {
+// Splits the text into tokens: operators, quoted strings, numbers and words; blanks and every
+// other character are skipped.
+class Lexer {
+public:
+    Lexer(std::string_view text, const TDbfHandle& table) : m_text(text), m_table(table) {}
+
+    std::vector<Token> tokens() {
+        while (m_pos < m_text.size()) {
+            const char c = m_text[m_pos];
+            if (m_negative && !isDigit(c)) fail(m_pos, "a number must follow the sign");
+            if (c == '\'') quoted();
+            else if (isDigit(c)) number();
+            else if (isWordCharacter(c)) identifier();
+            else if (!punctuation(c)) ++m_pos;
+        }
+        if (m_negative) fail(m_text.size(), "a number must follow the sign");
+        add(Tok::End, m_text.size());
+        return std::move(m_out);
+    }
+
+private:
+    [[noreturn]] static void fail(std::size_t at, const std::string& what) {
         throw CompileError{what + " at " + std::to_string(at + 1)};
-    };
-    const auto add = [&](Tok kind, std::size_t at) {
-        out.push_back(Token{});
-        out.back().kind = kind;
-        out.back().pos = at;
-        return &out.back();
-    };
-    bool negative = false;  // a sign "-" was just read
-    for (std::size_t i = 0; i < s.size();) {
-        const char c = s[i];
-        const std::size_t at = i;
-        if (negative && !isDigit(c)) error(at, "a number must follow the sign");
+    }
+    Token* add(Tok kind, std::size_t at) {
+        m_out.push_back(Token{});
+        m_out.back().kind = kind;
+        m_out.back().pos = at;
+        return &m_out.back();
+    }
+    bool followedBy(char c) const { return m_pos + 1 < m_text.size() && m_text[m_pos + 1] == c; }
+    // A token of n characters here.
+    bool step(Tok kind, std::size_t n) {
+        add(kind, m_pos);
+        m_pos += n;
+        return true;
+    }
+
+    // Operators, parentheses and the comma; false for a character that is none of them.
+    bool punctuation(char c) {
         switch (c) {
-        case '(': add(Tok::LParen, at); ++i; continue;
-        case ')': add(Tok::RParen, at); ++i; continue;
-        case ',': add(Tok::Comma, at); ++i; continue;
-        case '*': add(Tok::Mul, at); ++i; continue;
-        case '+': add(Tok::Plus, at); ++i; continue;
-        case '/': add(Tok::Div, at); ++i; continue;
-        case '=': add(Tok::Eq, at); ++i; continue;
+        case '(': return step(Tok::LParen, 1);
+        case ')': return step(Tok::RParen, 1);
+        case ',': return step(Tok::Comma, 1);
+        case '*': return step(Tok::Mul, 1);
+        case '+': return step(Tok::Plus, 1);
+        case '/': return step(Tok::Div, 1);
+        case '=': return step(Tok::Eq, 1);
         case '<':
-            if (i + 1 < s.size() && s[i + 1] == '=') add(Tok::Le, at), i += 2;
-            else if (i + 1 < s.size() && s[i + 1] == '>') add(Tok::Ne, at), i += 2;
-            else add(Tok::Lt, at), ++i;
-            continue;
+            if (followedBy('=')) return step(Tok::Le, 2);
+            if (followedBy('>')) return step(Tok::Ne, 2);
+            return step(Tok::Lt, 1);
         case '>':
-            if (i + 1 < s.size() && s[i + 1] == '=') add(Tok::Ge, at), i += 2;
-            else add(Tok::Gt, at), ++i;
-            continue;
+            if (followedBy('=')) return step(Tok::Ge, 2);
+            return step(Tok::Gt, 1);
         case '!':
-            if (i + 1 < s.size() && s[i + 1] == '=') {
-                add(Tok::Ne, at);
-                i += 2;
-                continue;
-            }
-            error(at, "\"!\" without \"=\"");
-            break;
+            if (!followedBy('=')) fail(m_pos, "\"!\" without \"=\"");
+            return step(Tok::Ne, 2);
         case '-':
             // A sign at the start or right after a comparison character; an operator elsewhere.
-            if (i == 0 || s[i - 1] == '<' || s[i - 1] == '=' || s[i - 1] == '>') negative = true;
-            else add(Tok::Minus, at);
-            ++i;
-            continue;
+            if (m_pos == 0 || m_text[m_pos - 1] == '<' || m_text[m_pos - 1] == '=' || m_text[m_pos - 1] == '>') {
+                m_negative = true;
+                ++m_pos;
+                return true;
+            }
+            return step(Tok::Minus, 1);
         case '.':
-            error(at, "a number must not start with \".\"");
-            break;
-        case '\'': {
-            std::string text;
-            std::size_t j = i + 1;
-            while (true) {
-                if (j >= s.size()) error(at, "string without its closing quote");
-                if (s[j] == '\'') {
-                    if (j + 1 < s.size() && s[j + 1] == '\'') {  // a doubled quote stands for one
-                        text += '\'';
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                text += s[j++];
-            }
-            add(Tok::String, at)->value = ExprValue::String(cut(std::move(text)));
-            i = j + 1;
-            continue;
-        }
+            fail(m_pos, "a number must not start with \".\"");
         default:
-            break;
+            return false;
         }
-        if (isDigit(c)) {
-            std::size_t j = i;
-            bool point = false;
-            while (j < s.size() && (isDigit(s[j]) || s[j] == '.')) point |= s[j++] == '.';
-            const std::string_view digits = s.substr(i, j - i);
-            if (point) {
-                const auto d = ParseDecimal(digits);
-                if (!d) error(at, "number " + std::string(digits) + " does not convert");
-                add(Tok::Float, at)->value = ExprValue::Exact(Decimal{negative ? -d->units : d->units, d->scale});
-            } else {
-                std::int64_t v = 0;
-                const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-                if (r.ec != std::errc() || (negative ? -v : v) < INT32_MIN || (negative ? -v : v) > INT32_MAX)
-                    error(at, "number " + std::string(digits) + " does not convert");
-                add(Tok::Integer, at)->value = ExprValue::Int(static_cast<std::int32_t>(negative ? -v : v));
-            }
-            negative = false;
-            i = j;
-            continue;
-        }
-        if (isLetter(c) || c == '_' || c == '$') {
-            std::size_t j = i;
-            while (j < s.size() && (isLetter(s[j]) || isDigit(s[j]) || s[j] == '_' || s[j] == '$')) ++j;
-            const std::string_view word = s.substr(i, j - i);
-            i = j;
-            if (upperEquals(word, "TRUE") || upperEquals(word, "FALSE")) {
-                add(Tok::Boolean, at)->value = ExprValue::Bool(upperEquals(word, "TRUE"));
-            } else if (upperEquals(word, "NULL")) {
-                add(Tok::Null, at)->value = ExprValue::NullValue();
-            } else if (upperEquals(word, "AND")) {
-                add(Tok::And, at);
-            } else if (upperEquals(word, "OR")) {
-                add(Tok::Or, at);
-            } else if (upperEquals(word, "XOR")) {
-                add(Tok::Xor, at);
-            } else if (upperEquals(word, "NOT")) {
-                add(Tok::Not, at);
-            } else if (const TDbfField* f = table.FieldByName(word)) {
-                add(Tok::Field, at)->field = f;
-            } else {
-                const FunctionInfo* fn = nullptr;
-                for (const FunctionInfo& info : kFunctions)
-                    if (upperEquals(word, info.name)) fn = &info;
-                if (!fn) error(at, "no field or function is named " + std::string(word));
-                add(Tok::Function, at)->function = fn;
-            }
-            continue;
-        }
-        ++i;  // blanks and every other character are skipped
     }
-    if (negative) error(s.size(), "a number must follow the sign");
-    add(Tok::End, s.size());
-    return out;
-}
+
+    // Between single quotes; a doubled quote stands for one.
+    void quoted() {
+        const std::size_t at = m_pos;
+        std::string text;
+        std::size_t j = m_pos + 1;
+        while (true) {
+            if (j >= m_text.size()) fail(at, "string without its closing quote");
+            if (m_text[j] == '\'') {
+                if (j + 1 < m_text.size() && m_text[j + 1] == '\'') {
+                    text += '\'';
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            text += m_text[j++];
+        }
+        add(Tok::String, at)->value = ExprValue::String(cut(std::move(text)));
+        m_pos = j + 1;
+    }
+
+    // Digits, with a point an exact number; negative after a sign.
+    void number() {
+        const std::size_t at = m_pos;
+        std::size_t j = m_pos;
+        bool point = false;
+        while (j < m_text.size() && (isDigit(m_text[j]) || m_text[j] == '.')) point |= m_text[j++] == '.';
+        const std::string_view digits = m_text.substr(at, j - at);
+        if (point) {
+            const auto d = ParseDecimal(digits);
+            if (!d) fail(at, "number " + std::string(digits) + " does not convert");
+            add(Tok::Float, at)->value = ExprValue::Exact(Decimal{m_negative ? -d->units : d->units, d->scale});
+        } else {
+            std::int64_t v = 0;
+            const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+            if (r.ec != std::errc() || (m_negative ? -v : v) < INT32_MIN || (m_negative ? -v : v) > INT32_MAX)
+                fail(at, "number " + std::string(digits) + " does not convert");
+            add(Tok::Integer, at)->value = ExprValue::Int(static_cast<std::int32_t>(m_negative ? -v : v));
+        }
+        m_negative = false;
+        m_pos = j;
+    }
+
+    // A keyword, a field of the table or a function, in any case.
+    void identifier() {
+        const std::size_t at = m_pos;
+        while (m_pos < m_text.size() && isWordCharacter(m_text[m_pos])) ++m_pos;
+        const std::string_view word = m_text.substr(at, m_pos - at);
+        if (upperEquals(word, "TRUE") || upperEquals(word, "FALSE")) {
+            add(Tok::Boolean, at)->value = ExprValue::Bool(upperEquals(word, "TRUE"));
+        } else if (upperEquals(word, "NULL")) {
+            add(Tok::Null, at)->value = ExprValue::NullValue();
+        } else if (upperEquals(word, "AND")) {
+            add(Tok::And, at);
+        } else if (upperEquals(word, "OR")) {
+            add(Tok::Or, at);
+        } else if (upperEquals(word, "XOR")) {
+            add(Tok::Xor, at);
+        } else if (upperEquals(word, "NOT")) {
+            add(Tok::Not, at);
+        } else if (const TDbfField* f = m_table.FieldByName(word)) {
+            add(Tok::Field, at)->field = f;
+        } else {
+            const FunctionInfo* fn = nullptr;
+            for (const FunctionInfo& info : kFunctions)
+                if (upperEquals(word, info.name)) fn = &info;
+            if (!fn) fail(at, "no field or function is named " + std::string(word));
+            add(Tok::Function, at)->function = fn;
+        }
+    }
+
+    std::string_view m_text;
+    const TDbfHandle& m_table;
+    std::vector<Token> m_out;
+    std::size_t m_pos = 0;
+    bool m_negative = false;  // a sign "-" was just read
+};
 
 // ------------------------------------------------------------------ values
 
@@ -911,7 +936,7 @@ bool TDsDbParser::Compile(std::string* error) {
     m_compiled = true;
     m_program.reset();
     try {
-        const std::vector<Token> tokens = tokenize(m_text, m_table);
+        const std::vector<Token> tokens = Lexer(m_text, m_table).tokens();
         auto p = std::make_unique<Program>();
         p->root = Compiler(tokens, m_table, p->nodes).compile();
         if (p->nodes[static_cast<std::size_t>(p->root)].kinds == 0)
