@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 #include <QUuid>
 #include <unistd.h>
 
@@ -91,6 +92,14 @@ QStringList joinedRows(db::Connection &conn, const QString &sql, QChar separator
     for (const QStringList &r : conn.selectTexts(sql))
         rows << r.join(separator);
     return rows;
+}
+
+void killSession(db::Connection &admin, const QString &id)
+{
+    admin.exec(QStringLiteral("KILL ") + id);
+    const QString left = QStringLiteral("select count(*) from information_schema.processlist where id=") + id;
+    for (int attempt = 0; attempt < 1000 && firstValue(admin, left) != u"0"; ++attempt)
+        QThread::msleep(5);
 }
 
 TestDatabase::TestDatabase(Schema schema, const QString &password) : m_password(password)

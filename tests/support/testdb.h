@@ -26,6 +26,10 @@ QString firstValue(db::Connection &conn, const QString &sql);
 // Every row a query gives, its values joined by separator.
 QStringList joinedRows(db::Connection &conn, const QString &sql, QChar separator = u'|');
 
+// Ends the session id as the server's administrator would, and returns once the server has
+// ended it: a KILL returns before the session's locks are let go.
+void killSession(db::Connection &admin, const QString &id);
+
 // A database of its own for one test, made from sql/ and dropped afterwards, with a user
 // named like the database (the program's convention) and the given password.
 class TestDatabase {

@@ -50,7 +50,7 @@ protected:
     void ukonciSkolu()
     {
         const QString sezeni = conn.selectTexts(QStringLiteral("select CONNECTION_ID()")).value(0).value(0);
-        school.admin().exec(QStringLiteral("KILL ") + sezeni);
+        testsupport::killSession(school.admin(), sezeni);
     }
 
     // The online scripts; before and after each, whether it is the one that marks the changes read.

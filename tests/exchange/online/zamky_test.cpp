@@ -246,7 +246,7 @@ TEST_F(ZamkyTest, AFullSendWhoseSessionEndedWritesNoMarker)
                                             if (maximum != dotazu || ukonceno)
                                                 return;
                                             ukonceno = true;
-                                            school.admin().exec(QStringLiteral("KILL ") + sezeni);
+                                            testsupport::killSession(school.admin(), sezeni);
                                         }});
     EXPECT_THROW(prenosy.Odeslani(), db::DbError);
     EXPECT_TRUE(ukonceno);
