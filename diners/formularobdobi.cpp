@@ -5,6 +5,8 @@
 #include "diners/odhlaskatridy.h"
 #include "diners/ovladace.h"
 
+#include <QScopedValueRollback>
+
 namespace diners {
 
 void FormularObdobi::done(int result)
@@ -38,11 +40,8 @@ void FormularObdobi::priOdchodu(common::DateEdit *edit, const std::function<void
 
 bool FormularObdobi::bezOdchodu(const std::function<bool()> &kontrola)
 {
-    const bool predtim = m_kontroluji;
-    m_kontroluji = true;
-    const bool vysledek = kontrola();
-    m_kontroluji = predtim;
-    return vysledek;
+    const QScopedValueRollback kontroluji(m_kontroluji, true);
+    return kontrola();
 }
 
 bool FormularObdobi::kontrolaSkolnihoRoku(const common::ProgramContext &ctx, common::DateEdit *edit, const QString &caption,

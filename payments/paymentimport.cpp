@@ -139,7 +139,7 @@ private:
     }
 
     db::Connection &m_conn;
-    const QString &m_srok;
+    QString m_srok;
     DruhImportu m_druh;
     QHash<QString, MonthRow> m_months;
 };
