@@ -298,7 +298,10 @@ int moveOnline(db::Connection &school, const std::optional<db::ConnectionSetting
         return 0;
     } catch (const db::DbError &e) {
         out() << QStringLiteral("K online databázi %1 na serveru %2 se nepodařilo připojit nebo do ní zapsat: %3\n")
-                     .arg(settings->database, settings->unixSocket.isEmpty() ? settings->host : settings->unixSocket, e.message());
+                     .arg(settings->database,
+                          settings->unixSocket.isEmpty() ? QStringLiteral("%1:%2").arg(settings->host).arg(settings->port)
+                                                         : settings->unixSocket,
+                          e.message());
         if (!e.detail().isEmpty())
             out() << QStringLiteral("(server: %1)\n").arg(e.detail());
         out() << QStringLiteral("Třídy a skupiny v online databázi zůstaly staré.\n") << later;
