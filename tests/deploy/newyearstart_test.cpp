@@ -216,7 +216,8 @@ TEST_F(OnlineNovyRokTest, TheOrderingSiteShowsTheNewClassesOnTheFirstDay)
 }
 
 // An online database that cannot be reached: the school's year is made all the same, the
-// command says so and how to do it later, and newyear-online does it.
+// command says so and how to do it later, and newyear-online does it, here with the [Online]
+// keys of a workstation's obedars.ini in the current folder.
 TEST_F(OnlineNovyRokTest, AnUnreachableOrderingSiteIsDoneLater)
 {
     const QStringList pred = radkyOnline();
@@ -228,10 +229,19 @@ TEST_F(OnlineNovyRokTest, AnUnreachableOrderingSiteIsDoneLater)
     EXPECT_EQ(firstValue(conn, QStringLiteral("select count(*) from zaci where srok='20262027'")), "4");
     EXPECT_EQ(radkyOnline(), pred);
 
-    const Vysledek pozdeji = obedarDb(QStringList{"newyear-online", "--host", "127.0.0.1", "--port", QString::number(skola.settings().port),
-                                                  "--database", skola.name()}
-                                          + volbyOnline(QString::number(skola.settings().port)),
-                                      {skola.settings().password, "QXTvolbaka"});
+    QTemporaryDir stanice;
+    platform::IniFile ini(QDir(stanice.path()).filePath(QStringLiteral("obedars.ini")));
+    const struct {
+        const char *klic;
+        QString hodnota;
+    } klice[] = {{"host", QStringLiteral("127.0.0.1")}, {"port", QString::number(skola.settings().port)},
+                 {"database", online.name()}, {"user", online.name()}, {"password", QStringLiteral("QXTvolbaka")}};
+    for (const auto &k : klice)
+        ini.writeString(QStringLiteral("Online"), QString::fromLatin1(k.klic), k.hodnota);
+    const testsupport::WorkingFolder slozka(stanice.path());
+    const Vysledek pozdeji = obedarDb({"newyear-online", "--host", "127.0.0.1", "--port", QString::number(skola.settings().port),
+                                       "--database", skola.name()},
+                                      {skola.settings().password});
     EXPECT_EQ(pozdeji.kod, 0) << pozdeji.vystup.toStdString();
     EXPECT_EQ(radkyOnline(), kOnlinePoRoce);
 }
