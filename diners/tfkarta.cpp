@@ -990,9 +990,7 @@ void TFkarta::zapisOnline(const Stravnik &zak, bool novy)
               << db::sql(o, QStringLiteral(" ,SKUPINA=?"), zak.skupina)
               << db::sql(o, QStringLiteral(" ,HESLO=?;"), heslo);
     } else {
-        radky << QStringLiteral("UPDATE zaci ") << db::sql(o, QStringLiteral("SET JMENO=?"), zak.jmeno)
-              << db::sql(o, QStringLiteral(" ,TRIDA=?"), zak.trida) << db::sql(o, QStringLiteral(" ,SKUPINA=?"), zak.skupina)
-              << db::sql(o, QStringLiteral(" WHERE id = ?"), zak.id) << db::sql(o, QStringLiteral("  and ICO=?;"), m_ctx.ico);
+        radky << db::sql(o, core::onlineZapisStravnika() + QLatin1Char(';'), zak.jmeno, zak.trida, zak.skupina, zak.id, m_ctx.ico);
     }
     radky << QStringLiteral("commit;");
     spustOnline(radky, hesla);

@@ -1,5 +1,7 @@
 #include "app/tool/newyear.h"
 
+#include "app/tool/schoolschema.h"
+#include "common/core/karta.h"
 #include "platform/base/clock.h"
 #include "platform/db/transaction.h"
 #include "platform/db/zamek.h"
@@ -8,7 +10,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace tool {
 
@@ -24,11 +28,29 @@ QString textRoku(const core::SkolniRok &r) { return core::textSkolnihoRoku(r.sko
 
 QString sroku(const core::SkolniRok &r) { return core::srok(r.skolniRokOd, r.skolniRokDo); }
 
+// A school year written "2025-2026" (or "20252026"); none when it is not so written.
+std::optional<core::SkolniRok> rokZTextu(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})[-/]?(\\d{4})$"));
+    const auto m = re.match(text.trimmed());
+    const core::SkolniRok r{m.captured(1).toInt(), m.captured(2).toInt()};
+    if (!m.hasMatch() || r.skolniRokDo != r.skolniRokOd + 1)
+        return std::nullopt;
+    return r;
+}
+
+bool rokVDatabazi(db::Connection &conn, const core::SkolniRok &r)
+{
+    return !conn.selectTexts(db::sql(conn, QStringLiteral("select 1 from dni where srok=?"), sroku(r))).isEmpty();
+}
+
+QString posledniSrok(db::Connection &conn) { return conn.selectTexts(QStringLiteral("select max(srok) from dni")).value(0).value(0); }
+
 // The template year: the one named, else the latest with a calendar row.
 core::SkolniRok vzorovyRok(db::Connection &conn, const QString &vzor)
 {
     if (vzor.isEmpty()) {
-        const QString srok = conn.selectTexts(QStringLiteral("select max(srok) from dni")).value(0).value(0);
+        const QString srok = posledniSrok(conn);
         if (srok.isEmpty())
             odmitni(QStringLiteral("V databázi školy není žádný školní rok, podle kterého by šlo nový založit."));
         // A year that has not begun was made ahead already: a second run makes nothing more.
@@ -38,14 +60,12 @@ core::SkolniRok vzorovyRok(db::Connection &conn, const QString &vzor)
                                    "až když ho uvedete jako vzor (--template %1).").arg(textRoku(r)));
         return r;
     }
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})[-/]?(\\d{4})$"));
-    const auto m = re.match(vzor.trimmed());
-    const core::SkolniRok r{m.captured(1).toInt(), m.captured(2).toInt()};
-    if (!m.hasMatch() || r.skolniRokDo != r.skolniRokOd + 1)
+    const std::optional<core::SkolniRok> r = rokZTextu(vzor);
+    if (!r)
         odmitni(QStringLiteral("Vzorový rok zapište jako 2025-2026."));
-    if (conn.selectTexts(db::sql(conn, QStringLiteral("select 1 from dni where srok=?"), sroku(r))).isEmpty())
-        odmitni(QStringLiteral("Vzorový školní rok %1 v databázi školy není.").arg(textRoku(r)));
-    return r;
+    if (!rokVDatabazi(conn, *r))
+        odmitni(QStringLiteral("Vzorový školní rok %1 v databázi školy není.").arg(textRoku(*r)));
+    return *r;
 }
 
 // The price column of a meal kind in `ceny` and `zaci`.
@@ -53,9 +73,27 @@ db::Name sazbaJidla(int k) { return db::Name(k == 1 ? QStringLiteral("sazba") : 
 
 }  // namespace
 
-QMap<QString, QString> ctiMapuTrid(const QString &text)
+QString MapaTrid::kam(const QString &z) const
 {
-    QMap<QString, QString> mapa;
+    for (const auto &radek : radky) {
+        if (radek.first == z)
+            return radek.second;
+    }
+    return z;
+}
+
+int MapaTrid::poradi(const QString &z) const
+{
+    for (int i = 0; i < radky.size(); ++i) {
+        if (radky[i].first == z)
+            return i;
+    }
+    return int(radky.size());
+}
+
+MapaTrid ctiMapuTrid(const QString &text)
+{
+    MapaTrid mapa;
     const QStringList radky = text.split(QLatin1Char('\n'));
     for (int i = 0; i < radky.size(); ++i) {
         const QString radek = radky[i].trimmed();
@@ -67,18 +105,34 @@ QMap<QString, QString> ctiMapuTrid(const QString &text)
             odmitni(QStringLiteral("Řádek %1 mapy tříd není ve tvaru „stará=nová“ (pro odcházející třídu „9A=“).").arg(i + 1));
         if (z.size() > kDelkaTridy || na.size() > kDelkaTridy)
             odmitni(QStringLiteral("Řádek %1 mapy tříd: třída má nejvýš %2 znaky.").arg(i + 1).arg(kDelkaTridy));
-        if (mapa.contains(z))
+        if (mapa.poradi(z) < mapa.radky.size())
             odmitni(QStringLiteral("Třída %1 je v mapě tříd dvakrát (řádek %2).").arg(z).arg(i + 1));
-        mapa.insert(z, na);
+        mapa.radky << qMakePair(z, na);
     }
     return mapa;
 }
 
-int dnyVydeje(int rok, int mesic, bool vikend)
+QList<QDate> statniSvatky(const core::SkolniRok &rok)
+{
+    // Easter Sunday of the second calendar year (the Gregorian computus).
+    const int y = rok.skolniRokDo;
+    const int a = y % 19, b = y / 100, c = y % 100, d = b / 4, e = b % 4, f = (b + 8) / 25, g = (b - f + 1) / 3;
+    const int h = (19 * a + b - d - g + 15) % 30, i = c / 4, k = c % 4, l = (32 + 2 * e + 2 * i - h - k) % 7;
+    const int m = (a + 11 * h + 22 * l) / 451;
+    const QDate velikonoce(y, (h + l - 7 * m + 114) / 31, (h + l - 7 * m + 114) % 31 + 1);
+    const int od = rok.skolniRokOd;
+    return {QDate(od, 9, 28),  QDate(od, 10, 28), QDate(od, 11, 17),       QDate(od, 12, 24),       QDate(od, 12, 25),
+            QDate(od, 12, 26), QDate(y, 1, 1),    velikonoce.addDays(-2), velikonoce.addDays(1), QDate(y, 5, 1),
+            QDate(y, 5, 8),    QDate(y, 7, 5),    QDate(y, 7, 6)};
+}
+
+int dnyVydeje(int rok, int mesic, bool vikend, const QList<QDate> &svatky)
 {
     int dny = 0;
-    for (int d = 1; d <= core::pocetDniMesice(rok, mesic); ++d)
-        dny += vikend || QDate(rok, mesic, d).dayOfWeek() <= 5 ? 1 : 0;
+    for (int d = 1; d <= core::pocetDniMesice(rok, mesic); ++d) {
+        const QDate den(rok, mesic, d);
+        dny += (vikend || den.dayOfWeek() <= 5) && !svatky.contains(den) ? 1 : 0;
+    }
     return dny;
 }
 
@@ -91,21 +145,22 @@ void odmitniZalozenyRok(db::Connection &conn, const core::SkolniRok &rok)
     const QStringList uz = conn.selectTexts(db::sql(conn, QStringLiteral(
         "select (select count(*) from dni where srok=?), (select count(*) from ceny where srok=?),"
         " (select count(*) from zaci where srok=?), (select count(*) from jidlo where srok=?),"
-        " (select count(*) from neprit where srok=?)"), novy, novy, novy, novy, novy)).value(0);
+        " (select count(*) from neprit where srok=?), (select count(*) from svatky where srok=?)"),
+        novy, novy, novy, novy, novy, novy)).value(0);
     for (const QString &pocet : uz) {
         if (pocet != QLatin1String("0"))
-            odmitni(QStringLiteral("Školní rok %1 už v databázi školy je (má kalendář, třídy nebo strávníky).").arg(textRoku(rok)));
+            odmitni(QStringLiteral("Školní rok %1 už v databázi školy je (má kalendář, svátky, třídy nebo strávníky).").arg(textRoku(rok)));
     }
 }
 
 // The template's classes, exactly as written; the map names none other.
-QStringList tridyVzoru(db::Connection &conn, const core::SkolniRok &vzor, const QMap<QString, QString> &mapa)
+QStringList tridyVzoru(db::Connection &conn, const core::SkolniRok &vzor, const MapaTrid &mapa)
 {
     QStringList tridy;
     for (const QStringList &r : conn.selectTexts(db::sql(conn, QStringLiteral("select trida from ceny where srok=? order by trida"), sroku(vzor))))
         tridy << r.value(0);
-    for (auto it = mapa.cbegin(); it != mapa.cend(); ++it) {
-        for (const QString &trida : {it.key(), it.value()}) {
+    for (const auto &radek : mapa.radky) {
+        for (const QString &trida : {radek.first, radek.second}) {
             if (!trida.isEmpty() && !tridy.contains(trida))
                 odmitni(QStringLiteral("Třída %1 z mapy tříd ve vzorovém roce %2 není (Servis → Třídy).").arg(trida, textRoku(vzor)));
         }
@@ -113,26 +168,85 @@ QStringList tridyVzoru(db::Connection &conn, const core::SkolniRok &vzor, const 
     return tridy;
 }
 
-// The template's classes that have diners, in its order, with their counts.
+// A diner of the template year and where he goes.
+struct Stravnik {
+    int id = 0;
+    QString jmeno, z, na;
+    int cislo = 0;
+};
+
+// The template's classes that have diners, in its order, with their counts, and the carried
+// diners.
 struct TridyStravniku {
     QStringList poradi;
     QMap<QString, int> poTridach;
+    QList<Stravnik> prevedeni;
 };
 
-// Where each diner goes, counted into the result as carried over or leaving; two diners from
-// different classes must not meet with one number.
-TridyStravniku rozmistiStravniky(db::Connection &conn, const QMap<QString, QString> &mapa, const QStringList &tridy,
-                                 ZalozenyRok &vysledek)
+QString kdo(const Stravnik &s) { return QStringLiteral("%1 (id %2, ze třídy %3)").arg(s.jmeno.trimmed()).arg(s.id).arg(s.z); }
+
+// Pupil numbers in the new classes: a number two diners of different old classes would share
+// stays with the class that comes first in the map; the other one is refused, or with
+// precislovat given the next free number of the new class. Two diners of one old class keep
+// what they had (older data holds such pairs, and zeros).
+QList<NoveCislo> cislaVNovychTridach(QList<Stravnik> &prevedeni, const MapaTrid &mapa, bool precislovat)
 {
-    struct Misto {
-        QString trida, jmeno;
-    };
-    QHash<QPair<QString, int>, Misto> cisla;
+    QList<Stravnik *> poradi;
+    for (Stravnik &s : prevedeni)
+        poradi << &s;
+    std::stable_sort(poradi.begin(), poradi.end(), [&](const Stravnik *a, const Stravnik *b) {
+        return std::make_pair(mapa.poradi(a->z), a->z) < std::make_pair(mapa.poradi(b->z), b->z);
+    });
+    QHash<QPair<QString, int>, const Stravnik *> drzitel;
+    QList<Stravnik *> kolize;
+    QStringList zpravy;
+    for (Stravnik *s : poradi) {
+        if (s->cislo == 0)
+            continue;
+        const auto klic = qMakePair(s->na, s->cislo);
+        const auto it = drzitel.constFind(klic);
+        if (it == drzitel.cend()) {
+            drzitel.insert(klic, s);
+        } else if ((*it)->z != s->z) {
+            kolize << s;
+            zpravy << QStringLiteral("Číslo žáka %1 by ve třídě %2 měl už %3 i %4; strávníci by dostali stejný variabilní symbol.")
+                          .arg(s->cislo)
+                          .arg(s->na, kdo(**it), kdo(*s));
+        }
+    }
+    if (kolize.isEmpty())
+        return {};
+    if (!precislovat)
+        odmitni(QStringLiteral("Toto číslo žáka již existuje!\n") + zpravy.join(QLatin1Char('\n'))
+                + QStringLiteral("\nUpravte mapu tříd, nebo spusťte příkaz znovu s volbou --renumber: strávníci třídy, která je "
+                                 "v mapě později, dostanou v nové třídě další volná čísla."));
+    QList<NoveCislo> zmeny;
+    for (Stravnik *s : kolize) {
+        QSet<int> obsazena;
+        for (auto it = drzitel.cbegin(); it != drzitel.cend(); ++it) {
+            if (it.key().first == s->na)
+                obsazena.insert(it.key().second);
+        }
+        const std::optional<int> volne = core::volneCisloZaka(obsazena);
+        if (!volne)
+            odmitni(QStringLiteral("Ve třídě %1 nezbylo volné číslo žáka (1 až 99) pro strávníka %2.").arg(s->na, kdo(*s)));
+        zmeny << NoveCislo{s->id, s->jmeno.trimmed(), s->z, s->na, s->cislo, *volne};
+        s->cislo = *volne;
+        drzitel.insert(qMakePair(s->na, *volne), s);
+    }
+    return zmeny;
+}
+
+// Where each diner goes, counted into the result as carried over or leaving. The rows are read
+// with a shared lock: what the new year gets is what was checked, until the commit.
+TridyStravniku rozmistiStravniky(db::Connection &conn, const MapaTrid &mapa, const QStringList &tridy, ZalozenyRok &vysledek)
+{
     TridyStravniku t;
     for (const QStringList &r : conn.selectTexts(db::sql(
-             conn, QStringLiteral("select trida, cislo_zaka, jmeno from zaci where srok=? order by trida, cislo_zaka, id"),
+             conn, QStringLiteral("select trida, cislo_zaka, jmeno, id from zaci where srok=? order by trida, cislo_zaka, id"
+                                  " lock in share mode"),
              sroku(vysledek.vzor)))) {
-        const QString z = r.value(0), na = mapa.value(z, z);
+        const QString z = r.value(0), na = mapa.kam(z);
         if (!t.poTridach.contains(z))
             t.poradi << z;
         ++t.poTridach[z];
@@ -144,30 +258,22 @@ TridyStravniku rozmistiStravniky(db::Connection &conn, const QMap<QString, QStri
             odmitni(QStringLiteral("Třída %1 (strávník %2) nemá ve vzorovém roce %3 ceny; doplňte ji v nabídce Servis → Třídy, "
                                    "nebo ji uveďte v mapě tříd.").arg(na, r.value(2), textRoku(vysledek.vzor)));
         ++vysledek.prevedeno;
-        const int cislo = r.value(1).toInt();
-        if (cislo == 0)
-            continue;
-        const auto klic = qMakePair(na, cislo);
-        if (const auto it = cisla.constFind(klic); it != cisla.cend() && it->trida != z)
-            odmitni(QStringLiteral("Strávníci %1 (třída %2) a %3 (třída %4) by ve třídě %5 měli stejné číslo žáka %6. Upravte mapu "
-                                   "tříd nebo číslo žáka ve vzorovém roce.")
-                        .arg(it->jmeno, it->trida, r.value(2), z, na)
-                        .arg(cislo));
-        cisla.insert(klic, Misto{z, r.value(2)});
+        t.prevedeni << Stravnik{r.value(3).toInt(), r.value(2), z, na, r.value(1).toInt()};
     }
     return t;
 }
 
-// The calendar: what the school set carried, the serving days counted for the new months;
-// a month the template did not serve in stays without serving days. dni: the template's row
-// (pocetjidel, vikend, m1..m12).
-void zalozKalendar(db::Connection &conn, const QStringList &dni, const core::SkolniRok &vzor, const core::SkolniRok &rok)
+// The calendar: what the school set carried, the serving days counted for the new months less
+// the holidays; a month the template did not serve in stays without serving days. dni: the
+// template's row (pocetjidel, vikend, m1..m12).
+std::array<int, 12> zalozKalendar(db::Connection &conn, const QStringList &dni, const core::SkolniRok &vzor,
+                                  const core::SkolniRok &rok, const QList<QDate> &svatky)
 {
     const bool vikend = dni.value(1).toInt() == 1;
     std::array<int, 12> mesice{};
     for (int m = 1; m <= 12; ++m) {
         if (dni.value(1 + m).toInt() != 0)
-            mesice[size_t(m - 1)] = dnyVydeje(core::kalendarniRok(m, rok.skolniRokOd, rok.skolniRokDo), m, vikend);
+            mesice[size_t(m - 1)] = dnyVydeje(core::kalendarniRok(m, rok.skolniRokOd, rok.skolniRokDo), m, vikend, svatky);
     }
     conn.exec(db::sql(conn, QStringLiteral("insert into dni (srok, pocetjidel, vikend, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12,"
                                            " cena1, cena2, cena3, cena4, cena5, cena6, cena7, jidlo1, jidlo2, jidlo3, jidlo4, jidlo5,"
@@ -179,6 +285,15 @@ void zalozKalendar(db::Connection &conn, const QStringList &dni, const core::Sko
                                            " barva3, barva4, barva5, barva6 from dni where srok=?"),
                       sroku(rok), mesice[0], mesice[1], mesice[2], mesice[3], mesice[4], mesice[5], mesice[6], mesice[7],
                       mesice[8], mesice[9], mesice[10], mesice[11], sroku(vzor)));
+    return mesice;
+}
+
+void zalozSvatky(db::Connection &conn, const core::SkolniRok &rok, const QList<QDate> &svatky)
+{
+    QStringList radky;
+    for (const QDate &d : svatky)
+        radky << db::sql(conn, QStringLiteral("(?, ?, ?)"), sroku(rok), d.month(), d.day());
+    conn.exec(QStringLiteral("insert into svatky (srok, mesic, den) values ") + radky.join(QStringLiteral(", ")));
 }
 
 // The classes and their prices as the template has them.
@@ -242,10 +357,60 @@ void prevedTridu(db::Connection &conn, const QString &z, const QString &na, int 
     }
 }
 
+// Carried diners the clerk must look at: those who had cancelled every meal kind from some
+// month to the template's last serving month (carried as eating all the same, unless every kind
+// was cancelled all year), and those whose regular payment stayed behind.
+void stravniciKOprave(db::Connection &conn, const QStringList &dni, const QList<Stravnik> &prevedeni, ZalozenyRok &vysledek)
+{
+    const QString stary = sroku(vysledek.vzor);
+    const int pocetjidel = qBound(1, dni.value(0).toInt(), 6);
+    // The template's serving months in school-year order.
+    QList<core::MesicRoku> vydej;
+    for (const core::MesicRoku &m : core::mesiceSkolnihoRoku(vysledek.vzor.skolniRokOd, vysledek.vzor.skolniRokDo)) {
+        if (dni.value(1 + m.mesic).toInt() != 0)
+            vydej << m;
+    }
+    QHash<QPair<int, int>, QSet<int>> zruseno;   // (id, kind) -> cancelled months
+    for (const QStringList &r : conn.selectTexts(db::sql(
+             conn, QStringLiteral("select id, jidlo, mesic from jidlo where srok=? and zrusen='Z' and jidlo between 1 and ?"), stary,
+             pocetjidel)))
+        zruseno[qMakePair(r.value(0).toInt(), r.value(1).toInt())].insert(r.value(2).toInt());
+    QHash<int, platform::Money> platby;
+    for (const QStringList &r : conn.selectTexts(db::sql(conn, QStringLiteral("select id, pzal from zaci where srok=? and pzal<>0"), stary)))
+        platby.insert(r.value(0).toInt(), platform::Money::parse(r.value(1)).value_or(platform::Money()));
+
+    for (const Stravnik &s : prevedeni) {
+        if (platby.contains(s.id))
+            vysledek.pravidelnePlatby << StravnikKOprave{s.id, s.jmeno.trimmed(), s.na, {}, platby.value(s.id)};
+        if (vydej.isEmpty())
+            continue;
+        // The first serving month from which every kind is cancelled to the last one.
+        qsizetype od = 0;
+        bool celyRok = true;
+        for (int k = 1; k <= pocetjidel; ++k) {
+            const QSet<int> z = zruseno.value(qMakePair(s.id, k));
+            qsizetype i = vydej.size();
+            while (i > 0 && z.contains(vydej[i - 1].mesic))
+                --i;
+            od = std::max(od, i);
+            celyRok = celyRok && z.size() == 12;
+        }
+        if (od < vydej.size() && !celyRok)
+            vysledek.prestaliJist << StravnikKOprave{s.id, s.jmeno.trimmed(), s.na, vydej[od], {}};
+    }
+}
+
 }  // namespace
 
-ZalozenyRok zalozSkolniRok(db::Connection &conn, const QString &vzor, const QMap<QString, QString> &mapa, int waitMs)
+ZalozenyRok zalozSkolniRok(db::Connection &conn, const QString &vzor, const MapaTrid &mapa, const VolbyRoku &volby)
 {
+    // An older layout (tables without transactions, a column the rows need) would be left half made.
+    if (const QList<schoolschema::Difference> rozdily = schoolschema::check(conn); !rozdily.isEmpty())
+        odmitni(QStringLiteral("Databáze školy %1 není aktuální, nový školní rok by do ní nešel založit celý:\n%2\n"
+                               "Upravte ji nejdřív příkazem obedar-db upgrade (jako správce serveru, např. obedar-db upgrade "
+                               "--database %1 --user root) a pak spusťte newyear znovu.")
+                    .arg(conn.settings().database, schoolschema::report(rozdily)));
+
     ZalozenyRok vysledek;
     vysledek.vzor = vzorovyRok(conn, vzor);
     vysledek.rok = {vysledek.vzor.skolniRokOd + 1, vysledek.vzor.skolniRokDo + 1};
@@ -253,7 +418,7 @@ ZalozenyRok zalozSkolniRok(db::Connection &conn, const QString &vzor, const QMap
 
     // No workstation founds a diner in the template year while its diners are carried over.
     db::Zamek zamek(conn, QStringLiteral("noveid"));
-    if (!zamek.ziskej(waitMs))
+    if (!zamek.ziskej(volby.cekaniMs))
         odmitni(QStringLiteral("Jiná stanice právě zakládá strávníka. Počkejte chvíli a spusťte příkaz znovu."));
     db::Transaction transakce(conn);
 
@@ -263,19 +428,58 @@ ZalozenyRok zalozSkolniRok(db::Connection &conn, const QString &vzor, const QMap
                                 .value(0);
     const int pocetjidel = qBound(1, dni.value(0).toInt(), 6);
     const QStringList tridy = tridyVzoru(conn, vysledek.vzor, mapa);
-    const TridyStravniku stravnici = rozmistiStravniky(conn, mapa, tridy, vysledek);
+    TridyStravniku stravnici = rozmistiStravniky(conn, mapa, tridy, vysledek);
+    vysledek.precislovani = cislaVNovychTridach(stravnici.prevedeni, mapa, volby.precislovat);
 
-    zalozKalendar(conn, dni, vysledek.vzor, vysledek.rok);
+    vysledek.svatky = statniSvatky(vysledek.rok);
+    vysledek.dnyVydeje = zalozKalendar(conn, dni, vysledek.vzor, vysledek.rok, vysledek.svatky);
+    zalozSvatky(conn, vysledek.rok, vysledek.svatky);
     zalozCeny(conn, stary, novy);
     const QString mesiceSql = mesiceRokuSql(conn, vysledek.rok);
     for (const QString &z : stravnici.poradi) {
-        const QString na = mapa.value(z, z);
+        const QString na = mapa.kam(z);
         vysledek.tridy << PrechodTridy{z, na, stravnici.poTridach.value(z)};
         if (!na.isEmpty())
             prevedTridu(conn, z, na, pocetjidel, mesiceSql, stary, novy);
     }
+    for (const NoveCislo &c : vysledek.precislovani)
+        conn.exec(QStringLiteral("update zaci set cislo_zaka=? where srok=? and id=?"), c.nove, novy, c.id);
+    stravniciKOprave(conn, dni, stravnici.prevedeni, vysledek);
     transakce.commit();
     return vysledek;
+}
+
+QString icoSkoly(db::Connection &conn)
+{
+    return conn.selectTexts(QStringLiteral("select ico from banka where ico<>'' limit 1")).value(0).value(0).trimmed();
+}
+
+core::SkolniRok rokSkoly(db::Connection &conn, const QString &rok)
+{
+    if (rok.isEmpty()) {
+        const QString srok = posledniSrok(conn);
+        if (srok.isEmpty())
+            throw db::DbError(QStringLiteral("V databázi školy není žádný školní rok."));
+        return rokZeSroku(srok);
+    }
+    const std::optional<core::SkolniRok> r = rokZTextu(rok);
+    if (!r)
+        throw db::DbError(QStringLiteral("Školní rok zapište jako 2026-2027."));
+    if (!rokVDatabazi(conn, *r))
+        throw db::DbError(QStringLiteral("Školní rok %1 v databázi školy není.").arg(textRoku(*r)));
+    return *r;
+}
+
+int zapisStravnikyOnline(db::Connection &skola, db::Connection &online, const core::SkolniRok &rok, const QString &ico)
+{
+    const QList<QStringList> stravnici = skola.selectTexts(
+        db::sql(skola, QStringLiteral("select id, jmeno, trida, skupina from zaci where srok=? order by id"), sroku(rok)));
+    int nalezeno = 0;
+    db::Transaction transakce(online);
+    for (const QStringList &s : stravnici)
+        nalezeno += int(online.exec(db::sql(online, core::onlineZapisStravnika(), s.value(1), s.value(2), s.value(3), s.value(0).toInt(), ico)));
+    transakce.commit();
+    return nalezeno;
 }
 
 }  // namespace tool

@@ -8,15 +8,19 @@
 #include "common/core/schoolyear.h"
 #include "app/tool/schoolschema.h"
 #include "platform/base/cp1250.h"
+#include "platform/base/czech.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTextStream>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <termios.h>
 #include <unistd.h>
 
@@ -218,8 +222,13 @@ int checkOrUpgrade(const QCommandLineParser &p, bool upgrade)
 QString readTextFile(const QString &path)
 {
     QFile f(path);
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw db::DbError(QStringLiteral("Soubor %1 neexistuje (zkontrolujte cestu a název). Nic nebylo zapsáno.").arg(path));
+    if (info.isDir())
+        throw db::DbError(QStringLiteral("%1 je složka, ne soubor. Nic nebylo zapsáno.").arg(path));
     if (!f.open(QIODevice::ReadOnly))
-        throw db::DbError(QStringLiteral("Soubor %1 nelze přečíst: %2. Nic nebylo zapsáno.").arg(path, f.errorString()));
+        throw db::DbError(QStringLiteral("Soubor %1 nelze přečíst: uživatel nemá právo ho číst. Nic nebylo zapsáno.").arg(path));
     const QByteArray bytes = f.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(bytes);
@@ -232,26 +241,139 @@ QString diners(int n)
                                                                                                   : QStringLiteral("strávníků"));
 }
 
+QString yearText(const core::SkolniRok &r) { return core::textSkolnihoRoku(r.skolniRokOd, r.skolniRokDo); }
+
+// The online ordering database: from the options (--online names it, on the school's server
+// unless --online-host says otherwise; its password is read now), else the [Online] keys of
+// obedars.ini in the current folder; none without either.
+std::optional<db::ConnectionSettings> onlineSettings(const QCommandLineParser &p)
+{
+    if (p.isSet(QStringLiteral("online"))) {
+        db::ConnectionSettings s = serverSettings(p);
+        if (p.isSet(QStringLiteral("online-host"))) {
+            s.host = p.value(QStringLiteral("online-host"));
+            s.unixSocket.clear();
+        }
+        if (p.isSet(QStringLiteral("online-port")))
+            s.port = p.value(QStringLiteral("online-port")).toUInt();
+        s.database = p.value(QStringLiteral("online"));
+        s.user = p.value(QStringLiteral("online-user"));
+        s.password = readPassword(QStringLiteral("Heslo uživatele %1 online databáze: ").arg(s.user));
+        return s;
+    }
+    if (QFileInfo::exists(app::settingsPath()))
+        return app::onlineConnectionSettings();
+    return std::nullopt;
+}
+
+// The diners' classes and groups written to the online database as the card writes them; 0
+// when done or when the school takes no part in online ordering, 3 when it could not be done
+// (what to do is printed).
+int moveOnline(db::Connection &school, const std::optional<db::ConnectionSettings> &settings, const core::SkolniRok &rok)
+{
+    const QString ico = tool::icoSkoly(school);
+    if (ico.isEmpty()) {
+        out() << QStringLiteral("Škola nemá v nabídce Servis → Škola vyplněné IČO, online objednávky tedy nepoužívá; "
+                                "online databáze se neměnila.\n");
+        return 0;
+    }
+    const QString later = QStringLiteral("Třídy a skupiny strávníků roku %1 zapíšete do online databáze později příkazem\n"
+                                         "  obedar-db newyear-online --year %1 (s volbami databáze školy jako u newyear a s --online "
+                                         "<online databáze>, --online-user, --online-host, nebo ve složce s obedars.ini stanice),\n"
+                                         "nejpozději do prvního dne školního roku; do té doby vidí rodiče na objednávkách staré třídy.\n")
+                              .arg(yearText(rok));
+    if (!settings) {
+        out() << QStringLiteral("Online databáze nebyla zadána (volba --online, nebo obedars.ini stanice v této složce): "
+                                "třídy a skupiny v ní zůstaly staré.\n")
+              << later;
+        return 3;
+    }
+    try {
+        db::Connection online(*settings);
+        online.connect();
+        const int n = tool::zapisStravnikyOnline(school, online, rok, ico);
+        out() << QStringLiteral("Online databáze %1: třída, skupina a jméno zapsány u %2 (jako při „Zapsat“ na kartě; "
+                                "řádky odcházejících zůstaly).\n")
+                     .arg(settings->database, diners(n));
+        return 0;
+    } catch (const db::DbError &e) {
+        out() << QStringLiteral("K online databázi %1 na serveru %2 se nepodařilo připojit nebo do ní zapsat: %3\n")
+                     .arg(settings->database,
+                          settings->unixSocket.isEmpty() ? QStringLiteral("%1:%2").arg(settings->host).arg(settings->port)
+                                                         : settings->unixSocket,
+                          e.message());
+        if (!e.detail().isEmpty())
+            out() << QStringLiteral("(server: %1)\n").arg(e.detail());
+        out() << QStringLiteral("Třídy a skupiny v online databázi zůstaly staré.\n") << later;
+        return 3;
+    }
+}
+
+// A list for the clerk: name, class and what to mend.
+void printList(const QString &title, const QList<tool::StravnikKOprave> &list, const std::function<QString(const tool::StravnikKOprave &)> &what)
+{
+    if (list.isEmpty())
+        return;
+    out() << title << "\n";
+    for (const tool::StravnikKOprave &s : list)
+        out() << QStringLiteral("  %1 (id %2), třída %3: %4\n").arg(s.jmeno).arg(s.id).arg(s.trida, what(s));
+}
+
 int newYear(const QCommandLineParser &p)
 {
-    const QMap<QString, QString> map =
-        p.isSet(QStringLiteral("map")) ? tool::ctiMapuTrid(readTextFile(p.value(QStringLiteral("map")))) : QMap<QString, QString>{};
+    const tool::MapaTrid map =
+        p.isSet(QStringLiteral("map")) ? tool::ctiMapuTrid(readTextFile(p.value(QStringLiteral("map")))) : tool::MapaTrid{};
     const std::unique_ptr<db::Connection> conn = schoolConnection(p);
-    const tool::ZalozenyRok r = tool::zalozSkolniRok(*conn, p.value(QStringLiteral("template")), map);
-    const QString rok = core::textSkolnihoRoku(r.rok.skolniRokOd, r.rok.skolniRokDo);
-    out() << QStringLiteral("Školní rok %1 je založen podle roku %2.\nTřídy:\n")
-                 .arg(rok, core::textSkolnihoRoku(r.vzor.skolniRokOd, r.vzor.skolniRokDo));
+    // Every password is asked before the year is made: no input while the lock is held.
+    const std::optional<db::ConnectionSettings> online = onlineSettings(p);
+    tool::VolbyRoku volby;
+    volby.precislovat = p.isSet(QStringLiteral("renumber"));
+    const tool::ZalozenyRok r = tool::zalozSkolniRok(*conn, p.value(QStringLiteral("template")), map, volby);
+    const QString rok = yearText(r.rok);
+    out() << QStringLiteral("Školní rok %1 je založen podle roku %2.\nTřídy:\n").arg(rok, yearText(r.vzor));
     for (const tool::PrechodTridy &t : r.tridy)
         out() << QStringLiteral("  %1 → %2: %3\n").arg(t.z, t.na.isEmpty() ? QStringLiteral("odchází") : t.na, diners(t.stravniku));
     out() << QStringLiteral("Převedeno: %1, odchází (nepřevedeni): %2. Platby, zálohy a zůstatky zůstaly v roce %3.\n")
-                 .arg(diners(r.prevedeno), diners(r.odchazi), core::textSkolnihoRoku(r.vzor.skolniRokOd, r.vzor.skolniRokDo))
-          << QStringLiteral("Dny výdeje v měsících jsou spočteny z kalendáře (pondělí až pátek); svátky a prázdniny upravte "
-                            "v programu v nabídce Servis → Deník.\n")
-          << QStringLiteral("Stanice, které mají pracovat v novém roce, ho zvolí v nabídce Servis → Školní rok, nebo do obedars.ini "
+                 .arg(diners(r.prevedeno), diners(r.odchazi), yearText(r.vzor));
+    for (const tool::NoveCislo &c : r.precislovani)
+        out() << QStringLiteral("Nové číslo žáka: %1 (id %2, ze třídy %3) má ve třídě %4 číslo %5 místo %6.\n")
+                     .arg(c.jmeno)
+                     .arg(c.id)
+                     .arg(c.z, c.na)
+                     .arg(c.nove)
+                     .arg(c.stare);
+    QStringList holidays;
+    for (const QDate &d : r.svatky)
+        holidays << d.toString(QStringLiteral("d.M.yyyy"));
+    QStringList days;
+    for (const core::MesicRoku &m : core::mesiceSkolnihoRoku(r.rok.skolniRokOd, r.rok.skolniRokDo))
+        days << QStringLiteral("%1/%2: %3").arg(m.mesic).arg(m.rok).arg(r.dnyVydeje[size_t(m.mesic - 1)]);
+    out() << QStringLiteral("Státní svátky zapsány do svátků roku: %1.\n").arg(holidays.join(QStringLiteral(", ")))
+          << QStringLiteral("Dny výdeje (pondělí až pátek bez státních svátků): %1.\n").arg(days.join(QStringLiteral(", ")))
+          << QStringLiteral("Prázdniny a ředitelská volna zapište v programu v nabídce Servis → Svátky a počty dnů výdeje "
+                            "v měsících opravte v nabídce Servis → Deník.\n");
+    printList(QStringLiteral("Převedeni jako strávníci, ač ve vzorovém roce odhlásili všechna jídla až do konce výdeje; od září "
+                             "by jim jídla byla znovu účtována. Na kartě jim odhlaste měsíce, nebo je smažte:"),
+              r.prestaliJist, [](const tool::StravnikKOprave &s) {
+                  return QStringLiteral("všechna jídla odhlášena od %1/%2").arg(s.odhlasenOd.mesic).arg(s.odhlasenOd.rok);
+              });
+    printList(QStringLiteral("Pravidelná platba se do nového roku nepřevádí; na kartě ji zapište znovu (Pravidelná platba, platí od):"),
+              r.pravidelnePlatby, [](const tool::StravnikKOprave &s) {
+                  return QStringLiteral("pravidelná platba %1 Kč").arg(s.pzal.toText());
+              });
+    out() << QStringLiteral("Stanice, které mají pracovat v novém roce, ho zvolí v nabídce Servis → Školní rok, nebo do obedars.ini "
                             "zapište:\n[TFrok]\nsuiComboBox1_ItemIndex=%1\nSkolniRok=%2\n")
                  .arg(core::indexSkolnihoRokuDne(QDate(r.rok.skolniRokOd, 9, 1)))
                  .arg(rok);
-    return 0;
+    return moveOnline(*conn, online, r.rok);
+}
+
+// The online rows of a year's diners, later than newyear (the online database was unreachable).
+int newYearOnline(const QCommandLineParser &p)
+{
+    const std::unique_ptr<db::Connection> conn = schoolConnection(p);
+    const std::optional<db::ConnectionSettings> online = onlineSettings(p);
+    return moveOnline(*conn, online, tool::rokSkoly(*conn, p.value(QStringLiteral("year"))));
 }
 
 }  // namespace
@@ -260,13 +382,16 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("obedar-db"));
+    platform::useCzech(app);   // the option parser's own messages
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Založení databáze školy (create), kontrola (check) a úprava (upgrade) existující databáze školy, založení\n"
-        "nového školního roku (newyear).\n"
+        "nového školního roku (newyear) a zápis tříd jeho strávníků do online databáze (newyear-online).\n"
         "Hesla se čtou z terminálu bez zobrazení, nebo po řádcích ze standardního vstupu."));
-    p.addHelpOption();
-    p.addPositionalArgument(QStringLiteral("příkaz"), QStringLiteral("create | check | upgrade | newyear"));
+    // Qt's own help option would describe itself in English.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("vypíše tuto nápovědu"));
+    p.addOption(help);
+    p.addPositionalArgument(QStringLiteral("příkaz"), QStringLiteral("create | check | upgrade | newyear | newyear-online"));
     p.addOptions({
         {QStringLiteral("host"), QStringLiteral("server databáze"), QStringLiteral("host"), QStringLiteral("127.0.0.1")},
         {QStringLiteral("port"), QStringLiteral("port serveru (0: 3306)"), QStringLiteral("port"), QStringLiteral("0")},
@@ -277,20 +402,31 @@ int main(int argc, char **argv)
          QStringLiteral("sada"), QStringLiteral("cp1250")},
         {QStringLiteral("client-host"), QStringLiteral("create: odkud se uživatelé připojují"), QStringLiteral("host"),
          QStringLiteral("%")},
-        {QStringLiteral("online"), QStringLiteral("create: založí i online databázi tohoto názvu"), QStringLiteral("název")},
-        {QStringLiteral("online-user"), QStringLiteral("create: uživatel online databáze"), QStringLiteral("uživatel"),
+        {QStringLiteral("online"), QStringLiteral("create: založí i online databázi tohoto názvu; newyear/newyear-online: "
+                                                  "online databáze, do které zapíše třídy strávníků (bez ní podle ./obedars.ini)"),
+         QStringLiteral("název")},
+        {QStringLiteral("online-user"), QStringLiteral("create, newyear/newyear-online: uživatel online databáze"), QStringLiteral("uživatel"),
          QStringLiteral("obedarPRG")},
-        {QStringLiteral("database"), QStringLiteral("check/upgrade/newyear: databáze školy (bez ní podle ./obedars.ini, kde server "
+        {QStringLiteral("database"), QStringLiteral("check/upgrade/newyear/newyear-online: databáze školy (bez ní podle ./obedars.ini, kde server "
                                                     "a uživatele mění --host, --port, --socket a --user)"),
          QStringLiteral("název")},
-        {QStringLiteral("user"), QStringLiteral("check/upgrade/newyear: uživatel (výchozí: název databáze)"), QStringLiteral("uživatel")},
+        {QStringLiteral("user"), QStringLiteral("check/upgrade/newyear/newyear-online: uživatel (výchozí: název databáze)"), QStringLiteral("uživatel")},
         {QStringLiteral("yes"), QStringLiteral("upgrade: bez otázky potvrdí zaokrouhlení hodnot (pro skripty)")},
         {QStringLiteral("template"), QStringLiteral("newyear: vzorový školní rok, např. 2025-2026 (výchozí: poslední)"),
          QStringLiteral("rok")},
         {QStringLiteral("map"), QStringLiteral("newyear: soubor s mapou tříd, řádky jako 1A=2A, 9A= pro odcházející třídu"),
          QStringLiteral("soubor")},
+        {QStringLiteral("renumber"), QStringLiteral("newyear: strávníci sloučené třídy, kteří by měli stejné číslo žáka jako "
+                                                    "strávník třídy dřívější v mapě, dostanou další volná čísla")},
+        {QStringLiteral("online-host"), QStringLiteral("newyear/newyear-online: server online databáze (výchozí: server databáze školy)"),
+         QStringLiteral("host")},
+        {QStringLiteral("online-port"), QStringLiteral("newyear/newyear-online: port serveru online databáze"), QStringLiteral("port")},
+        {QStringLiteral("year"), QStringLiteral("newyear-online: školní rok, např. 2026-2027 (výchozí: poslední)"),
+         QStringLiteral("rok")},
     });
     p.process(app);
+    if (p.isSet(help))
+        p.showHelp(0);
     const QString command = p.positionalArguments().value(0);
     try {
         if (command == QLatin1String("create"))
@@ -299,7 +435,9 @@ int main(int argc, char **argv)
             return checkOrUpgrade(p, command == QLatin1String("upgrade"));
         if (command == QLatin1String("newyear"))
             return newYear(p);
-        err() << QStringLiteral("Neznámý příkaz; použijte create, check, upgrade nebo newyear (--help).\n");
+        if (command == QLatin1String("newyear-online"))
+            return newYearOnline(p);
+        err() << QStringLiteral("Neznámý příkaz; použijte create, check, upgrade, newyear nebo newyear-online (--help).\n");
         return 2;
     } catch (const db::DbError &e) {
         err() << e.message() << "\n";

@@ -27,15 +27,28 @@ platform::IniFile settingsFile()
     const QString absolute = info.absoluteFilePath();
     const passwd *pw = ::getpwuid(::geteuid());
     const QString user = pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid());
-    const QString group = QFileInfo(info.absolutePath()).group();
-    throw UnreadableSettings(
-        QStringLiteral("Soubor nastavení %1 existuje, ale uživatel %2 ho nesmí číst (vlastník %3).\n"
-                       "Program se bez něj k databázi nepřipojí.\n"
-                       "Ať vlastník souboru nebo správce zpřístupní soubor skupině pracovníků jídelny:\n"
-                       "  chgrp %4 %1 && chmod 640 %1\n"
-                       "a přidá uživatele %2 do té skupiny (usermod -aG %4 %2; platí od dalšího přihlášení). "
-                       "Pak spusťte program znovu.")
-            .arg(absolute, user, info.owner(), group.isEmpty() ? QStringLiteral("<skupina>") : group));
+    const QString folder = info.absolutePath();
+    const QString group = QFileInfo(folder).group();
+    // A group that gives administration rights is never proposed for a clerk: a group of the
+    // canteen's own is made instead, as the README's shared folder.
+    static const QStringList kSpravci{QStringLiteral("root"), QStringLiteral("sudo"), QStringLiteral("wheel"),
+                                      QStringLiteral("adm"), QStringLiteral("admin")};
+    const QString remedy =
+        group.isEmpty() || QFileInfo(folder).groupId() == 0 || kSpravci.contains(group)
+            ? QStringLiteral("Ať správce zřídí skupinu pracovníků jídelny a zpřístupní jí složku i soubor:\n"
+                             "  groupadd jidelna && usermod -aG jidelna %1   (i pro každého dalšího pracovníka; platí od dalšího "
+                             "přihlášení)\n"
+                             "  chgrp -R jidelna %2 && chmod -R g+rwX,o-rwx %2 && find %2 -type d -exec chmod g+s {} +\n"
+                             "  chmod 640 %3\n"
+                             "Do skupiny %4 pracovníky nepřidávejte: dává práva správce počítače. ")
+                  .arg(user, folder, absolute, group.isEmpty() ? QStringLiteral("root") : group)
+            : QStringLiteral("Ať vlastník souboru nebo správce zpřístupní soubor skupině pracovníků jídelny:\n"
+                             "  chgrp %3 %1 && chmod 640 %1\n"
+                             "a přidá uživatele %2 do té skupiny (usermod -aG %3 %2; platí od dalšího přihlášení). ")
+                  .arg(absolute, user, group);
+    throw UnreadableSettings(QStringLiteral("Soubor nastavení %1 existuje, ale uživatel %2 ho nesmí číst (vlastník %3).\n"
+                                            "Program se bez něj k databázi nepřipojí.\n%4Pak spusťte program znovu.")
+                                 .arg(absolute, user, info.owner(), remedy));
 }
 
 namespace {

@@ -82,4 +82,9 @@ bool platiPravidelnaPlatba(int mesic, int od)
     return od >= 9 || mesic >= od;
 }
 
+QString onlineZapisStravnika()
+{
+    return QStringLiteral("UPDATE zaci \nSET JMENO=?\n ,TRIDA=?\n ,SKUPINA=?\n WHERE id = ?\n  and ICO=?");
+}
+
 } // namespace core

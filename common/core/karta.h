@@ -40,4 +40,9 @@ bool kodBankyPlatny(const QString& kod);
 // `od` to the end of the school year (August). Months before `od` keep their own.
 bool platiPravidelnaPlatba(int mesic, int od);
 
+// The statement with which "Zapsat" of an existing diner writes the name, class and group to the
+// school's row of the online `zaci`, one line of the card's script per line: "?" for jmeno,
+// trida, skupina, id and ico, in that order.
+QString onlineZapisStravnika();
+
 } // namespace core

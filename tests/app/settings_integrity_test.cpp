@@ -70,6 +70,10 @@ TEST(UnreadableSettings, TheWindowNamesTheFileAndNoConnectionIsTried)
     const QString text = answers.shown()[0].text;
     EXPECT_TRUE(text.contains(QStringLiteral("nesmí číst"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("chmod 640 %1").arg(ini))) << text.toStdString();
+    // A folder of root's group (the tests run as root): a group of the canteen's own, never root.
+    EXPECT_FALSE(text.contains(QStringLiteral("-aG root"))) << text.toStdString();
+    if (QFileInfo(dir.path()).groupId() == 0)
+        EXPECT_TRUE(text.contains(QStringLiteral("groupadd jidelna && usermod -aG jidelna"))) << text.toStdString();
     EXPECT_FALSE(f.yearReady());
     // Neither the defaults nor anything else were set to connect to.
     EXPECT_FALSE(f.ZConnection1.isConnected());
