@@ -40,7 +40,9 @@ TEST_F(TabOrderTest, EveryWindowAMenuDialogOpensTabsInReadingOrder)
         {QStringLiteral("Seznam třídy"), {QStringLiteral("Trvalé odhlášky"), QStringLiteral("Tisk")}},
     };
     bool handedOver = false;
+    QHash<QString, QString> firstFocus;
     platform::ModalDriver driver([&](QDialog &d) {
+        firstFocus[d.windowTitle()] = taborder::describe(d.focusWidget());
         checkTabOrder(d);
         const QString title = d.windowTitle();
         if (title == QStringLiteral("Hledat")) {
@@ -73,6 +75,8 @@ TEST_F(TabOrderTest, EveryWindowAMenuDialogOpensTabsInReadingOrder)
         EXPECT_TRUE(checked.contains(QString::fromUtf8(okno))) << okno << " not checked: " << checked.join(u'|').toStdString();
     EXPECT_GE(checked.size(), 10) << checked.join(u'|').toStdString();
     EXPECT_EQ(checked, shown) << "every window shown was checked";
+    // A window opens with the focus on what the clerk does first, never on a shown value.
+    EXPECT_EQ(firstFocus.value(QStringLiteral("Odhláška třídy")), "suiButton3") << "the class pick \"S\"";
     bool preview = false;
     for (const platform::ReportRecord &r : previews.entries())
         preview = preview || r.mode == platform::ReportMode::Preview;
