@@ -20,12 +20,13 @@
 namespace {
 
 const QString kCas = QStringLiteral("d.M.yyyy hh:mm:ss");
-// The platform's zero date-time, which a NULL reads as.
+// The platform's zero date-time, which older programs wrote for a time never set.
 const QDateTime kNulovyCas(QDate(1899, 12, 30), QTime(0, 0));
 
+// A time never set shows empty.
 QString bezNull(const QDateTime &t)
 {
-    return (t.isValid() ? t : kNulovyCas).toString(kCas);
+    return t.isValid() && t != kNulovyCas ? t.toString(kCas) : QString();
 }
 
 // The edit's text with a blank where nothing was typed.
@@ -149,6 +150,7 @@ void TFinternet2::FormShow()
     // A stored outage stays unless the clerk unticks it.
     suiCheckBox1->setChecked(od.isValid() || do_.isValid());
     q.close();
+    MaskEdit1->setFocus();   // the times above are only shown
 }
 
 void TFinternet2::suiButton2Click()

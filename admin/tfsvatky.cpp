@@ -58,7 +58,8 @@ TFsvatky::~TFsvatky() = default;
 void TFsvatky::suiButton1Click()
 {
     try {
-        m_grid->finishEditing();
+        if (!m_grid->finishEditing())
+            return;
         if (!m_model->isEditing() && ZQuery1.recNo() < 0)
             throw db::DbError(QStringLiteral("Seznam svátků je prázdný: nejprve zapište svátek, jehož den se má zkontrolovat."));
         const qint64 den = ZQuery1.field(QStringLiteral("den")).asInteger();

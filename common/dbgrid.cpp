@@ -7,6 +7,8 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaProperty>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -27,8 +29,10 @@ bool isForward(const QKeyEvent &key)
     return key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier);
 }
 
+}  // namespace
+
 // Cell editor that takes no more characters than the column holds; Ctrl+Tab in it keeps what
-// was typed and leaves the grid.
+// was typed and leaves the grid. A typed value the model refuses stays in its editor.
 class CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(DbGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
@@ -39,11 +43,40 @@ public:
         if (editor && event->type() == QEvent::KeyPress && isCtrlTab(static_cast<QKeyEvent &>(*event))) {
             const bool next = isForward(static_cast<QKeyEvent &>(*event));
             emit commitData(editor);
+            const bool refused = m_refused == editor;
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-            m_grid->leave(next);
+            if (!refused)
+                m_grid->leave(next);
             return true;
         }
         return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+    // The same value refused again in the same editor (focus leaving it, then a button asking
+    // for it) is not told twice.
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        const QVariant value = editor->property(editor->metaObject()->userProperty().name());
+        if (m_told == editor && m_toldValue == value && m_toldIndex == index) {
+            m_refused = editor;
+            return;
+        }
+        const bool taken = model->setData(index, value, Qt::EditRole);
+        m_refused = taken ? nullptr : editor;
+        m_told = m_refused;
+        m_toldValue = taken ? QVariant() : value;
+        m_toldIndex = index;
+    }
+
+    bool refused(const QWidget *editor) const { return editor && m_refused == editor; }
+
+    // True once for an editor whose value was just refused: it stays open.
+    bool takeRefused(const QWidget *editor)
+    {
+        if (!editor || m_refused != editor)
+            return false;
+        m_refused = nullptr;
+        return true;
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -58,16 +91,19 @@ public:
 
 private:
     DbGrid *m_grid;
+    mutable QPointer<QWidget> m_refused;
+    mutable QPointer<QWidget> m_told;
+    mutable QVariant m_toldValue;
+    mutable QPersistentModelIndex m_toldIndex;
 };
-
-}  // namespace
 
 DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setPickMode(false);
-    setItemDelegate(new CellDelegate(this));
+    m_delegate = new CellDelegate(this);
+    setItemDelegate(m_delegate);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(14);
 }
@@ -265,6 +301,11 @@ void DbGrid::keyPressEvent(QKeyEvent *event)
 
 void DbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // A refused value stays in its cell, with the focus, for the clerk to correct.
+    if (m_delegate->takeRefused(editor)) {
+        editor->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     // Tab in the last cell's editor leaves the grid as Tab in the last cell does.
     const bool next = hint == QAbstractItemDelegate::EditNextItem;
     if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && atEnd(next)) {
@@ -275,17 +316,20 @@ void DbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hin
     QTableView::closeEditor(editor, hint);
 }
 
-void DbGrid::finishEditing()
+bool DbGrid::finishEditing()
 {
     if (state() != QAbstractItemView::EditingState)
-        return;
+        return true;
+    bool taken = true;
     const QList<QWidget *> editors = viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *editor : editors) {
         if (editor->isVisible()) {
             commitData(editor);
+            taken = taken && !m_delegate->refused(editor);
             closeEditor(editor, QAbstractItemDelegate::NoHint);
         }
     }
+    return taken;
 }
 
 // ---- DbNavigator ----
@@ -359,7 +403,8 @@ void DbNavigator::insertClick()
 {
     if (!m_grid)
         return;
-    m_grid->finishEditing();
+    if (!m_grid->finishEditing())
+        return;
     m_grid->queryModel()->insertRecord();
     m_grid->setFocus();
 }
@@ -368,7 +413,8 @@ void DbNavigator::deleteClick()
 {
     if (!m_grid)
         return;
-    m_grid->finishEditing();
+    if (!m_grid->finishEditing())
+        return;
     platform::Dotaz confirm(QStringLiteral("Potvrzení"), {QStringLiteral("Smazat"), QStringLiteral("Zpět")},
                             platform::DotazIcon::Question);
     confirm.text = QStringLiteral("Smazat záznam?");
@@ -387,7 +433,8 @@ void DbNavigator::postClick()
 {
     if (!m_grid)
         return;
-    m_grid->finishEditing();
+    if (!m_grid->finishEditing())
+        return;
     m_grid->queryModel()->postRecord();
 }
 

@@ -12,6 +12,8 @@ class QShortcut;
 
 namespace common {
 
+class CellDelegate;
+
 // Data-aware grid over a QueryModel: its current row is the query's position,
 // columns take their titles, widths and visibility from the model.
 class DbGrid : public QTableView {
@@ -34,8 +36,9 @@ public:
     // Widens the grid's window so that every column is in sight, as far as its screen allows.
     void fitWindowToColumns();
 
-    // Hands a cell being typed into to the model (before post and the like).
-    void finishEditing();
+    // Hands a cell being typed into to the model (before post and the like); false when the
+    // model refused the typed value, which then stays in its cell with the focus.
+    bool finishEditing();
 
     // A picker's grid: typing finds a row by its first column and edits nothing, Tab leaves the
     // grid. Off: typing or F2 edits the cell and Tab moves between cells.
@@ -64,6 +67,7 @@ private:
     void followQuery();
 
     QueryModel *m_model = nullptr;
+    CellDelegate *m_delegate = nullptr;
     bool m_syncing = false;
     bool m_pick = false;
 };

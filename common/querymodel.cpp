@@ -75,7 +75,7 @@ std::optional<QDateTime> typedDateTime(const QString &text)
 }  // namespace
 
 QueryModel::QueryModel(db::Query &query, QObject *parent)
-    : QAbstractTableModel(parent), m_query(query), m_onError([](const QString &text) { platform::showError(text); })
+    : QAbstractTableModel(parent), m_query(query)
 {
 }
 
@@ -292,7 +292,7 @@ bool QueryModel::setData(const QModelIndex &index, const QVariant &value, int ro
         const std::optional<platform::Money> number =
             prazdnaCastka ? std::optional(platform::Money()) : platform::Money::parseExact(text);
         if (!number || (m_query.field(fi).isInteger() && number->hellers() % 100 != 0)) {
-            fail(QStringLiteral("„%1“ není číslo (sloupec %2).").arg(text, title));
+            refuse(QStringLiteral("„%1“ není číslo (sloupec %2).").arg(text, title));
             return false;
         }
         store = [n = *number](db::Field &f) {
@@ -308,7 +308,7 @@ bool QueryModel::setData(const QModelIndex &index, const QVariant &value, int ro
         const bool withTime = kind(index.column()) == Kind::DateTime;
         const std::optional<QDateTime> typed = typedDateTime(text);
         if (!typed) {
-            fail(QStringLiteral("„%1“ není datum (sloupec %2). Zapište ho jako den.měsíc.rok%3, například %4.")
+            refuse(QStringLiteral("„%1“ není datum (sloupec %2). Zapište ho jako den.měsíc.rok%3, například %4.")
                      .arg(text, title, withTime ? QStringLiteral(" hodiny:minuty") : QString(),
                           withTime ? QStringLiteral("15.3.2027 8:30") : QStringLiteral("15.3.2027")));
             return false;
@@ -322,7 +322,7 @@ bool QueryModel::setData(const QModelIndex &index, const QVariant &value, int ro
     default: {
         const int width = maxLength(index.column());
         if (width > 0 && text.size() > width) {
-            fail(QStringLiteral("Text „%1“ je pro sloupec %2 příliš dlouhý: vejde se do něj nejvýše %3 znaků.")
+            refuse(QStringLiteral("Text „%1“ je pro sloupec %2 příliš dlouhý: vejde se do něj nejvýše %3 znaků.")
                      .arg(text, title)
                      .arg(width));
             return false;
@@ -439,6 +439,16 @@ void QueryModel::fail(const QString &message) const
 {
     if (m_onError)
         m_onError(message);
+    else
+        platform::showError(message);
+}
+
+void QueryModel::refuse(const QString &message) const
+{
+    if (m_onError)
+        m_onError(message);
+    else
+        platform::showWarning(message);
 }
 
 }  // namespace common

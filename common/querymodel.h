@@ -31,8 +31,8 @@ struct GridColumn {
 // (where the query puts it on post). Edits write through Query::edit/field/post.
 // Dates show as d.M.yyyy, date-times as d.M.yyyy H:mm (edited with their seconds),
 // numbers with a decimal comma, right-aligned; typed values are read back the same way.
-// Failures go to the error handler (default: the application's error message)
-// and leave the query as it was.
+// Failures go to the error handler (default: the application's error message; a typed value
+// the column cannot take, a refusal with the warning icon) and leave the query as it was.
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -90,6 +90,7 @@ private:
     void refreshRows();
     bool guarded(const std::function<void()> &action);
     void fail(const QString &message) const;
+    void refuse(const QString &message) const;
 
     db::Query &m_query;
     QList<GridColumn> m_columns;

@@ -175,8 +175,7 @@ void TFtridy::done(int result)
     // What the clerk typed is kept: the cell being typed into and the row being edited are
     // posted first. When that fails the error is shown and the list stays open.
     if (m_model) {
-        m_grid->finishEditing();
-        if (!m_model->postRecord())
+        if (!m_grid->finishEditing() || !m_model->postRecord())
             return;
     }
     // Picks leave the query open for the caller, who reads and closes it.

@@ -487,16 +487,17 @@ void TFkarta::hlaska(const QString &text, QWidget *focus)
 bool TFkarta::eventFilter(QObject *watched, QEvent *event)
 {
     if (isVisible() && opousti(event)) {
-        // A button beside the field is skipped only when clicked: Tab passes it on the way on.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         const bool tabem = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
         if (watched == m_cisloZaka) {
-            // Towards "Zpět" or the free-number button the number is not checked.
+            // Towards "Zpět" or the free-number button "?" (clicked or reached by Tab, as its
+            // refusal tells the clerk to) the number is not checked; saving checks it.
             QWidget *dalsi = QApplication::focusWidget();
-            if (dalsi != suiButton2 && (tabem || dalsi != m_volneCislo))
+            if (dalsi != suiButton2 && dalsi != m_volneCislo)
                 cisloZakaExit();
         } else if (watched == m_trida) {
-            // Towards "Zpět" nothing is taken; the class pick brings its own prices.
+            // Towards "Zpět" nothing is taken; the class pick brings its own prices. Tab passes
+            // the pick on the way on.
             QWidget *dalsi = QApplication::focusWidget();
             if (dalsi != suiButton2 && (tabem || dalsi != findChild<QPushButton *>(QStringLiteral("suiButton3"))))
                 tridaExit();

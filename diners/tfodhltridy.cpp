@@ -95,6 +95,8 @@ void TFodhltridy::FormShow()
         m_jidla[i]->setVisible(pouzite);
         m_jidla[i]->setChecked(pouzite);
     }
+    // The class is chosen first; its field only shows the choice.
+    findChild<QPushButton *>(QStringLiteral("suiButton3"))->setFocus();
 }
 
 void TFodhltridy::suiButton3Click()

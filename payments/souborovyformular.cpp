@@ -53,6 +53,17 @@ SouborovyFormular::~SouborovyFormular() = default;
 void SouborovyFormular::pridejObsah(QLayout *layout)
 {
     m_layout->insertLayout(m_layout->count() - 1, layout);
+    // Tab reaches the controls added above the buttons before the buttons, as they are read.
+    QList<QWidget *> poradi;
+    for (QLayout *l : {layout, m_layout->itemAt(m_layout->count() - 1)->layout()}) {
+        for (int i = 0; l && i < l->count(); ++i) {
+            QWidget *w = l->itemAt(i)->widget();
+            if (w && (w->focusPolicy() & Qt::TabFocus))
+                poradi << w;
+        }
+    }
+    for (qsizetype i = 1; i < poradi.size(); ++i)
+        QWidget::setTabOrder(poradi[i - 1], poradi[i]);
 }
 
 void SouborovyFormular::done(int result)

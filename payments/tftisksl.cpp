@@ -12,6 +12,7 @@
 #include "platform/widgets/dbfmodel.h"
 #include "platform/base/inifile.h"
 #include "platform/widgets/formstorage.h"
+#include "platform/widgets/keyboard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,6 +58,7 @@ TFtisksl::TFtisksl(common::ProgramContext &ctx, QWidget *parent)
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
+    platform::tabLeavesGrid(*DBGrid1);   // the layout, the options and the buttons by Tab
     layout->addWidget(DBGrid1, 1);
 
     auto *volby = new QHBoxLayout;

@@ -113,8 +113,15 @@ int showBox(ShownBox box, QWidget *parent)
         for (const QString &w : line.split(u' '))
             word = std::max(word, fm.horizontalAdvance(w) + 1);
     }
-    // The title bar holds the title and the window's own buttons.
-    const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.caption) + 120;
+    // The title bar holds the window's icon, the title (in a system font often larger and bold
+    // than the box's) and the window's own buttons.
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    if (titleFont.pointSizeF() > 0)
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    else
+        titleFont.setPixelSize(titleFont.pixelSize() * 5 / 4);
+    const int title = QFontMetrics(titleFont).horizontalAdvance(box.caption) + 160;
     const int width = std::min(std::max({std::min(natural, most), title - beside, word}), free.width() - beside - 60);
     const int tallest = std::max(free.height() - 200, 100);
     if (label->heightForWidth(width) > tallest) {

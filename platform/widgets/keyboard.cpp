@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace platform {
 
@@ -17,7 +18,8 @@ bool isEnter(const QKeyEvent &key)
     return mods == Qt::NoModifier && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
 }
 
-// Buttons that press themselves on Enter (a dialog's auto-default ones) are left to do so.
+// Push and tool buttons; buttons that press themselves on Enter (a dialog's auto-default ones)
+// are left to do so.
 class EnterPresses : public QObject {
 public:
     using QObject::QObject;
@@ -27,9 +29,11 @@ protected:
     {
         if (event->type() != QEvent::KeyPress)
             return false;
-        auto *button = qobject_cast<QPushButton *>(watched);
+        QAbstractButton *button = qobject_cast<QToolButton *>(watched);
+        if (auto *push = qobject_cast<QPushButton *>(watched); push && !push->autoDefault())
+            button = push;
         const auto &key = static_cast<const QKeyEvent &>(*event);
-        if (!button || button->autoDefault() || !button->hasFocus() || !isEnter(key))
+        if (!button || !button->hasFocus() || !isEnter(key))
             return false;
         if (button->isEnabled() && !key.isAutoRepeat())
             button->click();
@@ -66,6 +70,28 @@ protected:
 
 private:
     static QWidget *step(QWidget *w, bool next) { return next ? w->nextInFocusChain() : w->previousInFocusChain(); }
+};
+
+// Ctrl+Tab and Ctrl+Shift+Tab in a grid without Tab navigation leave it as Tab and Shift+Tab do.
+class CtrlTabLeaves : public QObject {
+public:
+    explicit CtrlTabLeaves(QAbstractItemView &grid) : QObject(&grid), m_grid(grid) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto &key = static_cast<const QKeyEvent &>(*event);
+        if ((key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab) || !(key.modifiers() & Qt::ControlModifier))
+            return false;
+        QKeyEvent tab(QEvent::KeyPress, key.key(), key.modifiers() & ~Qt::ControlModifier);
+        QCoreApplication::sendEvent(&m_grid, &tab);
+        return true;
+    }
+
+private:
+    QAbstractItemView &m_grid;
 };
 
 class CellToggle : public QObject {
@@ -128,9 +154,20 @@ bool isReadOnlyField(const QWidget &widget)
     return false;
 }
 
-void toggleCellsByKeys(QAbstractItemView &grid, std::function<void(const QModelIndex &)> toggle)
+void tabLeavesGrid(QAbstractItemView &grid)
 {
     grid.setTabKeyNavigation(false);
+    const QString name = QStringLiteral("obedarCtrlTabLeaves");
+    if (grid.findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto *filter = new CtrlTabLeaves(grid);
+    filter->setObjectName(name);
+    grid.installEventFilter(filter);
+}
+
+void toggleCellsByKeys(QAbstractItemView &grid, std::function<void(const QModelIndex &)> toggle)
+{
+    tabLeavesGrid(grid);
     grid.installEventFilter(new CellToggle(grid, std::move(toggle)));
 }
 

@@ -19,7 +19,22 @@ QRect placeOnScreen(const QRect &window, const QRect &owner, const QRect &screen
     return placed;
 }
 
+QRect placeInnerOnScreen(const QRect &inner, QMargins frame, const QMargins &ownerFrame, const QRect &owner,
+                         const QRect &screen)
+{
+    if (frame.isNull())
+        frame = ownerFrame;
+    return placeOnScreen(inner.marginsAdded(frame), owner, screen).marginsRemoved(frame);
+}
+
 namespace {
+
+QMargins frameOf(const QWidget &window)
+{
+    const QRect inner = window.geometry(), frame = window.frameGeometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom());
+}
 
 // Runs once a window is shown, after its own on-show placement.
 class DialogPlacement : public QObject {
@@ -54,13 +69,13 @@ private:
         const QScreen *screen = owner ? owner->screen() : window.screen();
         if (!screen)
             return;
-        const QRect frame = window.frameGeometry();
-        const QRect placed = placeOnScreen(frame, owner ? owner->frameGeometry() : QRect(), screen->availableGeometry());
-        if (placed == frame)
-            return;
-        if (placed.size() != frame.size())
-            window.resize(window.size() - (frame.size() - placed.size()));
-        window.move(placed.topLeft());
+        // At its first show a window's frame is not there yet: the owner's stands in for it.
+        const bool framed = !(window.windowFlags() & Qt::FramelessWindowHint);
+        const QRect inner = window.geometry();
+        const QRect placed = placeInnerOnScreen(inner, frameOf(window), owner && framed ? frameOf(*owner) : QMargins(),
+                                                owner ? owner->frameGeometry() : QRect(), screen->availableGeometry());
+        if (placed != inner)
+            window.setGeometry(placed);
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 
 class QApplication;
@@ -10,6 +11,12 @@ namespace platform {
 // centred on its owner (on the screen when it has none) and moved or, when larger than the
 // free area, shrunk until it lies wholly in it. Rectangles with the window frame.
 QRect placeOnScreen(const QRect &window, const QRect &owner, const QRect &screen);
+
+// Where a window's inner rectangle (without its frame) goes so that its frame lies as
+// placeOnScreen puts it. A frame the window manager has not drawn yet (no margins: a window
+// at its first show) is taken to be as wide as its owner's.
+QRect placeInnerOnScreen(const QRect &inner, QMargins frame, const QMargins &ownerFrame, const QRect &owner,
+                         const QRect &screen);
 
 // Every dialog and owned window the program shows from now on opens wholly on the screen
 // that holds its owner.

@@ -57,7 +57,8 @@ TEST_F(Internet2Test, ShowsTheRowAndKeepsAStoredOutageUnlessUnticked)
     platform::ModalDriver keep([&](QDialog &d) {
         auto &f = static_cast<TFinternet2 &>(d);
         EXPECT_EQ(f.suiEdit1->text(), "5.3.2019 07:04:09");
-        EXPECT_EQ(f.suiEdit2->text(), "30.12.1899 00:00:00");   // NULL: the zero date-time
+        EXPECT_EQ(f.suiEdit2->text(), "") << "a time never set";
+        EXPECT_EQ(f.focusWidget(), f.MaskEdit1) << "the first field the clerk types into";
         EXPECT_EQ(f.suiEdit3->text(), "4.3.2019 18:30:00");
         EXPECT_TRUE(f.suiEdit1->isReadOnly());
         EXPECT_EQ(f.MaskEdit1->displayText(), "07:00");

@@ -2,6 +2,7 @@
 #include "platform/widgets/modal.h"
 #include "platform/widgets/placement.h"
 #include "tests/app/mainwindow_fixture.h"
+#include "tests/support/qrect_print.h"
 #include "tests/support/qstring_print.h"
 
 #include <QAction>
@@ -12,16 +13,6 @@
 #include <gtest/gtest.h>
 
 using namespace testsupport;
-
-namespace {
-
-void PrintRect(const QRect &r, std::ostream *os) { *os << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height(); }
-
-}  // namespace
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QRect &r, std::ostream *os) { PrintRect(r, os); }
-QT_END_NAMESPACE
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "platform/widgets/modal.h"
 #include "platform/base/paths.h"
 #include "platform/print/report.h"
+#include "tests/platform/print/preview_fixture.h"
 #include "tests/support/qstring_print.h"
 
 #include <QApplication>
@@ -20,31 +21,7 @@
 
 namespace {
 
-class PreviewKeysTest : public ::testing::Test {
-protected:
-    PreviewKeysTest()
-    {
-        platform::setProgramDir(dir.path());
-        QFile t(dir.filePath(QStringLiteral("seznam.pts")));
-        EXPECT_TRUE(t.open(QIODevice::WriteOnly));
-        t.write("title: Seznam strávníků\ncolumn: JMENO | Jméno | 20\n");
-        t.close();
-        report.setTemplateName(QStringLiteral("seznam.pts"));
-        report.setData({{"JMENO"}, {{"Nováková Eva"}, {"Malý Jan"}}});
-    }
-    ~PreviewKeysTest() override { platform::setProgramDir(QString()); }
-
-    static void active(QWidget &w)
-    {
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    }
-    static QWidget *focus() { return QApplication::focusWidget(); }
-
-    QTemporaryDir dir;
-    platform::TSestava report;
-    platform::ReportLog log{false};
-};
+using PreviewKeysTest = PreviewFixture;
 
 TEST_F(PreviewKeysTest, CtrlPOrThePrintButtonReachedByTabOpensThePrintDialog)
 {

@@ -76,6 +76,7 @@ TEST(MessageBoxOnScreen, LongTextsWrapAndTheBoxStaysWhollyOnTheScreenWithItsTitl
                         "slozenky_vsech_trid_a_skupin_pro_postu_prosinec_2026.dbf")},
         {"a short text under a long title", QStringLiteral("Odhlášení žáků třídy: načtení třídy se nezdařilo na této stanici"),
          QStringLiteral("Chyba.")},
+        {"a short question under a short title", QStringLiteral("Potvrzení"), QStringLiteral("Smazat záznam?")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +88,11 @@ TEST(MessageBoxOnScreen, LongTextsWrapAndTheBoxStaysWhollyOnTheScreenWithItsTitl
                 EXPECT_TRUE(free.contains(box.frameGeometry()))
                     << box.frameGeometry().x() << ',' << box.frameGeometry().y() << ' ' << box.frameGeometry().width() << 'x'
                     << box.frameGeometry().height();
-                EXPECT_GE(box.width(), box.fontMetrics().horizontalAdvance(c.caption) + 100) << "room for the title";
+                // A title bar's font is often larger and bold; beside it the icon and the close button.
+                QFont titleFont = box.font();
+                titleFont.setBold(true);
+                titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+                EXPECT_GE(box.width(), QFontMetrics(titleFont).horizontalAdvance(c.caption) + 140) << "room for the title";
                 QLabel *label = nullptr;
                 for (QLabel *l : box.findChildren<QLabel *>())
                     label = l->text() == c.text ? l : label;

@@ -1,5 +1,5 @@
 // The clerk's manual names only what the program shows: every menu path it gives is in the
-// menu, every caption it quotes is on a window that the menu opens.
+// menu, every caption it quotes is on the window the sentence speaks of.
 #include "app/tform1.h"
 #include "admin/tfinternet2.h"
 #include "app/wiring.h"
@@ -84,14 +84,26 @@ QHash<QString, QStringList> menuItems(TForm1 &f)
     return menu;
 }
 
-// Opens every window of the menu, with the windows its buttons open, and collects what they
-// show into texts; returns the titles opened.
-QStringList openEveryWindow(TForm1 &f, QSet<QString> &texts)
-{
+// What the windows show: those a menu item opens (with the windows their buttons open), and each
+// window by its title.
+struct Windows {
+    QHash<QString, QSet<QString>> byItem;    // "Karta → Oprava"
+    QHash<QString, QSet<QString>> byTitle;   // "Strávník"
     QStringList opened;
+};
+
+// Opens every window of the menu, with the windows its buttons open, and collects what they show.
+Windows openEveryWindow(TForm1 &f)
+{
+    Windows w;
+    QString item;
+    const auto seen = [&](const QWidget &window) {
+        collect(window, w.byItem[item]);
+        collect(window, w.byTitle[caption(window.windowTitle())]);
+    };
     platform::ModalDriver driver([&](QDialog &d) {
-        collect(d, texts);
-        opened << d.windowTitle();
+        seen(d);
+        w.opened << d.windowTitle();
         if (d.windowTitle() == QStringLiteral("Hledat")) {
             d.accept();   // the first diner, as the search offers
             return;
@@ -99,7 +111,7 @@ QStringList openEveryWindow(TForm1 &f, QSet<QString> &texts)
         // "Nastavení" opens its window on the online database, which this school lacks.
         if (d.windowTitle() == QStringLiteral("Internet")) {
             TFinternet2 nastaveni(f.context());
-            collect(nastaveni, texts);
+            seen(nastaveni);
         }
         for (const QString &dalsi : kDalsiOkna) {
             for (QAbstractButton *b : d.findChildren<QAbstractButton *>()) {
@@ -109,12 +121,14 @@ QStringList openEveryWindow(TForm1 &f, QSet<QString> &texts)
         }
     });
     for (QAction *top : f.menuBar()->actions()) {
-        for (QAction *item : top->menu()->actions()) {
-            if (!item->isSeparator() && item->isEnabled() && item->isVisible() && !kBezOkna.contains(item->objectName()))
-                item->trigger();
+        for (QAction *a : top->menu()->actions()) {
+            if (a->isSeparator() || !a->isEnabled() || !a->isVisible() || kBezOkna.contains(a->objectName()))
+                continue;
+            item = caption(top->text()) + QStringLiteral(" → ") + caption(a->text());
+            a->trigger();
         }
     }
-    return opened;
+    return w;
 }
 
 // "Menu → item": the item is one of that menu's.
@@ -137,15 +151,65 @@ void expectMenuPaths(const QString &text, const QHash<QString, QStringList> &men
     EXPECT_GT(cest, 20);
 }
 
-// „caption“: shown by some window of the menu.
-void expectQuotedCaptions(const QString &text, const QSet<QString> &texts)
+// The menu items a path's text names: "Tisk karty a Tisk seznamu tisknou ..." names two.
+QStringList itemsNamed(QString text, const QStringList &items)
 {
-    const QRegularExpression citace(QStringLiteral("„([^“]+)“"));
+    QStringList named;
+    for (;;) {
+        QString best;
+        for (const QString &item : items)
+            if ((text == item || text.startsWith(item + QLatin1Char(' '))) && item.size() > best.size())
+                best = item;
+        if (best.isEmpty())
+            return named;
+        named << best;
+        text = text.mid(best.size()).trimmed();
+        if (!text.startsWith(QStringLiteral("a ")))
+            return named;
+        text = text.mid(2);
+    }
+}
+
+// „caption“: shown by the window its sentence speaks of. In a paragraph (a block between empty
+// lines) a menu path "Menu → item" speaks of the windows that item opens and "okno „Název“" of
+// the window of that title, up to the next such naming; before the first a caption may be on any
+// window of the menu.
+void expectCaptionsOnTheirWindows(const QString &text, const Windows &w, const QSet<QString> &anyWindow,
+                                  const QHash<QString, QStringList> &menu)
+{
+    const QRegularExpression naming(QStringLiteral("(\\w+) → |okn[oěa] „([^“]+)“|„([^“]+)“"),
+                                    QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpression pathEnd(QStringLiteral("[.,;:()„“]|\\w+ → "), QRegularExpression::UseUnicodePropertiesOption);
     int citaci = 0;
-    for (auto m = citace.globalMatch(text); m.hasNext();) {
-        const QString quoted = m.next().captured(1).simplified();
-        ++citaci;
-        EXPECT_TRUE(texts.contains(quoted)) << "„" << quoted.toStdString() << "“ is on no window of the menu";
+    for (const QString &block : text.split(QRegularExpression(QStringLiteral("\n\\s*\n")))) {
+        const QSet<QString> *scope = &anyWindow;
+        QSet<QString> items;
+        QString about = QStringLiteral("any window");
+        for (auto m = naming.globalMatch(block); m.hasNext();) {
+            const auto match = m.next();
+            if (!match.captured(1).isEmpty()) {
+                const qsizetype from = match.capturedEnd(0);
+                const qsizetype to = block.indexOf(pathEnd, from);
+                const QString dal = block.mid(from, to < 0 ? -1 : to - from).trimmed();
+                items.clear();
+                for (const QString &item : itemsNamed(dal, menu.value(match.captured(1))))
+                    items.unite(w.byItem.value(match.captured(1) + QStringLiteral(" → ") + item));
+                scope = &items;
+                about = match.captured(0) + dal;
+            } else if (!match.captured(2).isEmpty()) {
+                const QString title = match.captured(2).simplified();
+                EXPECT_TRUE(w.byTitle.contains(title)) << "no window „" << title.toStdString() << "“ was opened";
+                items = w.byTitle.value(title);
+                scope = &items;
+                about = QStringLiteral("the window ") + title;
+            } else {
+                const QString quoted = match.captured(3).simplified();
+                ++citaci;
+                EXPECT_TRUE(scope->contains(quoted))
+                    << "„" << quoted.toStdString() << "“ is not on " << about.toStdString() << ": "
+                    << block.left(120).toStdString();
+            }
+        }
     }
     EXPECT_GT(citaci, 20);
 }
@@ -163,15 +227,18 @@ TEST_F(ManualTest, EveryMenuPathAndCaptionItQuotesIsInTheProgram)
     ASSERT_TRUE(menu.contains(QStringLiteral("Karta")));
 
     // What every window of the menu shows, with the windows its buttons open.
-    QSet<QString> texts;
+    const Windows windows = openEveryWindow(okno.f);
+    for (const char *okno : {"Karta strávníka", "Historie", "Internet", "Terminál", "Strávník"})
+        EXPECT_TRUE(windows.opened.contains(QString::fromUtf8(okno)))
+            << okno << " was not opened: " << windows.opened.join(u'|').toStdString();
+    QSet<QString> anyWindow;
     for (const QStringList &items : std::as_const(menu))
-        texts.unite(QSet<QString>(items.begin(), items.end()));
-    const QStringList opened = openEveryWindow(okno.f, texts);
-    for (const char *okno : {"Karta strávníka", "Historie", "Internet", "Terminál"})
-        EXPECT_TRUE(opened.contains(QString::fromUtf8(okno))) << okno << " was not opened: " << opened.join(u'|').toStdString();
+        anyWindow.unite(QSet<QString>(items.begin(), items.end()));
+    for (const QSet<QString> &texts : windows.byItem)
+        anyWindow.unite(texts);
 
     expectMenuPaths(text, menu);
-    expectQuotedCaptions(text, texts);
+    expectCaptionsOnTheirWindows(text, windows, anyWindow, menu);
     EXPECT_EQ(boxes.pending(), 0);
 }
 
