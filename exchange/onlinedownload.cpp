@@ -116,13 +116,18 @@ QString ZapisZmen::zapisZmeny(const ZmenaOnline& z)
         zapisDoDeniku(m_skola, {z.id, z.datum, z.jidlo, z.objP, z.objN, core::datumCasSQL(z.datcas), odkud, std::nullopt,
                                 z.ident});
     } else {
-        // Written again: where the day holds another code now (the terminal's older one, read
-        // over it since), the journal says why it ends with this change's code. The change's
-        // own row keeps its ident alone.
+        // Written again: where the day's journal ends on a row of no online change (the
+        // terminal's older order, read over it since) and the day holds another code, the
+        // journal says why it ends with this change's code. The change's own row keeps its
+        // ident alone; rows in the order written, as "Historie" shows them.
+        const QList<QStringList> denik = m_skola.selectTexts(
+            db::sql(m_skola, QStringLiteral("select ident is null from zmeny where id=? and datum=? and jidlo=?"), z.id,
+                    z.datum, z.jidlo));
         const QList<QStringList> ted = m_skola.selectTexts(db::sql(
             m_skola, QStringLiteral("select ? from jidlo where srok=? and id=? and jidlo=? and mesic=?"),
             db::Name(core::sloupecObjednavky(den)), m_srok, z.id, z.jidlo.toInt(), z.datum.month()));
-        if (!ted.isEmpty() && ted[0].value(0).trimmed() != z.objN.trimmed())
+        if (denik.value(denik.size() - 1).value(0) == u"1" && !ted.isEmpty()
+            && ted[0].value(0).trimmed() != z.objN.trimmed())
             zapisDoDeniku(m_skola, {z.id, z.datum, z.jidlo, ted[0].value(0), z.objN, core::datumCasSQL(z.datcas), odkud,
                                     std::nullopt, std::nullopt});
     }

@@ -121,14 +121,16 @@ void LogTerminalu::pripoj(const QString& hlavicka, const QStringList& radky)
         bajty += platform::encodeCp1250(radek) + "\r\n";
 
     const QString cesta = platform::WinPath(m_soubor);
-    QDir().mkpath(QFileInfo(cesta).absolutePath());
+    const bool automat = m_soubor == logAutomatu;
+    if (automat)
+        QDir().mkpath(QFileInfo(cesta).absolutePath());
     QFile log(cesta);
     if (log.open(QIODevice::WriteOnly | QIODevice::Append) && log.write(bajty) == bajty.size() && log.flush())
         return;
     const QString chyba = QStringLiteral("Do protokolu %1 nelze zapisovat (%2). Zkontrolujte, že složka existuje "
                                          "a je zapisovatelná.")
                               .arg(cesta, log.errorString());
-    if (m_soubor != logAutomatu)
+    if (!automat)
         throw platform::FileError(chyba);
     chybaLoguAutomatu() = chyba;
 }

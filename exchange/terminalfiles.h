@@ -55,11 +55,11 @@ inline constexpr QLatin1String logAutomatu{"c:\\terminal.lin"};
 
 class LogTerminalu {
 public:
-    // An empty name logs nothing. A log's missing folder is made at the first entry.
+    // An empty name logs nothing.
     explicit LogTerminalu(const QString& soubor);
 
-    // Throws platform::FileError when the log cannot be written; the unattended log never stops
-    // its work: its failure is kept for chybaAutomatu() instead.
+    // Throws platform::FileError when the log cannot be written. The unattended log never stops
+    // its work: its missing folder is made, and a failure is kept for chybaAutomatu() instead.
     void zapis(const QString& slovo, const QStringList& radky = {});
     // What kept the unattended log from being written since the last call (empty: nothing).
     static QString chybaAutomatu();
