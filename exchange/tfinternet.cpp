@@ -403,6 +403,9 @@ void TFinternet::suiButton4Click()
 void TFinternet::pruchodAutomatu(platform::Zpravy &zpravy)
 {
     const Priznak bezObsluhy(m_bezObsluhy);
+    // The pass holds the receive lock and waits for the terminals: a window restored meanwhile
+    // takes no input until it ends.
+    const platform::BusyScope busy(this);
     exchange::PruchodAutomatu pruchod(common::hlavniSpojeni(m_ctx), ZConnectionO(), m_ctx.srok, m_ctx.ico, m_cesta,
                                       [this](const QStringList &radky) { spustRadky(radky); });
     pruchod.probehni(zpravy);

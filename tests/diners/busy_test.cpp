@@ -9,6 +9,7 @@
 #include "karta.h"
 #include "platform/base/inifile.h"
 #include "platform/base/zamky.h"
+#include "platform/db/zamek.h"
 #include "tests/exchange/terminal_fixture.h"
 #include "tests/exchange/terminal_standin.h"
 
@@ -69,6 +70,33 @@ TEST_F(KartaBusyTest, SmazatIsOffWhileTheSaveWaitsForTheTerminals)
     EXPECT_EQ(text("select karta from zaci where srok='20262027' and id=7"), "NEWCHIP1");
     EXPECT_EQ(terminal.chips, QStringList({"NEWCHIP1"}));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Another workstation gives diner 9 the number this card is saving while the save waits for the
+// diners' lock: the check under the lock refuses it with the card's message, nothing is written
+// and "Zapsat" is there to try another number.
+TEST_F(KartaBusyTest, ANumberTakenMeanwhileIsRefusedUnderTheLock)
+{
+    db::Connection jina(school.settings());
+    db::Zamek zamekJinde(jina, QStringLiteral("noveid"));
+    ASSERT_TRUE(zamekJinde.ziskej());
+    const platform::CiziZamek jinaStanice([&zamekJinde] { return zamekJinde.drzi(); });
+    platform::ScriptedAnswers boxy;
+    boxy.expectContains(QStringLiteral("Toto číslo žáka již existuje!\nČíslo 5 má ve třídě 5A už Bílý Ota (id 9)"));
+    ukazKartu(8, [&](TFkarta &k) {
+        platform::setLineEdit(k, QStringLiteral("suiDBEditcislo_zaka"), QStringLiteral("5"));
+        QTimer::singleShot(0, &k, [&] {
+            jina.exec(QStringLiteral("UPDATE zaci SET cislo_zaka=5 WHERE srok='20262027' AND id=9"));
+            zamekJinde.uvolni();
+        });
+        EXPECT_TRUE(platform::clickButton(k, QStringLiteral("Zapsat")));
+        EXPECT_TRUE(k.isVisible());
+        EXPECT_TRUE(platform::buttonByText(k, QStringLiteral("Zapsat")).isEnabled());
+        k.reject();
+    });
+    EXPECT_EQ(boxy.pending(), 0);
+    EXPECT_EQ(text("select group_concat(concat(id, ':', cislo_zaka) order by id) from zaci where srok='20262027' and trida='5A'"),
+              "7:1,8:2,9:5");
 }
 
 // A class cancellation runs its months in one transaction and lets window messages through
