@@ -5,6 +5,7 @@
 #include "common/dbcontrols.h"
 #include "common/ovladace.h"
 #include "common/tridy.h"
+#include "platform/widgets/busyscope.h"
 #include "platform/base/clock.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -206,6 +207,8 @@ void TFnceny::suiButton1Click()
     suiProgressBar1->show();
     suiButton1->setEnabled(false);   // the work lets window messages through
     try {
+        // ... with the price rows locked in its transaction: nothing else starts meanwhile.
+        const platform::BusyScope busy(this);
         admin::zmenCeny(common::hlavniSpojeni(m_ctx), nove, [this](int hotovo, int celkem) {
             suiProgressBar1->setMaximum(celkem);
             suiProgressBar1->setValue(hotovo);

@@ -3,6 +3,7 @@
 #include "common/context.h"
 #include "common/core/schoolyear.h"
 #include "common/ovladace.h"
+#include "platform/widgets/busyscope.h"
 #include "platform/base/clock.h"
 #include "platform/widgets/modal.h"
 
@@ -95,6 +96,8 @@ void TFnovyrok::suiButton1Click()
         suiProgressBar2->hide();
     };
     try {
+        // Escape and the close box wait as well.
+        const platform::BusyScope busy(this);
         zalozeni.zaloz(admin::ZpusobZalozeni(polozka), postup);
     } catch (const admin::ZalozeniOdmitnuto &e) {
         povol();

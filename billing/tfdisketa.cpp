@@ -3,6 +3,7 @@
 #include "billing/disketadbf.h"
 #include "billing/zamek.h"
 #include "dbf/dataset.h"
+#include "platform/widgets/busyscope.h"
 #include "platform/base/clock.h"
 #include "platform/db/connection.h"
 #include "platform/widgets/dotaz.h"
@@ -187,6 +188,7 @@ void TFdisketa::Timer1Timer()
     platform::Zpravy zpravy;
     {
         Ukazatel prubeh(*this, zpravy);
+        const platform::BusyScope busy(this);
         billing::Vypocet vypocet(m_ctx, *this, ulohy, prubeh, m_dbf2.get());
         try {
             if (!m_ctx.ZConnection1)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace common {
 
@@ -76,22 +77,52 @@ void zapisRadky(db::Connection &conn, const QString &srok, int skolniRokOd, int 
          vzory, vzor.join(QLatin1Char(',')));
 }
 
-}  // namespace
-
-int zalozStravnika(db::Connection &conn, const std::function<void(int id)> &zapis)
+// The diners' lock (named for the new id it first guarded): another workstation holds it only
+// while it writes one diner (or the new year's diners).
+bool zamkniStravniky(db::Connection &conn, db::Zamek &zamek, const char *proc)
 {
     if (conn.inTransaction())
-        throw std::logic_error("zalozStravnika inside an open transaction");
-    // Another workstation holds the database's new-id lock only while it writes one diner.
+        throw std::logic_error(std::string(proc) + " inside an open transaction");
+    return zamek.ziskej(kCekaniNaZamek);
+}
+
+void overCisloZaka(db::Connection &conn, const CisloZaka &cislo, int id)
+{
+    if (const QString zprava = zpravaCislaZaka(conn, cislo, id); !zprava.isEmpty())
+        throw CisloZakaObsazeno(zprava);
+}
+
+}  // namespace
+
+int zalozStravnika(db::Connection &conn, const CisloZaka &cislo, const std::function<void(int id)> &zapis)
+{
     db::Zamek zamek(conn, QStringLiteral("noveid"));
-    if (!zamek.ziskej(kCekaniNaZamek))
+    if (!zamkniStravniky(conn, zamek, "zalozStravnika"))
         throw db::DbError(QStringLiteral("Nového strávníka teď nelze založit: jiné pracoviště právě zakládá strávníka. "
                                          "Počkejte chvíli a zkuste to znovu."));
     db::Transaction transaction(conn);
     const int id = noveIdStravnika(conn);
+    overCisloZaka(conn, cislo, id);
     zapis(id);
     transaction.commit();
     return id;
+}
+
+int zalozStravnika(db::Connection &conn, const std::function<void(int id)> &zapis)
+{
+    return zalozStravnika(conn, {}, zapis);
+}
+
+void ulozStravnika(db::Connection &conn, int id, const CisloZaka &cislo, const std::function<void()> &zapis)
+{
+    db::Zamek zamek(conn, QStringLiteral("noveid"));
+    if (!zamkniStravniky(conn, zamek, "ulozStravnika"))
+        throw db::DbError(QStringLiteral("Strávníka teď nelze uložit: jiné pracoviště právě zapisuje strávníka. "
+                                         "Počkejte chvíli a zkuste to znovu."));
+    db::Transaction transaction(conn);
+    overCisloZaka(conn, cislo, id);
+    zapis();
+    transaction.commit();
 }
 
 platform::Money pravidelnaPlatbaMesice(platform::Money pzal) { return platform::Money::crowns(pzal.hellers() / 100); }
@@ -139,6 +170,19 @@ void smazStravnika(db::Connection &conn, const QString &srok, int id)
     conn.exec(QStringLiteral("delete from jidlo where srok=? and id=?"), srok, id);
     conn.exec(QStringLiteral("delete from neprit where srok=? and id=?"), srok, id);
     transaction.commit();
+}
+
+QString zpravaCislaZaka(db::Connection &conn, const CisloZaka &cislo, int id)
+{
+    if (cislo.cislo == 0 || cislo.trida.isEmpty())
+        return {};
+    const QStringList drzitele = drziteleCislaZaka(conn, cislo.srok, cislo.trida, cislo.cislo, id);
+    if (drzitele.isEmpty())
+        return {};
+    return QStringLiteral("Toto číslo žáka již existuje!\nČíslo %1 má ve třídě %2 už %3; strávníci by dostali stejný "
+                          "variabilní symbol. Zvolte jiné číslo, nebo si nechte navrhnout volné tlačítkem „?“.")
+        .arg(cislo.cislo)
+        .arg(cislo.trida, drzitele.join(QStringLiteral(", ")));
 }
 
 QStringList drziteleCislaZaka(db::Connection &conn, const QString &srok, const QString &trida, int cisloZaka, int id)

@@ -36,11 +36,38 @@ struct RadkyStravnika {
 // The next diner id: one above the largest of any school year, 1 for an empty table.
 int noveIdStravnika(db::Connection &conn);
 
+// The pupil number a diner's save writes: with the class it makes the bills' variable symbol.
+// Number 0 (none given yet) is never checked; old data holds zeros and duplicates, so there is
+// no unique key, only this check.
+struct CisloZaka {
+    QString srok;
+    QString trida;
+    int cislo = 0;
+};
+
+// A save refused: another diner of the class holds the pupil number (taken meanwhile at another
+// workstation, too). Its text is the clerk's message; nothing was written.
+class CisloZakaObsazeno : public db::DbError {
+public:
+    using db::DbError::DbError;
+};
+
+// What the clerk is told when other diners of the school year (not id) hold the pupil number in
+// the class; empty when none does, or for number 0.
+QString zpravaCislaZaka(db::Connection &conn, const CisloZaka &cislo, int id);
+
 // Creates a new diner: takes the next id and runs zapis(id), which writes the diner's rows,
 // in one transaction under a server lock held until the commit, so workstations saving new
-// diners at the same moment never share an id. Gives the id. Not for use inside an open
-// transaction (the lock would be given up before that one commits).
+// diners at the same moment never share an id. The pupil number is checked there, just before
+// zapis (CisloZakaObsazeno). Gives the id. Not for use inside an open transaction (the lock
+// would be given up before that one commits).
+int zalozStravnika(db::Connection &conn, const CisloZaka &cislo, const std::function<void(int id)> &zapis);
 int zalozStravnika(db::Connection &conn, const std::function<void(int id)> &zapis);
+
+// Saves an existing diner id: zapis() runs in one transaction under the same lock as a new
+// diner's save, after the pupil number was checked there (CisloZakaObsazeno), so two
+// workstations never both store one number in a class. Not inside an open transaction.
+void ulozStravnika(db::Connection &conn, int id, const CisloZaka &cislo, const std::function<void()> &zapis);
 
 // The regular payment as the months take it: whole crowns, the hellers dropped.
 platform::Money pravidelnaPlatbaMesice(platform::Money pzal);

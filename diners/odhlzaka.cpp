@@ -6,6 +6,7 @@
 #include "exchange/cardrecord.h"
 #include "exchange/terminalexchange.h"
 #include "exchange/terminalfiles.h"
+#include "platform/widgets/busyscope.h"
 #include "platform/base/clock.h"
 #include "platform/db/statement.h"
 #include "platform/widgets/keyboard.h"
@@ -510,6 +511,8 @@ diners::Hlaseni TFodhlzaka::ctiZTerminalu()
         return QStringLiteral("Nebylo provedeno odeslání do terminalu");
     if (znacka->odeslano != platform::Clock::today())
         return QStringLiteral("Nebylo provedeno odeslání do terminalu- poslední ") + znacka->textOdeslani;
+    // The wait holds the terminal folder's lock: the grid, its keys and closing wait too.
+    const platform::BusyScope busy(this);
     const terminal::VysledekVymeny vysledek = terminal::vymenaSTerminalem(
         *m_ctx.ZConnection1, cestaTerminalu, terminal::Volajici::OdhlaskaCteni, terminal::pozadavekCteniKarty(suiEdit3->text()));
     if (!vysledek.hotovo())
@@ -559,6 +562,7 @@ diners::Hlaseni TFodhlzaka::posliDoTerminalu(const QString &dnyKarty)
 {
     const QString zaznam = terminal::zaznamKarty(suiEdit3->text(), terminal::znakSkupiny(m_data.skupina()), dnyKarty,
                                                  terminal::jmenoJedneKarty(suiEdit2->text()));
+    const platform::BusyScope busy(this);
     const terminal::VysledekVymeny vysledek =
         terminal::vymenaSTerminalem(*m_ctx.ZConnection1, cestaTerminalu, terminal::Volajici::OdhlaskaZapis, {zaznam});
     return vysledek.hotovo() ? QString() : terminal::zpravaChyby(terminal::Volajici::OdhlaskaZapis, vysledek.stav);

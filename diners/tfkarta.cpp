@@ -11,7 +11,7 @@
 #include "exchange/terminalexchange.h"
 #include "exchange/terminalfiles.h"
 #include "exchange/tfinternet.h"
-#include "platform/widgets/busycursor.h"
+#include "platform/widgets/busyscope.h"
 #include "platform/base/clock.h"
 #include "platform/db/script.h"
 #include "platform/db/transaction.h"
@@ -554,24 +554,22 @@ void TFkarta::cisloZakaExit()
 
 bool TFkarta::cisloZakaVeTride()
 {
-    const int cislo = int(ZTable2.field(QStringLiteral("cislo_zaka")).asInteger());
-    const QString trida = ZTable2.field(QStringLiteral("trida")).asString();
-    if (cislo == 0 || trida.isEmpty())
-        return true;   // no number yet: leaving the field asks for one
     try {
-        const QStringList drzitele = common::drziteleCislaZaka(common::hlavniSpojeni(m_ctx), m_ctx.srok, trida, cislo,
-                                                               int(ZTable2.field(QStringLiteral("id")).asInteger()));
-        if (drzitele.isEmpty())
+        const QString zprava = common::zpravaCislaZaka(common::hlavniSpojeni(m_ctx), cisloZaka(),
+                                                       int(ZTable2.field(QStringLiteral("id")).asInteger()));
+        if (zprava.isEmpty())
             return true;
-        hlaska(QStringLiteral("Toto číslo žáka již existuje!\nČíslo %1 má ve třídě %2 už %3; strávníci by dostali stejný "
-                              "variabilní symbol. Zvolte jiné číslo, nebo si nechte navrhnout volné tlačítkem „?“.")
-                   .arg(cislo)
-                   .arg(trida, drzitele.join(QStringLiteral(", "))),
-               m_cisloZaka);
+        hlaska(zprava, m_cisloZaka);
     } catch (const std::exception &e) {
         platform::showError(e, this);
     }
     return false;
+}
+
+common::CisloZaka TFkarta::cisloZaka()
+{
+    return {m_ctx.srok, ZTable2.field(QStringLiteral("trida")).asString(),
+            int(ZTable2.field(QStringLiteral("cislo_zaka")).asInteger())};
 }
 
 void TFkarta::volneCisloZaka()
@@ -849,7 +847,9 @@ void TFkarta::suiButton1Click()
     radekStareKarty.clear();
     suiButton1->setEnabled(false);
     try {
-        const platform::BusyCursor busy;
+        // The save waits for the new-diner lock and for the terminals with their folder's lock
+        // held: the card takes nothing else meanwhile ("Smazat" above all).
+        const platform::BusyScope busy(this);
         const bool novy = Tag == 0;
         const Stravnik zak = novy ? zalozNoveho(radky) : ulozStavajiciho(radky);
         if (!novy && !puvodniKarta.isEmpty() && zak.karta != puvodniKarta)
@@ -858,6 +858,11 @@ void TFkarta::suiButton1Click()
             zapisDoTerminalu(zak);
         if (!m_ctx.ico.isEmpty())
             zapisOnline(zak, novy);
+    } catch (const common::CisloZakaObsazeno &e) {
+        // Taken at another workstation meanwhile; nothing was written, the clerk picks another.
+        suiButton1->setEnabled(true);
+        hlaska(QString::fromUtf8(e.what()), m_cisloZaka);
+        return;
     } catch (const std::exception &e) {
         selhalo(e);   // only "Zpět" is left
         return;
@@ -877,32 +882,32 @@ TFkarta::Stravnik TFkarta::ulozStavajiciho(const common::RadkyStravnika &radky)
 {
     db::Connection &conn = common::hlavniSpojeni(m_ctx);
     db::Query &za = seznamZaku();
-    db::Transaction transaction(conn);
-    if (!za.locate(QStringLiteral("id"), {Tag}))
-        throw db::DbError(QStringLiteral("Strávník č. %1 už v seznamu strávníků není (smazal jej jiný uživatel?). "
-                                         "Kartu zavřete tlačítkem Zpět.")
-                              .arg(Tag));
-    za.edit();
-    for (const QString &sloupec : ZTable2.fieldNames()) {
-        const db::Field z = ZTable2.field(sloupec);
-        db::Field na = za.field(sloupec);
-        if (z.isNull())
-            na.setNull();
-        else
-            na.setString(z.asString());
-    }
-    za.post();
-    common::ulozRadkyStravnika(conn, m_ctx.srok, m_ctx.skolniRokOd, m_ctx.skolniRokDo, m_ctx.pocetjidel, radky);
-    if (!puvodniKarta.isEmpty() && za.field(QStringLiteral("karta")).asString() != puvodniKarta)
-        common::zapisVracenouKartu(conn, za, puvodniKarta);
-    transaction.commit();
+    common::ulozStravnika(conn, Tag, cisloZaka(), [&] {
+        if (!za.locate(QStringLiteral("id"), {Tag}))
+            throw db::DbError(QStringLiteral("Strávník č. %1 už v seznamu strávníků není (smazal jej jiný uživatel?). "
+                                             "Kartu zavřete tlačítkem Zpět.")
+                                  .arg(Tag));
+        za.edit();
+        for (const QString &sloupec : ZTable2.fieldNames()) {
+            const db::Field z = ZTable2.field(sloupec);
+            db::Field na = za.field(sloupec);
+            if (z.isNull())
+                na.setNull();
+            else
+                na.setString(z.asString());
+        }
+        za.post();
+        common::ulozRadkyStravnika(conn, m_ctx.srok, m_ctx.skolniRokOd, m_ctx.skolniRokDo, m_ctx.pocetjidel, radky);
+        if (!puvodniKarta.isEmpty() && za.field(QStringLiteral("karta")).asString() != puvodniKarta)
+            common::zapisVracenouKartu(conn, za, puvodniKarta);
+    });
     return stravnikZ(za);
 }
 
 TFkarta::Stravnik TFkarta::zalozNoveho(common::RadkyStravnika radky)
 {
     db::Connection &conn = common::hlavniSpojeni(m_ctx);
-    const int id = common::zalozStravnika(conn, [&](int noveId) {
+    const int id = common::zalozStravnika(conn, cisloZaka(), [&](int noveId) {
         m_binder->startEditing();
         ZTable2.field(QStringLiteral("id")).setInteger(noveId);
         ZTable2.post();

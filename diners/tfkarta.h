@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/formular.h"
+#include "common/register.h"
 #include "platform/db/query.h"
 #include "platform/widgets/dotaz.h"
 
@@ -74,6 +75,8 @@ public:
     // "Zapsat"): a number another diner of that class holds is refused with the focus on it.
     // An empty number or class passes. False when refused.
     bool cisloZakaVeTride();
+    // The class and pupil number the card holds now.
+    common::CisloZaka cisloZaka();
     // "?" beside "Č.žáka": the lowest free number of the class.
     void volneCisloZaka();
     // Leaving "Č.žáka": refuses a number that another diner of the class holds.

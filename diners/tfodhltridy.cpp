@@ -7,6 +7,7 @@
 #include "diners/odhlaskatridy.h"
 #include "diners/ovladace.h"
 #include "exchange/terminalfiles.h"
+#include "platform/widgets/busyscope.h"
 #include "platform/base/clock.h"
 #include "platform/db/connection.h"
 #include "platform/widgets/dotaz.h"
@@ -168,6 +169,8 @@ void TFodhltridy::suiButton1Click()
     suiProgressBar1->show();
     odhlasit->setEnabled(false);   // the work lets window messages through
     try {
+        // ... with the months' rows locked in its transaction: nothing else starts meanwhile.
+        const platform::BusyScope busy(this);
         diners::odhlasTridy(*m_ctx.ZConnection1, o, [this](int hotovo, int celkem) {
             suiProgressBar1->setMaximum(celkem);
             suiProgressBar1->setValue(hotovo);

@@ -110,13 +110,30 @@ QString ZapisZmen::zapisZmeny(const ZmenaOnline& z)
         m_skola,
         QStringLiteral("select count(*) from zmeny where ident=? and id=? and datum=? and jidlo=? and obj_p=? and obj_n=?"),
         z.ident, z.id, z.datum, z.jidlo, z.objP, z.objN)).value(0).value(0);
-    if (zapsano == u"0")
-        zapisDoDeniku(m_skola, {z.id, z.datum, z.jidlo, z.objP, z.objN, core::datumCasSQL(z.datcas),
-                                z.maTyp ? QStringLiteral("m") : QStringLiteral("i"), std::nullopt, z.ident});
+    const QString odkud = z.maTyp ? QStringLiteral("m") : QStringLiteral("i");
+    const int den = z.datum.day();
+    if (zapsano == u"0") {
+        zapisDoDeniku(m_skola, {z.id, z.datum, z.jidlo, z.objP, z.objN, core::datumCasSQL(z.datcas), odkud, std::nullopt,
+                                z.ident});
+    } else {
+        // Written again: where the day's journal ends on a row of no online change (the
+        // terminal's older order, read over it since) and the day holds another code, the
+        // journal says why it ends with this change's code. The change's own row keeps its
+        // ident alone; rows in the order written, as "Historie" shows them.
+        const QList<QStringList> denik = m_skola.selectTexts(
+            db::sql(m_skola, QStringLiteral("select ident is null from zmeny where id=? and datum=? and jidlo=?"), z.id,
+                    z.datum, z.jidlo));
+        const QList<QStringList> ted = m_skola.selectTexts(db::sql(
+            m_skola, QStringLiteral("select ? from jidlo where srok=? and id=? and jidlo=? and mesic=?"),
+            db::Name(core::sloupecObjednavky(den)), m_srok, z.id, z.jidlo.toInt(), z.datum.month()));
+        if (denik.value(denik.size() - 1).value(0) == u"1" && !ted.isEmpty()
+            && ted[0].value(0).trimmed() != z.objN.trimmed())
+            zapisDoDeniku(m_skola, {z.id, z.datum, z.jidlo, ted[0].value(0), z.objN, core::datumCasSQL(z.datcas), odkud,
+                                    std::nullopt, std::nullopt});
+    }
     // The codes again all the same: the unattended pass may have read the terminal's older ones
     // over them since.
     const QString odhlaska = z.objN == u"0" ? QStringLiteral("i") : QStringLiteral(" ");
-    const int den = z.datum.day();
     const quint64 radku = m_skola.exec(
         QStringLiteral("UPDATE jidlo SET ?=?, ?=? WHERE srok=? AND id=? AND jidlo=? AND mesic=?"),
         db::Name(core::sloupecOdhlasky(den)), odhlaska, db::Name(core::sloupecObjednavky(den)), z.objN, m_srok,

@@ -63,7 +63,10 @@ public:
     // "nenašel strávníka, ID " (nothing written) or "nenašel měsíc " (the journal row stays);
     // empty when all was written. A change whose journal row is there already (written by a
     // receive or pass that ended before it marked the change read) gets no second one; its
-    // codes are written again, as they would be the first time. Database failures are thrown.
+    // codes are written again, as they would be the first time, and where the day's journal
+    // ends on a row of no online change (the terminal's, read over it) and the day holds
+    // another order code, a journal row without ident says that code gave way to this change's.
+    // Database failures are thrown.
     QString zapisZmeny(const ZmenaOnline& zmena);
 
     // The changes in their order, each in a transaction of its own committed before the next

@@ -58,7 +58,8 @@ public:
         probiha() = true;
         std::erase_if(ovladace(), [](const Ovladac& o) { return o.widget.isNull(); });
         for (Ovladac& o : ovladace()) {
-            o.povolen = o.widget->isEnabled();
+            // Its own state: a busy window around it turns it off as well, not for good.
+            o.povolen = o.widget->isEnabledTo(o.widget->window());
             o.widget->setEnabled(false);
         }
     }

@@ -6,7 +6,11 @@
 #include "platform/base/inifile.h"
 #include "platform/base/paths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <utility>
 
 namespace terminal {
 
@@ -86,6 +90,16 @@ QString textDataCasu(const QDateTime& cas)
     return cas.toString(QStringLiteral("d.M.yyyy H:mm:ss"));
 }
 
+namespace {
+
+QString& chybaLoguAutomatu()
+{
+    thread_local QString chyba;
+    return chyba;
+}
+
+} // namespace
+
 LogTerminalu::LogTerminalu(const QString& soubor) : m_soubor(soubor) {}
 
 void LogTerminalu::zapis(const QString& slovo, const QStringList& radky)
@@ -107,13 +121,23 @@ void LogTerminalu::pripoj(const QString& hlavicka, const QStringList& radky)
         bajty += platform::encodeCp1250(radek) + "\r\n";
 
     const QString cesta = platform::WinPath(m_soubor);
+    const bool automat = m_soubor == logAutomatu;
+    if (automat)
+        QDir().mkpath(QFileInfo(cesta).absolutePath());
     QFile log(cesta);
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write(bajty) != bajty.size()
-        || !log.flush())
-        throw platform::FileError(
-            QStringLiteral("Do protokolu %1 nelze zapisovat (%2). Zkontrolujte, že složka existuje "
-                           "a je zapisovatelná.")
-                .arg(cesta, log.errorString()));
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append) && log.write(bajty) == bajty.size() && log.flush())
+        return;
+    const QString chyba = QStringLiteral("Do protokolu %1 nelze zapisovat (%2). Zkontrolujte, že složka existuje "
+                                         "a je zapisovatelná.")
+                              .arg(cesta, log.errorString());
+    if (!automat)
+        throw platform::FileError(chyba);
+    chybaLoguAutomatu() = chyba;
+}
+
+QString LogTerminalu::chybaAutomatu()
+{
+    return std::exchange(chybaLoguAutomatu(), QString());
 }
 
 } // namespace terminal

@@ -58,8 +58,11 @@ public:
     // An empty name logs nothing.
     explicit LogTerminalu(const QString& soubor);
 
-    // Throws platform::FileError when the log cannot be written.
+    // Throws platform::FileError when the log cannot be written. The unattended log never stops
+    // its work: its missing folder is made, and a failure is kept for chybaAutomatu() instead.
     void zapis(const QString& slovo, const QStringList& radky = {});
+    // What kept the unattended log from being written since the last call (empty: nothing).
+    static QString chybaAutomatu();
     // The unattended exchange's entry for a missing month: no blank after the time.
     void zapisChybejiciMesic(int mesic, int id);
 

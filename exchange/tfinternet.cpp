@@ -13,6 +13,7 @@
 #include "exchange/unattended.h"
 #include "exchange/unattendedpass.h"
 #include "exchange/zamekprijmu.h"
+#include "platform/widgets/busyscope.h"
 #include "platform/base/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/script.h"
@@ -51,9 +52,11 @@ private:
 }  // namespace
 
 // The four work buttons are off while an exchange runs, and on again however it ends.
+// Work that holds the exchange's locks and lets window messages through: the window takes no
+// input meanwhile ("Nastavení", "Zpět" and closing included).
 class TFinternetWork {
 public:
-    explicit TFinternetWork(TFinternet &form) : m_form(form) { m_form.zapniPrace(false); }
+    explicit TFinternetWork(TFinternet &form) : m_form(form), m_busy(&form) { m_form.zapniPrace(false); }
     ~TFinternetWork()
     {
         m_form.suiProgressBar1->hide();
@@ -64,6 +67,7 @@ public:
 
 private:
     TFinternet &m_form;
+    platform::BusyScope m_busy;
 };
 
 TFinternet::TFinternet(common::ProgramContext &ctx, QWidget *parent)
@@ -399,6 +403,9 @@ void TFinternet::suiButton4Click()
 void TFinternet::pruchodAutomatu(platform::Zpravy &zpravy)
 {
     const Priznak bezObsluhy(m_bezObsluhy);
+    // The pass holds the receive lock and waits for the terminals: a window restored meanwhile
+    // takes no input until it ends.
+    const platform::BusyScope busy(this);
     exchange::PruchodAutomatu pruchod(common::hlavniSpojeni(m_ctx), ZConnectionO(), m_ctx.srok, m_ctx.ico, m_cesta,
                                       [this](const QStringList &radky) { spustRadky(radky); });
     pruchod.probehni(zpravy);

@@ -14,6 +14,8 @@
 #include "platform/base/paths.h"
 #include "platform/base/zpravy.h"
 
+#include <QScopeGuard>
+
 #include <variant>
 
 namespace exchange {
@@ -35,6 +37,12 @@ void PruchodAutomatu::hlas(platform::Zpravy &hlaseni, const QString &text)
 
 void PruchodAutomatu::probehni(platform::Zpravy &hlaseni, const ZapisZmen::PoZapisu &poZapisu)
 {
+    // A log that cannot be written never stops the pass: it is said once, at the pass's end.
+    terminal::LogTerminalu::chybaAutomatu();
+    const auto chybaLogu = qScopeGuard([&hlaseni] {
+        if (const QString chyba = terminal::LogTerminalu::chybaAutomatu(); !chyba.isEmpty())
+            hlaseni.pridej(chyba, platform::DotazIcon::Warning);
+    });
     // The school's receive lock for the whole pass; the next pass tries again.
     ZamekPrijmu zamek(m_skola, m_ico);
     if (!zamek.ziskej()) {

@@ -371,8 +371,20 @@ std::optional<Difference> keyDifference(const Table &t, const PresentIndexes &id
     return d;
 }
 
-// Our indexes no index of the table begins with: each table(columns) and the statement adding it.
-void missingIndexes(const Table &t, const PresentIndexes &idx, QStringList &names, QStringList &statements)
+// What work a missing index slows down, as the clerk knows it.
+QString slowedBy(const QString &table, const QStringList &columns)
+{
+    if (table == QLatin1String("zmeny") && columns == QStringList{QStringLiteral("ident")})
+        return QStringLiteral("příjem změn z internetu");
+    if (table == QLatin1String("zmeny"))
+        return QStringLiteral("historie strávníka");
+    return QStringLiteral("vyúčtování a tisky měsíce");
+}
+
+// Our indexes no index of the table begins with: each table(columns), the statement adding it
+// and the work it serves.
+void missingIndexes(const Table &t, const PresentIndexes &idx, QStringList &names, QStringList &statements,
+                    QStringList &slowed)
 {
     for (const Index &i : t.indexes) {
         bool covered = false;
@@ -389,6 +401,8 @@ void missingIndexes(const Table &t, const PresentIndexes &idx, QStringList &name
             name = QStringLiteral("%1_%2").arg(i.name).arg(n);
         names << QStringLiteral("%1(%2)").arg(t.name, textOf(i.columns));
         statements << QStringLiteral("ALTER TABLE %1 ADD KEY %2 (%3)").arg(t.name, name, textOf(i.columns));
+        if (const QString work = slowedBy(t.name, i.columns); !slowed.contains(work))
+            slowed << work;
     }
 }
 
@@ -401,7 +415,7 @@ QList<Difference> compare(db::Connection &conn)
     if (!plainName.match(collation).hasMatch())
         collation.clear();
     QList<Difference> missingTables, engines, columns, amounts, keys;
-    QStringList slowerNames, slower;
+    QStringList slowerNames, slower, slowed;
     for (const Table &t : tables(schoolScript(charset))) {
         if (!p.engines.contains(t.name)) {
             missingTables << missingPart(t.name, QStringLiteral("chybí tabulka %1").arg(t.name),
@@ -417,12 +431,12 @@ QList<Difference> compare(db::Connection &conn)
             amounts << *d;
         if (auto d = keyDifference(t, idx, keyWithColumn))
             keys << *d;
-        missingIndexes(t, idx, slowerNames, slower);
+        missingIndexes(t, idx, slowerNames, slower, slowed);
     }
     // The missing indexes as one line: they only cost time.
     if (!slower.isEmpty())
         keys << Difference{QStringLiteral("chybí indexy %1").arg(slowerNames.join(QStringLiteral(", "))),
-                           QStringLiteral("vyúčtování a tisky měsíce poběží pomaleji"), {}, slower, {}};
+                           slowed.join(QStringLiteral(", ")) + QStringLiteral(" poběží pomaleji"), {}, slower, {}};
     return missingTables + engines + columns + amounts + keys;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/db/transaction.h"
 
+#include "platform/base/zamky.h"
+
 namespace db {
 
 Transaction::Transaction(Connection &conn) : m_conn(conn), m_outermost(conn.m_transactionDepth == 0)
@@ -8,6 +10,7 @@ Transaction::Transaction(Connection &conn) : m_conn(conn), m_outermost(conn.m_tr
         m_conn.m_transactionLost = false;
         m_conn.m_transactionDoomed = false;
         m_conn.exec(QStringLiteral("START TRANSACTION"));
+        platform::zmenOtevreneTransakce(1);
     }
     ++m_conn.m_transactionDepth;
 }
@@ -33,6 +36,7 @@ void Transaction::commit()
             rollback();
             throw;
         }
+        platform::zmenOtevreneTransakce(-1);
     }
     m_open = false;
     --m_conn.m_transactionDepth;
@@ -46,6 +50,7 @@ void Transaction::rollback() noexcept
         m_conn.m_transactionDoomed = true;
         return;
     }
+    platform::zmenOtevreneTransakce(-1);
     m_conn.m_transactionLost = false;
     if (!m_conn.isConnected())
         return;   // the server rolled back when the connection went

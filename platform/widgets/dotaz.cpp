@@ -218,8 +218,8 @@ ScriptedAnswers &ScriptedAnswers::expectContains(const QString &part, int answer
 int ScriptedAnswers::answer(ShownBox box)
 {
     box.answer = 2;
-    if (drzeneZamky() > 0 && !BoxyPodZamkem::povoleny())
-        fail(QStringLiteral("box \"%1\" shown while a server lock is held").arg(box.text));
+    if (const QString drzi = QString::fromLatin1(coDrziVlakno()); !drzi.isEmpty() && !BoxyPodZamkem::povoleny())
+        fail(QStringLiteral("box \"%1\" shown while %2 is held").arg(box.text, drzi));
     if (m_next >= m_expected.size()) {
         m_shown.append(box);
         fail(QStringLiteral("unexpected box: \"%1\"").arg(box.text));
@@ -236,6 +236,13 @@ int ScriptedAnswers::answer(ShownBox box)
     else if (!answerable)
         fail(QStringLiteral("box \"%1\" has no answer %2").arg(box.text).arg(want.answer));
     return box.answer;
+}
+
+void ScriptedAnswers::checkWindow(const QString &title)
+{
+    const QString drzi = QString::fromLatin1(coDrziVlakno());
+    if (activeScript() && !drzi.isEmpty() && !BoxyPodZamkem::povoleny())
+        activeScript()->fail(QStringLiteral("modal window \"%1\" opened while %2 is held").arg(title, drzi));
 }
 
 void ScriptedAnswers::fail(const QString &message)

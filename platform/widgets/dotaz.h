@@ -64,8 +64,9 @@ public:
 // Answers every box from a script while it lives (tests). Boxes must come in the order expected;
 // each text is checked (whole or part) and the scripted answer returned. An unexpected box, a
 // text that does not fit, an answer the box cannot give or a box shown while this thread holds a
-// server lock (unless a BoxyPodZamkem lives) goes to the failure handler (default: throw
-// ScriptError) and the box counts as closed (2). Every box is recorded in shown().
+// server lock or an open transaction (unless a BoxyPodZamkem lives) goes to the failure handler
+// (default: throw ScriptError) and the box counts as closed (2); a modal window opened meanwhile
+// goes there too. Every box is recorded in shown().
 class ScriptedAnswers {
 public:
     using FailureHandler = std::function<void(const QString &)>;
@@ -83,6 +84,8 @@ public:
 
     // Used by the boxes: the answer to a box.
     int answer(ShownBox box);
+    // Used by showModal: reports the modal window opened while a lock or transaction is held.
+    static void checkWindow(const QString &title);
 
 private:
     struct Expected {

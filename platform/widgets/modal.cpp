@@ -1,5 +1,7 @@
 #include "platform/widgets/modal.h"
 
+#include "platform/widgets/dotaz.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -26,6 +28,7 @@ QList<const QWidget *> &drivenDialogs()
 
 int showModal(QDialog &dialog)
 {
+    ScriptedAnswers::checkWindow(dialog.windowTitle().isEmpty() ? dialog.objectName() : dialog.windowTitle());
     if (activeDriver())
         return activeDriver()->run(dialog);
     return dialog.exec();

@@ -2,6 +2,7 @@
 #include "common/ovladace.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/zamky.h"
 #include "platform/print/reporttemplate.h"
 #include "tests/billing/vyuctovani.h"
 
@@ -184,6 +185,9 @@ TEST_F(VyuctovaniTest, ClassesOrOneDinerChooseWhoIsBilled)
         int idZaka;
         QString zapsano;   // diners whose month got its amounts
     };
+    // The last result keeps its lock while the window shows it, by design (a picker closed
+    // without a choice leaves it printable): the next run's picker opens under it.
+    const platform::BoxyPodZamkem vysledekPodZamkem;
     const QStringList vse = {"1|1", "1|2", "6|1", "7|1"};
     const QList<Pripad> pripady = {
         {TFvyucto::Vse, {}, {}, vse, "", 0, "1,2,3,4,5,6,7"},

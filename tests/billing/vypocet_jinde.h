@@ -4,25 +4,17 @@
 #include "platform/base/zamky.h"
 #include "platform/db/connection.h"
 
-#include <optional>
-
 namespace billingtest {
 
 // Another workstation's billing run: the billing lock taken on a connection of its own. That
-// lock is held on this thread, so once taken, the refusal box shown meanwhile is no box under
-// our lock.
+// lock is held on this thread, so while it is held, the refusal box shown meanwhile is no box
+// under our lock; once let go, the check watches every lock again.
 class VypocetJinde {
 public:
     explicit VypocetJinde(const db::ConnectionSettings &settings) : m_spojeni(settings), zamek(m_spojeni) {}
 
     // Takes the lock; false where it is not free.
-    bool ziskej()
-    {
-        if (!zamek.ziskej())
-            return false;
-        m_boxy.emplace();
-        return true;
-    }
+    bool ziskej() { return zamek.ziskej(); }
 
 private:
     db::Connection m_spojeni;
@@ -31,7 +23,7 @@ public:
     billing::ZamekVypoctu zamek;
 
 private:
-    std::optional<platform::BoxyPodZamkem> m_boxy;
+    platform::CiziZamek m_cizi{[this] { return zamek.drzi(); }};
 };
 
 }  // namespace billingtest

@@ -126,7 +126,7 @@ TEST_F(PrvniDenTest, AFolderAsObedarStartMadeItSaysWhatToFillIn)
     start.setProcessEnvironment(env);
     start.start(QStringLiteral("/bin/sh"), {QStringLiteral(OBEDAR_SOURCE_DIR "/packaging/obedar-start")});
     ASSERT_TRUE(start.waitForFinished(30000));   // without the program beside it, it ends at its start
-    for (const char *podslozka : {"kb", "slo", "gpc", "pslo"})
+    for (const char *podslozka : {"kb", "slo", "gpc", "pslo", "c"})
         EXPECT_TRUE(QFileInfo(QDir(stanice).filePath(QLatin1String(podslozka))).isDir()) << podslozka;
     EXPECT_EQ(QFile(QDir(stanice).filePath(QStringLiteral("obedars.ini"))).permissions()
                   & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),

@@ -82,6 +82,11 @@ TEST(UpravaPrekazkyTest, IndexesAmountsAndRightsOfOtherKindsUpgrade)
          "select group_concat(INDEX_NAME, ':', COLUMN_NAME order by INDEX_NAME, SEQ_IN_INDEX) from information_schema.STATISTICS"
          " where TABLE_SCHEMA=DATABASE() and TABLE_NAME='zaci' and INDEX_NAME like 'zaci\\_trida%'",
          "zaci_trida:trida,zaci_trida_2:srok,zaci_trida_2:trida", true},
+        {"the online receive's index missing", "ALTER TABLE zmeny DROP KEY zmeny_ident",
+         "chybí indexy zmeny(ident):\n   příjem změn z internetu poběží pomaleji",
+         "select group_concat(COLUMN_NAME) from information_schema.STATISTICS where TABLE_SCHEMA=DATABASE()"
+         " and TABLE_NAME='zmeny' and INDEX_NAME='zmeny_ident'",
+         "ident", true},
         {"amount narrower in whole digits", "ALTER TABLE disketa MODIFY kc DECIMAL(6,2) NOT NULL DEFAULT 0;"
          "INSERT INTO disketa (id, kc) VALUES (1, 1234.50)",
          "v tabulce disketa mají částky kc méně míst před desetinnou čárkou:\n   větší částky se do nich nevejdou",

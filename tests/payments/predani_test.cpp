@@ -57,6 +57,9 @@ protected:
 
 TEST_F(PredaniTest, HandOverDialogsWorkUnderTheSettlementsLock)
 {
+    // The settlement window keeps its lock while it shows the result, by design: the hand-over
+    // dialogs open under it.
+    const platform::BoxyPodZamkem predaniPodZamkem;
     QStringList otevreno;
     jinyDialog = [&](QDialog &d) {
         otevreno << d.windowTitle();

@@ -170,8 +170,8 @@ TEST_F(PreruseniTest, EndedBetweenItsStepsTheNextReceiveOrPassWritesEachChangeOn
 }
 
 // The pass ends after it wrote the online change and before it sent the diner to the terminal.
-// The next pass reads the terminal's older day over it first: the change is written again (with
-// no second journal row) and sent.
+// The next pass reads the terminal's older day over it first: the change is written again (its
+// journal row not twice: the pass's read writes none, so the journal still ends on it) and sent.
 TEST_F(PreruseniTest, APassEndedBeforeItsSendWritesTheChangeAgainOverTheTerminalsOlderDay)
 {
     const QString karta = QStringLiteral("AB12CD34");

@@ -196,7 +196,7 @@ TEST_F(DveStaniceTest, TheExchangeWindowRefusesWhileAnotherWorkstationReceives)
     ZamekPrijmu drziB(connB, kIco);
     ASSERT_TRUE(drziB.ziskej());
     // The other workstation's lock is held on this thread: its refusal box is no box under our lock.
-    const platform::BoxyPodZamkem jinaStanice;
+    const platform::CiziZamek jinaStanice([&drziB] { return drziB.drzi(); });
     const QString zapsano = rows(onlineConn, QStringLiteral("select ZAPSANO from skola where ICO='70985103'")).value(0);
     for (const QString tlacitko : {QStringLiteral("příjem"), QStringLiteral("odeslání")}) {
         platform::ScriptedAnswers odpovedi;
