@@ -71,6 +71,7 @@ private:
     // values kept on one line) and the least it takes (its numbers whole).
     struct Widths {
         QList<double> wanted, least;
+        QList<bool> byNumbers;   // the least is its numbers' (else its widest letter's)
     };
     struct Title {
         QString text;
@@ -97,6 +98,8 @@ private:
     void collectPieces();
     Widths neededWidths(double size) const;
     QString fitColumns(double available);
+    void titlesRefusal(PrintLayout &out, const QList<double> &titleHeights, const Measure &headingRow,
+                       double headingHeight, double half) const;
     double spanWidth(int from, int to) const;
     QStringList cellLines(const QString &text, const QFont &font, double width, int k) const;
     Measure measure(const TableRow &r) const;
@@ -121,11 +124,14 @@ private:
     QList<QSet<QString>> m_whole, m_wholeBold;
     // Per column, mono values and heading words: kept on one line while there is room.
     QList<QSet<QString>> m_oneLine, m_oneLineBold;
+    // Per column, the letters of its words and heading: a column is never narrower than one.
+    QList<QSet<QChar>> m_letters, m_lettersBold;
     double m_width = 0, m_height = 0, m_margin = 0, m_pad = 0, m_vpad = 0;
     double m_size = 0;
     QList<double> m_widths;
     double m_tableWidth = 0;
     QList<Title> m_titles;
+    int m_refusalLine = 0;
 };
 
 }  // namespace platform
