@@ -207,6 +207,7 @@ QString TSestava::title(const ReportTemplateChoice &choice) const
 
 bool TSestava::renderPdf(const QString &path) const
 {
+    const LongPrintScope memory;
     const ReportTemplateChoice choice = chooseTemplate();
     const PrintLayout pages = layout(choice, Clock::today());
     if (pages.pages.isEmpty())
@@ -242,6 +243,7 @@ void TSestava::Preview(QWidget *parent)
     }
     const QDate printed = Clock::today();
     const QString printTitle = title(choice);
+    const LongPrintScope memory;
     PrintLayout pages = layout(choice, printed);
     if (!pages.refusal.isEmpty()) {
         showError(pages.refusal, parent);

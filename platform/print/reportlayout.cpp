@@ -63,18 +63,43 @@ void keepPageBuffers()
 #endif
 }
 
-// The buffers kept for a long print go back to the system once it is written.
-void givePageBuffersBack(const PrintLayout &layout)
+// Per thread: a long print painted inside a LongPrintScope (0: no scope; 1: a scope; 2: and a
+// long print in it).
+thread_local int longPrint = 0;
+
+void giveMemoryBack()
 {
 #ifdef __GLIBC__
-    if (layout.pages.size() >= kTrimPages)
-        malloc_trim(0);
-#else
-    Q_UNUSED(layout);
+    malloc_trim(0);
 #endif
 }
 
+// The buffers kept for a long print go back to the system once it is written.
+void givePageBuffersBack(const PrintLayout &layout)
+{
+    if (layout.pages.size() < kTrimPages)
+        return;
+    giveMemoryBack();
+    if (longPrint)
+        longPrint = 2;
+}
+
 }  // namespace
+
+LongPrintScope::LongPrintScope() : m_outer(longPrint == 0)
+{
+    if (m_outer)
+        longPrint = 1;
+}
+
+LongPrintScope::~LongPrintScope()
+{
+    if (!m_outer)
+        return;
+    if (longPrint == 2)
+        giveMemoryBack();
+    longPrint = 0;
+}
 
 void paintPage(QPainter &painter, const PrintedPage &page, double dpi)
 {
