@@ -262,9 +262,12 @@ void TSestava::Preview(QWidget *parent)
     refusal->setObjectName(QStringLiteral("odmitnuti"));
     refusal->setWordWrap(true);
     refusal->setStyleSheet(QStringLiteral("color: #b00000"));
+    refusal->setContentsMargins(8, 6, 8, 6);
     refusal->hide();
-    if (auto *box = qobject_cast<QBoxLayout *>(dialog.layout()))
-        box->insertWidget(0, refusal);
+    if (auto *box = qobject_cast<QBoxLayout *>(dialog.layout())) {   // between the tool bar and the page
+        const int page = box->indexOf(dialog.findChild<QPrintPreviewWidget *>());
+        box->insertWidget(std::max(page, 0), refusal);
+    }
     // The page setup or the orientation buttons change the printer's paper: the table is laid
     // out again for it. A paper the print does not fit shows and prints no page, only why; the
     // first paper's pages come back with it.
@@ -276,9 +279,8 @@ void TSestava::Preview(QWidget *parent)
             shown = pages;
         else if (!samePaper(paper, shown.page))
             shown = layout(choice, printed, QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF()));
-        QString why = shown.refusal;
-        if (why.isEmpty())
-            why = paperRefusal(shown, paper);
+        QString why = shown.refusal.isEmpty() ? paperRefusal(shown, paper)
+                                              : QStringLiteral("Na papír zvolený v náhledu sestavu vytisknout nelze. ") + shown.refusal;
         refusal->setText(why);
         refusal->setVisible(!why.isEmpty());
         if (why.isEmpty())

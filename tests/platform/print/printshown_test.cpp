@@ -76,6 +76,9 @@ protected:
                 preview->setLandscapeOrientation();
             out.said = said->isVisible() ? said->text() : QString();
             out.pagesShown = preview->pageCount();
+            // OBEDAR_SHOTS=<folder> keeps a picture of the turned preview there.
+            if (const QString shots = qEnvironmentVariable("OBEDAR_SHOTS"); !shots.isEmpty())
+                dialog->grab().save(QDir(shots).filePath(QFileInfo(pdf).baseName() + QStringLiteral("-turned.png")));
             // Ctrl+P, and the page printed straight away.
             QAction *print = nullptr;
             for (QAction *a : dialog->findChild<QToolBar *>()->actions()) {
@@ -135,7 +138,8 @@ TEST_F(PrintShownTest, AReportTurnedToAPaperItDoesNotFitShowsWhyAndPrintsNothing
     ASSERT_EQ(r.layout().refusal, QString()) << "the template's landscape holds it";
     const QString pdf = folder.filePath(QStringLiteral("dph2.pdf"));
     const Turned t = turnAndBack(r, pdf);
-    EXPECT_TRUE(t.said.startsWith(QStringLiteral("Čísla sloupce"))) << t.said.toStdString();
+    EXPECT_TRUE(t.said.startsWith(QStringLiteral("Na papír zvolený v náhledu sestavu vytisknout nelze. Čísla sloupce „Kč")))
+        << t.said.toStdString();
     EXPECT_EQ(t.pagesShown, 1);
     EXPECT_EQ(t.boxOnPrint, t.said);
     EXPECT_FALSE(t.printedTurned) << "a turned print was written";
@@ -359,6 +363,8 @@ TEST_F(PrintShownTest, TheDesignersPreviewPaintsOnlyThePagesInView)
         preview->viewport()->repaint();
         EXPECT_GE(preview->paintedPages(), 1);
         EXPECT_LE(preview->paintedPages(), 2);
+        if (const QString shots = qEnvironmentVariable("OBEDAR_SHOTS"); !shots.isEmpty())
+            designer.grab().save(QDir(shots).filePath(QStringLiteral("designer-long.png")));
         // Scrolled to the end: the last pages, again only those.
         preview->verticalScrollBar()->setValue(preview->verticalScrollBar()->maximum());
         preview->viewport()->repaint();
