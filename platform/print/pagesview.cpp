@@ -58,8 +58,17 @@ void PagesView::setZoom(double zoom, ZoomMode mode)
 
 void PagesView::zoomIn(double factor) { setZoom(m_zoom * factor, CustomZoom); }
 void PagesView::zoomOut(double factor) { setZoom(m_zoom / factor, CustomZoom); }
-void PagesView::fitToWidth() { setZoom(m_zoom, FitToWidth), fit(); }
-void PagesView::fitInView() { setZoom(m_zoom, FitInView), fit(); }
+void PagesView::fitToWidth()
+{
+    m_mode = FitToWidth;
+    fit();
+}
+
+void PagesView::fitInView()
+{
+    m_mode = FitInView;
+    fit();
+}
 
 // A fitting zoom follows the paper and the view's size.
 void PagesView::fit()

@@ -35,10 +35,11 @@ QList<TableRow> formRows(const ReportTemplate &t, const ReportData &data);
 // Lays a table out on pages of a paper: a column of width n holds n characters of the font,
 // the table fills the printable width and never runs past it (the words of a text column break
 // inside it, then a smaller font, then the widest columns narrowed: a word breaks inside itself,
-// a mono value is cut with "…"), a row taller than the rest of a page goes on to the next one, and
+// a mono value is cut with "…", never a column narrower than its widest letter), a row taller than the rest of a page goes on to the next one, and
 // every page carries the titles, the date printed and "Strana n/m". An amount, a count, a date or
 // a figure in a text is never broken, cut or elided: a table whose numbers do not fit the width
-// even in the smallest font, or whose titles take more than half of a page, is refused.
+// even in the smallest font, whose columns cannot each keep a letter's width, or whose titles
+// take more than half of a page, is refused, naming the template's line where it can.
 class TableLayout {
 public:
     static constexpr double kMarginMm = 12;

@@ -63,6 +63,7 @@ TEST(ReportTemplateEmptyColumn, PrintsItsHeadingAndEmptyCellsWithoutANote)
 
 TEST(ReportPasswords, NoFieldHoldingAPasswordReachesThePrint)
 {
+    testApp();   // the template check measures the table in the print's font
     const struct {
         const char *field;
         bool password;
