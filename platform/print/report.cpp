@@ -257,17 +257,15 @@ void TSestava::Preview(QWidget *parent)
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(printTitle);
     dialog.resize(1100, 700);   // as the designer: a page read without zooming (kept on the screen at show)
-    // Why the paper chosen in the preview cannot be printed: shown above its empty page.
+    // Why the paper chosen in the preview cannot be printed: shown above the tool bar and on the page.
     auto *refusal = new QLabel(&dialog);
     refusal->setObjectName(QStringLiteral("odmitnuti"));
     refusal->setWordWrap(true);
     refusal->setStyleSheet(QStringLiteral("color: #b00000"));
     refusal->setContentsMargins(8, 6, 8, 6);
     refusal->hide();
-    if (auto *box = qobject_cast<QBoxLayout *>(dialog.layout())) {   // between the tool bar and the page
-        const int page = box->indexOf(dialog.findChild<QPrintPreviewWidget *>());
-        box->insertWidget(std::max(page, 0), refusal);
-    }
+    if (auto *box = qobject_cast<QBoxLayout *>(dialog.layout()))   // above the tool bar
+        box->insertWidget(0, refusal);
     // The page setup or the orientation buttons change the printer's paper: the table is laid
     // out again for it. A paper the print does not fit shows and prints no page, only why; the
     // first paper's pages come back with it.
