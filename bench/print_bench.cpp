@@ -1,24 +1,46 @@
 // Print engine benchmark: the cash settlement that comes with the program over 3000 and 30 000
-// generated rows, laid out and written to a PDF; the template check of a text of 2000 bad lines;
-// a table of 1000 text columns by 40 rows laid out. Each case checks its own answer and prints
-// one line (the settlement: the fastest of three runs).
+// generated rows, laid out and written to a PDF, and the memory held after it; the template check
+// of a text of 2000 bad lines; a table of 60 text columns by 400 rows laid out (1000 columns are
+// refused); the designer handed a layout of 240 pages, and a key typed then. Each case checks its
+// own answer and prints one line (the settlement: the fastest of three runs).
 //   print_bench [ROWS...]      default: 3000 30000
+#include "platform/base/paths.h"
 #include "platform/print/formlayout.h"
+#include "platform/print/layoutworker.h"
+#include "platform/print/pagesview.h"
+#include "platform/print/report.h"
+#include "platform/print/reportdesigner.h"
 #include "platform/print/reportlayout.h"
 #include "platform/print/reporttemplate.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace platform;
 
 namespace {
 
 const QDate kPrinted(2026, 12, 12);
+
+// The memory the process holds, in MB.
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toDouble() * 4096 / (1024 * 1024);
+}
 
 // Diners of classes of 25, each with a month's meals and amounts in the thousands; every tenth
 // name is long enough to take two lines.
@@ -45,6 +67,7 @@ bool settlement(int rows, const QString &folder)
     bool ok = true;
     int pages = 0;
     for (int run = 0; run < 3; ++run) {
+        const LongPrintScope memory;   // as a print of the program
         QElapsedTimer timer;
         timer.start();
         const PrintLayout l = layoutReport(t, data, {}, kPrinted);
@@ -67,7 +90,13 @@ bool settlement(int rows, const QString &folder)
         ok = ok && l.refusal.isEmpty() && names == rows && QFileInfo(printer.outputFileName()).size() > 0;
         pages = int(l.pages.size());
     }
-    std::printf("settlement rows=%d pages=%d layout_ms=%lld ms=%lld%s\n", rows, pages, bestLayout, best, ok ? "" : " FAILED");
+    // The memory held once the print is over, and how much of it a trim would still give back.
+    const double held = residentMb();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    std::printf("settlement rows=%d pages=%d layout_ms=%lld ms=%lld rss_mb_after=%.0f trimmable_mb=%.0f%s\n", rows, pages, bestLayout,
+                best, held, held - residentMb(), ok ? "" : " FAILED");
     return ok;
 }
 
@@ -85,30 +114,72 @@ bool problems()
     return ok;
 }
 
-bool textColumns()
+// A table of text columns by rows; the layout, or its refusal when the columns cannot keep a
+// letter's width each.
+bool textColumns(int columns, int rows, bool fits)
 {
-    QString tmpl = QStringLiteral("orientation: landscape\n");
     ReportData data;
-    for (int k = 0; k < 1000; ++k) {
-        tmpl += QStringLiteral("column: T%1 | Sloupec %1 | 12\n").arg(k);
+    for (int k = 0; k < columns; ++k)
         data.fieldNames << QStringLiteral("T%1").arg(k);
-    }
     const QStringList words = {"Nováková", "Šťastná", "Eliška", "Louňovice", "Palackého", "Mnichovice", "Černý", "Ota"};
-    for (int r = 0; r < 40; ++r) {
+    for (int r = 0; r < rows; ++r) {
         QStringList row;
-        for (int k = 0; k < 1000; ++k)
+        for (int k = 0; k < columns; ++k)
             row << words[(r + k) % words.size()] + QLatin1Char(' ') + words[(r * 3 + k) % words.size()];
         data.rows << row;
     }
-    const ReportTemplate t = ReportTemplate::parse(tmpl);
+    // Made without the template check, which refuses the 1000 columns already.
+    ReportTemplate t;
+    t.landscape = true;
+    for (int k = 0; k < columns; ++k)
+        t.columns << ReportTemplate::Column{data.fieldNames[k], QStringLiteral("Sloupec %1").arg(k), 12};
     QElapsedTimer timer;
     timer.start();
     const PrintLayout l = layoutReport(t, data, {}, kPrinted);
     const qint64 ms = timer.elapsed();
-    const bool ok = !l.pages.isEmpty();
-    std::printf("textcolumns columns=1000 rows=40 pages=%d ms=%lld%s\n", int(l.pages.size()), ms, ok ? "" : " FAILED");
+    const bool ok = fits ? !l.pages.isEmpty() : l.refusal.startsWith(QStringLiteral("Sloupce tabulky"));
+    std::printf("textcolumns columns=%d rows=%d pages=%d refused=%d ms=%lld%s\n", columns, rows, int(l.pages.size()),
+                int(!l.refusal.isEmpty()), ms, ok ? "" : " FAILED");
     if (!ok)
         std::printf("%s\n", qPrintable(l.refusal));
+    return ok;
+}
+
+// The designer over a print of 240 pages: the layout handed over (the preview repainted) and a key
+// typed into the template then, each until the window is painted again.
+bool designerRepaint(const QString &folder)
+{
+    setProgramDir(folder);
+    TSestava report;
+    report.setTemplateName(QStringLiteral("vyhotove.pts"));
+    // As many rows as make about 240 pages.
+    ReportData data = settlementRows(8000);
+    const ReportTemplate t = ReportTemplate::parse(*reportTemplateText(QStringLiteral("vyhotove.pts"), QString()));
+    PrintLayout layout = layoutReport(t, data, {}, kPrinted);
+    data.rows.resize(std::min<qsizetype>(data.rows.size(), data.rows.size() * 241 / layout.pages.size()));
+    layout = layoutReport(t, data, {}, kPrinted);
+    report.setData(data);
+    ReportDesigner designer(report);
+    designer.show();
+    designer.layouts()->waitForDone();
+    QApplication::processEvents();
+    QElapsedTimer timer;
+    timer.start();
+    emit designer.layouts()->done(layout);
+    designer.repaint();
+    const qint64 repaintMs = timer.elapsed();
+    timer.restart();
+    QPlainTextEdit *editor = designer.editor();
+    editor->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(editor, &press);
+    designer.repaint();
+    const qint64 keyMs = timer.elapsed();
+    const int painted = designer.preview()->paintedPages();
+    const bool ok = designer.shown().pages.size() == layout.pages.size() && painted >= 1 && painted <= 3;
+    std::printf("designer_repaint pages=%d painted=%d ms=%lld key_ms=%lld%s\n", int(layout.pages.size()), painted, repaintMs, keyMs,
+                ok ? "" : " FAILED");
+    setProgramDir(QString());
     return ok;
 }
 
@@ -133,6 +204,8 @@ int main(int argc, char **argv)
     for (int rows : sizes)
         ok = settlement(rows, folder.path()) && ok;
     ok = problems() && ok;
-    ok = textColumns() && ok;
+    ok = textColumns(60, 400, true) && ok;
+    ok = textColumns(1000, 40, false) && ok;
+    ok = designerRepaint(folder.path()) && ok;
     return ok ? 0 : 1;
 }

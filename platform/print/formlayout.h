@@ -11,14 +11,18 @@ namespace platform {
 // A field's text as it fits its box: the font steps down by half points to kFieldFloor, and what
 // is still too wide is cut after its last whole word that fits (inside a word only when the
 // first one does not fit). A number (an amount, a count, a date, a symbol) is never cut: one still
-// too wide at the floor is returned whole with fits false.
+// too wide at the floor is returned whole with fits false. Nor is a figure among a text's words
+// (a house number, a postcode) dropped: the text wraps into the lines that the free height below
+// the field's top holds (room), from the largest size whose lines take every figure whole; with
+// no such size fits is false.
 struct FittedField {
     static constexpr double kFieldFloor = 6;   // points
     QString text;
+    QStringList below;   // the wrapped lines under the first
     double size = 0;
     bool fits = true;
 };
-FittedField fitField(const QString &text, double size, bool mono, double width, bool number = false);
+FittedField fitField(const QString &text, double size, bool mono, double width, bool number = false, double room = 0);
 
 // A pre-printed form: one page of the template's size per row, each field at its x/y moved by
 // the offset, kept to its box (a field without a width to the paper's right edge). A number too

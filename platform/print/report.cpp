@@ -9,14 +9,20 @@
 #include "platform/print/reporttemplate.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <functional>
 
 namespace platform {
 
@@ -57,8 +63,9 @@ ReportTemplate plainTemplate(const QString &name, const QString &problem, const 
 }
 
 // The preview by keyboard: Tab goes along the tool bar, left to right, and on to the page;
-// Ctrl+P prints. The print dialog is shown as every other dialog is.
-void previewByKeys(QPrintPreviewDialog &dialog, QPrinter &printer)
+// Ctrl+P prints. The print dialog is shown as every other dialog is; refused: why the print
+// of the paper shown cannot be printed (the clerk is told instead).
+void previewByKeys(QPrintPreviewDialog &dialog, QPrinter &printer, const std::function<QString()> &refused)
 {
     auto *bar = dialog.findChild<QToolBar *>();
     auto *page = dialog.findChild<QPrintPreviewWidget *>();
@@ -101,13 +108,49 @@ void previewByKeys(QPrintPreviewDialog &dialog, QPrinter &printer)
     print->setShortcut(QKeySequence::Print);
     print->setToolTip(QStringLiteral("%1 (%2)").arg(print->text(), QKeySequence(QKeySequence::Print).toString(QKeySequence::NativeText)));
     QObject::disconnect(print, &QAction::triggered, &dialog, nullptr);
-    QObject::connect(print, &QAction::triggered, &dialog, [&dialog, &printer, page] {
+    QObject::connect(print, &QAction::triggered, &dialog, [&dialog, &printer, page, refused] {
+        if (const QString why = refused(); !why.isEmpty()) {
+            showError(why, &dialog);
+            return;
+        }
         QPrintDialog choice(&printer, &dialog);
         if (showModal(choice) == QDialog::Accepted) {
             page->print();
             dialog.accept();
         }
     });
+}
+
+// Pages laid out for one paper that does not hold them (a form turned, a paper smaller than the
+// form) would be cut at its edge: refused instead.
+QString paperRefusal(const PrintLayout &pages, const QPageLayout &paper)
+{
+    const QSizeF need = pages.page.fullRect(QPageLayout::Millimeter).size();
+    const QSizeF have = paper.fullRect(QPageLayout::Millimeter).size();
+    if (need.width() <= have.width() + 0.5 && need.height() <= have.height() + 0.5)
+        return QString();
+    const auto mm = [](double v) { return QString::number(qRound(v)); };
+    return QStringLiteral("Sestava se tiskne na papír %1 x %2 mm, zvolený papír měří %3 x %4 mm: tisk by byl na jeho okraji "
+                          "useknutý. V náhledu vraťte orientaci nebo papír (Nastavení strany).")
+        .arg(mm(need.width()), mm(need.height()), mm(have.width()), mm(have.height()));
+}
+
+// The reason on the page of the preview.
+void paintRefusal(const QString &why, QPrinter &printer)
+{
+    QPainter painter(&printer);
+    const QRect page = printer.pageLayout().fullRectPixels(printer.resolution());
+    const int margin = printer.resolution() / 2;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(12);
+    painter.setFont(font);
+    painter.setPen(QColor(0xb0, 0, 0));
+    painter.drawText(page.adjusted(margin, margin, -margin, -margin), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, why);
+}
+
+bool samePaper(const QPageLayout &a, const QPageLayout &b)
+{
+    return a.orientation() == b.orientation() && a.pageSize().isEquivalentTo(b.pageSize());
 }
 
 }  // namespace
@@ -164,6 +207,7 @@ QString TSestava::title(const ReportTemplateChoice &choice) const
 
 bool TSestava::renderPdf(const QString &path) const
 {
+    const LongPrintScope memory;
     const ReportTemplateChoice choice = chooseTemplate();
     const PrintLayout pages = layout(choice, Clock::today());
     if (pages.pages.isEmpty())
@@ -199,6 +243,7 @@ void TSestava::Preview(QWidget *parent)
     }
     const QDate printed = Clock::today();
     const QString printTitle = title(choice);
+    const LongPrintScope memory;
     PrintLayout pages = layout(choice, printed);
     if (!pages.refusal.isEmpty()) {
         showError(pages.refusal, parent);
@@ -212,20 +257,37 @@ void TSestava::Preview(QWidget *parent)
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(printTitle);
     dialog.resize(1100, 700);   // as the designer: a page read without zooming (kept on the screen at show)
+    // Why the paper chosen in the preview cannot be printed: shown above the tool bar and on the page.
+    auto *refusal = new QLabel(&dialog);
+    refusal->setObjectName(QStringLiteral("odmitnuti"));
+    refusal->setWordWrap(true);
+    refusal->setStyleSheet(QStringLiteral("color: #b00000"));
+    refusal->setContentsMargins(8, 6, 8, 6);
+    refusal->hide();
+    if (auto *box = qobject_cast<QBoxLayout *>(dialog.layout()))   // above the tool bar
+        box->insertWidget(0, refusal);
     // The page setup or the orientation buttons change the printer's paper: the table is laid
-    // out again for it.
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &pages, &choice, printed](QPrinter *target) {
+    // out again for it. A paper the print does not fit shows and prints no page, only why; the
+    // first paper's pages come back with it.
+    PrintLayout shown = pages;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [this, &pages, &shown, &choice, printed, refusal](QPrinter *target) {
         const QPageLayout paper = target->pageLayout();
-        if (!pages.fixedPaper && (paper.orientation() != pages.page.orientation() ||
-                                  !paper.pageSize().isEquivalentTo(pages.page.pageSize()))) {
-            // A paper whose width the numbers do not fit keeps the pages laid out before.
-            if (PrintLayout other = layout(choice, printed, QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF()));
-                other.refusal.isEmpty())
-                pages = std::move(other);
-        }
-        paintLayout(pages, *target);
+        if (samePaper(paper, pages.page) || pages.fixedPaper)
+            shown = pages;
+        else if (!samePaper(paper, shown.page))
+            shown = layout(choice, printed, QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF()));
+        QString why = shown.refusal.isEmpty() ? paperRefusal(shown, paper)
+                                              : QStringLiteral("Na papír zvolený v náhledu sestavu vytisknout nelze. ") + shown.refusal;
+        refusal->setText(why);
+        refusal->setVisible(!why.isEmpty());
+        if (why.isEmpty())
+            paintLayout(shown, *target);
+        else if (target->paintEngine() && target->paintEngine()->type() == QPaintEngine::Picture)
+            paintRefusal(why, *target);   // the preview's pages: the reason in place of the pages painted before
+        // A print of a refused paper paints nothing: no page is written.
     });
-    previewByKeys(dialog, printer);
+    previewByKeys(dialog, printer, [refusal] { return refusal->text(); });
     showModal(dialog);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/base/clock.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/print/layoutworker.h"
+#include "platform/print/pagesview.h"
 #include "platform/print/report.h"
 #include "platform/print/reporttemplate.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
@@ -134,7 +134,7 @@ QWidget *ReportDesigner::buildPreview(QWidget *parent)
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     auto *zoomBar = new QHBoxLayout;
-    m_preview = new QPrintPreviewWidget(&m_printer, right);
+    m_preview = new PagesView(right);
     m_preview->setObjectName(QStringLiteral("nahled"));
     const struct {
         const char *caption;
@@ -166,8 +166,7 @@ QWidget *ReportDesigner::buildPreview(QWidget *parent)
     rightLayout->addLayout(zoomBar);
     rightLayout->addWidget(m_preview, 1);
     m_preview->fitToWidth();
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *p) { paintLayout(m_layout, *p); });
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportDesigner::showZoom);
+    connect(m_preview, &PagesView::zoomChanged, this, &ReportDesigner::showZoom);
     return right;
 }
 
@@ -197,10 +196,21 @@ void ReportDesigner::check()
         return;
     }
     m_parsed = ReportTemplate::parse(text);
-    // Fields the rows lack print empty: named, not refused (a template may serve several prints).
-    const ReportData &data = m_report.data();
-    m_problem->setText(data.fieldNames.isEmpty() ? QString()
-                                                 : reportUnknownFields(*m_parsed, withoutPasswords(data)).join(QLatin1Char('\n')));
+    // A field too narrow for the figures this print puts in it is refused at saving; fields the
+    // rows lack print empty: named, not refused (a template may serve several prints).
+    const ReportData data = withoutPasswords(m_report.data());
+    QStringList notes = reportNarrowFields(*m_parsed, data, m_report.Parametry);
+    if (!data.fieldNames.isEmpty())
+        notes += reportUnknownFields(*m_parsed, data);
+    m_problem->setText(notes.join(QLatin1Char('\n')));
+}
+
+QStringList ReportDesigner::refused(const QString &text) const
+{
+    QStringList bad = ReportTemplate::problems(text);
+    if (bad.isEmpty())
+        bad = reportNarrowFields(ReportTemplate::parse(text), withoutPasswords(m_report.data()), m_report.Parametry);
+    return bad;
 }
 
 void ReportDesigner::relayout()
@@ -226,10 +236,7 @@ void ReportDesigner::showLayout(const PrintLayout &layout)
             return;
     }
     m_layout = layout;
-    m_printer.setFullPage(true);
-    m_printer.setPageSize(m_layout.page.pageSize());
-    m_printer.setPageOrientation(m_layout.page.orientation());
-    m_preview->updatePreview();
+    m_preview->showPages(m_layout);
 }
 
 void ReportDesigner::showZoom()
@@ -240,7 +247,7 @@ void ReportDesigner::showZoom()
 bool ReportDesigner::save()
 {
     const QString path = QDir::toNativeSeparators(m_report.templatePath());
-    if (const QStringList bad = ReportTemplate::problems(m_editor->toPlainText()); !bad.isEmpty()) {
+    if (const QStringList bad = refused(m_editor->toPlainText()); !bad.isEmpty()) {
         showError(QStringLiteral("Šablonu nelze uložit, tyto řádky nejdou přečíst:\n%1\n\nOpravte je a uložte znovu; "
                                  "soubor %2 zůstal beze změny.")
                       .arg(bad.join(QLatin1Char('\n')), path),

@@ -5,21 +5,21 @@
 #include "platform/print/reporttemplate.h"
 
 #include <QDialog>
-#include <QPrinter>
 
 class QLabel;
 class QLayout;
 class QPlainTextEdit;
-class QPrintPreviewWidget;
 
 namespace platform {
 
 class LayoutWorker;
+class PagesView;
 class TSestava;
 
 // "/ES": the template's text in an editor beside a preview of the print's rows that follows
 // the edits once typing pauses (laid out on a thread of its own: the editor never waits for
-// it, and a layout overtaken by further typing is dropped), with a short help of the template's lines; a template that
+// it, and a layout overtaken by further typing is dropped; only the pages in view are painted),
+// with a short help of the template's lines; a template that
 // cannot be read is named with every bad line and the preview keeps the last good page.
 // "Uložit" writes the school's own copy into the program folder, which every print then takes,
 // and refuses a text that does not read; the template that comes with the program never changes.
@@ -33,7 +33,7 @@ public:
 
     QPlainTextEdit *editor() const { return m_editor; }
     QLabel *problem() const { return m_problem; }
-    QPrintPreviewWidget *preview() const { return m_preview; }
+    PagesView *preview() const { return m_preview; }
     // What the preview shows.
     const PrintLayout &shown() const { return m_layout; }
     // Lays out the preview. While waits are instant (tests) a layout asked for is shown before
@@ -49,6 +49,9 @@ private:
     QWidget *buildPreview(QWidget *parent);
     QLayout *buildButtons();
     void check();
+    // The lines that keep the text from being saved: those that do not read, and fields too
+    // narrow for the figures of this print.
+    QStringList refused(const QString &text) const;
     void relayout();
     void showLayout(const PrintLayout &layout);
     void showZoom();
@@ -57,11 +60,10 @@ private:
     QPlainTextEdit *m_editor;
     QLabel *m_problem;
     QLabel *m_zoom;
-    QPrintPreviewWidget *m_preview;
+    PagesView *m_preview;
     Casovac *m_pause;
     LayoutWorker *m_worker;
     std::optional<ReportTemplate> m_parsed;   // the editor's text when it reads
-    QPrinter m_printer{QPrinter::HighResolution};
     PrintLayout m_layout;
 };
 

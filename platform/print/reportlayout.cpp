@@ -47,6 +47,8 @@ PrintLayout layoutReport(const ReportTemplate &t, const ReportData &data, const 
 
 namespace {
 
+constexpr qsizetype kTrimPages = 100;
+
 // Qt's PDF writer takes buffers of megabytes for every page it writes: glibc would map and unmap
 // them page by page (half the time of a long print). They stay in the heap instead.
 void keepPageBuffers()
@@ -61,48 +63,93 @@ void keepPageBuffers()
 #endif
 }
 
+// Per thread: a long print painted inside a LongPrintScope (0: no scope; 1: a scope; 2: and a
+// long print in it).
+thread_local int longPrint = 0;
+
+void giveMemoryBack()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+// The buffers kept for a long print go back to the system once it is written.
+void givePageBuffersBack(const PrintLayout &layout)
+{
+    if (layout.pages.size() < kTrimPages)
+        return;
+    giveMemoryBack();
+    if (longPrint)
+        longPrint = 2;
+}
+
 }  // namespace
+
+LongPrintScope::LongPrintScope() : m_outer(longPrint == 0)
+{
+    if (m_outer)
+        longPrint = 1;
+}
+
+LongPrintScope::~LongPrintScope()
+{
+    if (!m_outer)
+        return;
+    if (longPrint == 2)
+        giveMemoryBack();
+    longPrint = 0;
+}
+
+void paintPage(QPainter &painter, const PrintedPage &page, double dpi)
+{
+    const double scale = dpi / PrintLayout::kDpi;
+    QPen pen(Qt::black);
+    pen.setWidthF(mmToDots(0.2));
+    painter.setPen(pen);
+    painter.drawLines(page.lines);
+    // Each text on one line from its box's top, placed by the layout's own metrics; the
+    // painter's font changes only where the text's does.
+    std::optional<QFont> current;
+    std::optional<QFontMetricsF> fm;
+    for (const auto &t : page.texts) {
+        if (!current || *current != t.font) {
+            current = t.font;
+            QFont f = t.font;
+            f.setPointSizeF(f.pointSizeF() / scale);   // the painter's scale applies to the font as well
+            painter.setFont(f);
+            fm = printMetrics(t.font);
+        }
+        double x = t.rect.left();
+        if (t.align & (Qt::AlignRight | Qt::AlignHCenter)) {
+            const double spare = t.rect.width() - fm->horizontalAdvance(t.text);
+            x += t.align & Qt::AlignRight ? spare : spare / 2;
+        }
+        // One line, as it was measured: a line break or a tab is a blank.
+        const auto control = [](QChar c) { return c.unicode() < 0x20; };
+        QString text = t.text;
+        if (std::any_of(text.cbegin(), text.cend(), control))
+            std::replace_if(text.begin(), text.end(), control, QChar(u' '));
+        painter.drawText(QPointF(x, t.rect.top() + fm->ascent()), text);
+    }
+}
 
 void paintLayout(const PrintLayout &layout, QPagedPaintDevice &device)
 {
     keepPageBuffers();
-    QPainter painter(&device);
-    const double scale = device.logicalDpiX() / PrintLayout::kDpi;
-    QPen pen(Qt::black);
-    pen.setWidthF(mmToDots(0.2));
-    for (int i = 0; i < layout.pages.size(); ++i) {
-        if (i > 0)
-            device.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        painter.setPen(pen);
-        painter.drawLines(layout.pages[i].lines);
-        // Each text on one line from its box's top, placed by the layout's own metrics; the
-        // painter's font changes only where the text's does.
-        std::optional<QFont> current;
-        QFontMetricsF fm(QFont(), &device);
-        for (const auto &t : layout.pages[i].texts) {
-            if (!current || *current != t.font) {
-                current = t.font;
-                QFont f = t.font;
-                f.setPointSizeF(f.pointSizeF() / scale);   // the painter's scale applies to the font as well
-                painter.setFont(f);
-                fm = printMetrics(t.font);
-            }
-            double x = t.rect.left();
-            if (t.align & (Qt::AlignRight | Qt::AlignHCenter)) {
-                const double spare = t.rect.width() - fm.horizontalAdvance(t.text);
-                x += t.align & Qt::AlignRight ? spare : spare / 2;
-            }
-            // One line, as it was measured: a line break or a tab is a blank.
-            const auto control = [](QChar c) { return c.unicode() < 0x20; };
-            QString text = t.text;
-            if (std::any_of(text.cbegin(), text.cend(), control))
-                std::replace_if(text.begin(), text.end(), control, QChar(u' '));
-            painter.drawText(QPointF(x, t.rect.top() + fm.ascent()), text);
+    {
+        QPainter painter(&device);
+        const double scale = device.logicalDpiX() / PrintLayout::kDpi;
+        for (int i = 0; i < layout.pages.size(); ++i) {
+            if (i > 0)
+                device.newPage();
+            painter.save();
+            painter.scale(scale, scale);
+            paintPage(painter, layout.pages[i], device.logicalDpiX());
+            painter.restore();
         }
-        painter.restore();
     }
+    givePageBuffersBack(layout);
 }
 
 void printLayout(const PrintLayout &layout, QPrinter &printer)

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QPagedPaintDevice;
+class QPainter;
 class QPrinter;
 
 namespace platform {
@@ -37,6 +38,7 @@ struct PrintLayout {
     // Why the print cannot be laid out as its template asks (a number wider than its box even in
     // the smallest font, titles longer than a page), in the clerk's words; no pages then.
     QString refusal;
+    int refusalLine = 0;   // the template's line the refusal names (0: none)
 
     // Every text in the order it was laid out, blanks between, pages on lines of their own.
     QString text() const;
@@ -54,7 +56,23 @@ PrintLayout layoutReport(const ReportTemplate &t, const ReportData &data, const 
 
 // Sets the printer's paper to the layout's and paints its pages.
 void printLayout(const PrintLayout &layout, QPrinter &printer);
-// Paints the pages on a device whose paper is already set (from its top left corner).
+// Paints the pages on a device whose paper is already set (from its top left corner). After a
+// long print the memory its writer kept is given back.
 void paintLayout(const PrintLayout &layout, QPagedPaintDevice &device);
+// While it lives, a long print painted in its scope is remembered; at its end, its pages and the
+// writer's buffers gone by then, the memory they held is given back to the system.
+class LongPrintScope {
+public:
+    LongPrintScope();
+    ~LongPrintScope();
+    LongPrintScope(const LongPrintScope &) = delete;
+    LongPrintScope &operator=(const LongPrintScope &) = delete;
+
+private:
+    bool m_outer;
+};
+
+// One page on a painter that maps layout units to a device of that resolution (dots per inch).
+void paintPage(QPainter &painter, const PrintedPage &page, double dpi);
 
 }  // namespace platform

@@ -210,6 +210,49 @@ QString widestValue(ReportTemplate::Format format)
     return QString();
 }
 
+// The widest figure a text field of that name holds: a variable symbol, a postcode, an account.
+QString widestByName(const QString &source)
+{
+    const QString name = source.toUpper();
+    if (name == QLatin1String("VS"))
+        return QStringLiteral("9999999999");
+    if (name == QLatin1String("PSC"))
+        return QStringLiteral("123 45");
+    if (name.contains(QLatin1String("UCET")))
+        return QStringLiteral("000019-2000145399/0800");
+    return QString();
+}
+
+// The widest real figure of the kind of this one: an account, a postcode, a symbol of digits.
+QString widestLike(const QString &figure)
+{
+    static const QRegularExpression postcode(QStringLiteral("^\\d{3}\\s?\\d{2}$"));
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,10}$"));
+    const QString f = figure.trimmed();
+    if (f.contains(QLatin1Char('/')) && f.count(QRegularExpression(QStringLiteral("\\d"))) >= 6)
+        return QStringLiteral("000019-2000145399/0800");
+    if (postcode.match(f).hasMatch())
+        return QStringLiteral("123 45");
+    if (digits.match(f).hasMatch())
+        return QStringLiteral("9999999999");
+    return f;
+}
+
+// Why a field of a form cannot hold the widest value it takes, even in the smallest font.
+std::optional<QString> narrowField(const ReportTemplate &t, const ReportTemplate::Field &f, const QString &widest)
+{
+    const double x = f.x + t.offsetMm.x();
+    const double room = std::min(f.width > 0 ? f.width : t.pageMm.width(), t.pageMm.width() - x);
+    const double floor = std::min(f.size, FittedField::kFieldFloor);
+    const bool mono = f.format == ReportTemplate::Format::Mono;
+    if (widest.isEmpty() || printMetrics(printFont(floor, false, mono)).horizontalAdvance(widest) <= mmToDots(room))
+        return std::nullopt;
+    return QStringLiteral("Šablona sestavy, řádek %1: pole je úzké: %2 se do %3 mm nevejde ani písmem %4 bodů a číslo ani "
+                          "datum se nikdy nezkracuje. Pole rozšiřte.")
+        .arg(f.line)
+        .arg(widest, mm(room), mm(floor));
+}
+
 // The template read line by line; each line that cannot be read is noted and the rest read on.
 struct Reading {
     ReportTemplate t;
@@ -233,7 +276,7 @@ private:
     }
 
     QList<std::pair<int, QString>> m_sums;   // each summed field with its line
-    QList<int> m_titleLines;
+    QList<std::pair<int, QString>> m_badColumns;   // the field of each column line that does not read
 };
 
 Reading::Reading(const QString &text)
@@ -266,9 +309,13 @@ void Reading::readLine(int n, const QString &line)
         }
         return;
     }
-    if (key == QLatin1String("title"))
-        m_titleLines << n;
-    this->line(n, key, value);
+    try {
+        this->line(n, key, value);
+    } catch (const BadLine &) {
+        if (key == QLatin1String("column"))
+            m_badColumns.append({n, parts(value).value(0)});
+        throw;
+    }
 }
 
 // A sum needs its column (a line of sums without any column is named once).
@@ -277,12 +324,19 @@ void Reading::checkSums()
     QSet<int> sumLines;
     for (const auto &[n, field] : std::as_const(m_sums)) {
         check([&] {
-            if (t.columns.isEmpty()) {
+            const auto sameName = [&](const QString &f) { return f.compare(field, Qt::CaseInsensitive) == 0; };
+            const auto same = [&](const ReportTemplate::Column &c) { return sameName(c.field); };
+            const auto unread = std::find_if(m_badColumns.begin(), m_badColumns.end(), [&](const auto &c) { return sameName(c.second); });
+            if (unread != m_badColumns.end())
+                bad(n, QStringLiteral("součet sčítá sloupec \"%1\", jehož řádek %2 \"column:\" nejde přečíst: opravte nejdřív ten.")
+                           .arg(field)
+                           .arg(unread->first));
+            if (t.columns.isEmpty() && m_badColumns.isEmpty()) {
                 if (!sumLines.contains(n))
                     bad(n, QStringLiteral("součet sčítá sloupce: doplňte řádky \"column:\"."));
                 return;
             }
-            if (std::none_of(t.columns.begin(), t.columns.end(), [&](const auto &c) { return c.field.compare(field, Qt::CaseInsensitive) == 0; }))
+            if (std::none_of(t.columns.begin(), t.columns.end(), same))
                 bad(n, QStringLiteral("součet sčítá sloupec: pole \"%1\" nemá řádek \"column:\".").arg(field));
         });
         sumLines << n;
@@ -302,46 +356,31 @@ void Reading::checkFields()
                 bad(f.line, QStringLiteral("pole leží mimo stránku %1 x %2 mm: s posunem (offset) začíná na x %3, y %4 mm "
                                            "a jeho text písmem %5 bodů je vysoký %6 mm.")
                                 .arg(mm(t.pageMm.width()), mm(t.pageMm.height()), mm(x), mm(y), mm(f.size), mm(std::round(height * 10) / 10)));
-            const QString widest = widestValue(f.format);
-            const double room = std::min(f.width > 0 ? f.width : t.pageMm.width(), t.pageMm.width() - x);
-            const double floor = std::min(f.size, FittedField::kFieldFloor);
-            if (!widest.isEmpty() && printMetrics(printFont(floor)).horizontalAdvance(widest) > mmToDots(room))
-                bad(f.line, QStringLiteral("pole je úzké: %1 se do %2 mm nevejde ani písmem %3 bodů a číslo ani datum se "
-                                           "nikdy nezkracuje. Pole rozšiřte.")
-                                .arg(widest, mm(room), mm(floor)));
+            QString widest = widestValue(f.format);
+            if (f.format == ReportTemplate::Format::Text)
+                widest = widestByName(f.source);
+            if (const auto narrow = narrowField(t, f, widest))
+                throw BadLine(f.line, *narrow);
         });
     }
 }
 
-// Titles head every page of a table: with a heading row of one line they leave at least half
-// of the page above its footer to the rows.
+// Titles and the heading row head every page of a table, wrapped as the print wraps them: they
+// leave at least half of an A4 page to the rows (the parameters unknown here count as empty).
 void Reading::checkTitles()
 {
-    if (!t.positioned() && !m_titleLines.isEmpty()) {
-        const QSizeF a4 = t.landscape ? QSizeF(297, 210) : QSizeF(210, 297);
-        const double line = mmToDots(1);
-        const double footer = printMetrics(printFont(TableLayout::kBaseSize - 1)).lineSpacing() / line + 2;
-        const double heading = printMetrics(printFont(TableLayout::kBaseSize, true)).lineSpacing() / line + 1;
-        const double room = (a4.height() - 2 * TableLayout::kMarginMm - footer) / 2 - heading;
-        double height = 0;
-        for (int i = 0; i < m_titleLines.size(); ++i) {
-            const double size = i == 0 ? TableLayout::kTitleSize : TableLayout::kBaseSize + 1;
-            height += printMetrics(printFont(size, true)).lineSpacing() / mmToDots(1);
-            if (height > room) {
-                check([&] {
-                    bad(m_titleLines[i], QStringLiteral("nadpisy (řádky \"title:\") by zabraly víc než polovinu stránky, "
-                                                        "tabulce by nezbylo místo. Nadpisy zkraťte."));
-                });
-                break;
-            }
-        }
-    }
+    if (t.positioned() || (t.titles.isEmpty() && t.columns.isEmpty()))
+        return;
+    const PrintLayout l = layoutReport(t, ReportData{}, {}, QDate());
+    if (!l.refusal.isEmpty() && l.refusalLine > 0)
+        check([&] { bad(l.refusalLine, l.refusal); });
 }
 
 void Reading::line(int n, const QString &key, const QString &value)
 {
     if (key == QLatin1String("title")) {
         t.titles << value;
+        t.titleLines << n;
     } else if (key == QLatin1String("orientation")) {
         const QString o = value.toLower();
         if (o != QLatin1String("landscape") && o != QLatin1String("portrait"))
@@ -434,6 +473,36 @@ QStringList ReportTemplate::problems(const QString &text)
     QStringList out;
     for (const auto &[line, message] : Reading(text).problems)
         out << message;
+    return out;
+}
+
+QStringList reportNarrowFields(const ReportTemplate &t, const ReportData &data, const QStringList &parameters)
+{
+    QStringList out;
+    if (!t.positioned())
+        return out;
+    for (const ReportTemplate::Field &f : t.fields) {
+        if (f.format != ReportTemplate::Format::Text || !widestByName(f.source).isEmpty())
+            continue;
+        QStringList values;
+        if (f.source.startsWith(QLatin1Char('%'))) {
+            values << withParameters(f.source, parameters);
+        } else if (const int i = reportFieldIndex(data, f.source); i >= 0) {
+            for (const QStringList &row : data.rows)
+                values << row.value(i);
+        }
+        const QFontMetricsF fm = printMetrics(printFont(FittedField::kFieldFloor));
+        QString widest;
+        for (const QString &v : std::as_const(values)) {
+            if (!isFigure(v.trimmed()))
+                continue;
+            const QString like = widestLike(v);
+            if (widest.isEmpty() || fm.horizontalAdvance(like) > fm.horizontalAdvance(widest))
+                widest = like;
+        }
+        if (const auto narrow = narrowField(t, f, widest))
+            out << *narrow;
+    }
     return out;
 }
 

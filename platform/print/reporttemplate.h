@@ -45,8 +45,10 @@ namespace platform {
 // (formlayout.h). A "sum:" needs the "column:" lines it sums. A page measures 20 to 1000 mm a side,
 // the offset at most 50 mm either way; each field, moved by the offset, keeps its text's height on
 // the page, and one of an amount, a count or a date holds the widest such value (99 999,99, 9999,
-// 30.12.2026) at least in the smallest font: numbers are never cut. The titles leave at least half
-// of an A4 page to the table.
+// 30.12.2026) at least in the smallest font, as does a text field of a variable symbol (VS,
+// 9999999999), a postcode (PSC, 123 45) or an account (UCET, 000019-2000145399/0800): numbers are
+// never cut. The titles, wrapped as the print wraps them, leave at least half of an A4 page to
+// the table.
 // {FIELD} in a group heading is that field of the group's first row (the group's value for the
 // group field); %n in title and footer lines and in column headings is the n-th parameter. Field
 // names match without regard to case.
@@ -77,6 +79,7 @@ struct ReportTemplate {
     };
 
     QStringList titles;
+    QList<int> titleLines;   // each title's line
     bool landscape = false;
     QString groupField;
     QString groupHeading;
@@ -117,6 +120,11 @@ int reportFieldIndex(const ReportData &data, const QString &field);
 
 // A group heading: {FIELD} marks filled from the group's first row.
 QString reportGroupHeading(const QString &pattern, const ReportData &data, const QStringList &row);
+
+// Text fields of a form too narrow for the widest figure of the kind they hold in this print (a
+// parameter's value, the rows' values: an account, a symbol, a postcode), one problem a line
+// ("Šablona sestavy, řádek 4: ..."); those judged by their names already are not repeated.
+QStringList reportNarrowFields(const ReportTemplate &t, const ReportData &data, const QStringList &parameters);
 
 // Notes on the fields the template reads that the rows do not have ("řádek 4: ...").
 QStringList reportUnknownFields(const ReportTemplate &t, const ReportData &data);

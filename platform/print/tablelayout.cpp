@@ -226,20 +226,24 @@ PrintLayout TableLayout::run(const QPageLayout &paper)
     m_pad = mmToDots(0.8);
     m_vpad = mmToDots(0.5);
     collectPieces();
+    m_refusalLine = 0;
     out.refusal = fitColumns(m_width - 2 * m_margin);
-    if (!out.refusal.isEmpty())
+    if (!out.refusal.isEmpty()) {
+        out.refusalLine = m_refusalLine;
         return out;
+    }
 
-    // The titles, wrapped once for every page.
+    // The titles, wrapped once for every page; each template title's height.
     m_titles.clear();
     const double width = m_width - 2 * m_margin;
-    double titles = 0;
+    QList<double> titleHeights;
     for (int i = 0; i < m_t.titles.size(); ++i) {
         const QFont f = printFont(i == 0 ? kTitleSize : kBaseSize + 1, true);
         const double line = printMetrics(f).lineSpacing();
+        titleHeights << 0.0;
         for (const QString &text : wrappedText(withParameters(m_t.titles[i], m_parameters), f, width)) {
             m_titles << Title{text, f, line};
-            titles += line;
+            titleHeights.last() += line;
         }
     }
     QList<Measure> measures;
@@ -249,15 +253,46 @@ PrintLayout TableLayout::run(const QPageLayout &paper)
     const Measure headingRow = headingMeasure();
     const double footerLine = printMetrics(printFont(kBaseSize - 1)).lineSpacing();
     const double bottom = m_height - m_margin - footerLine - mmToDots(2);
-    const double top = titles + (m_headingRow ? height(headingRow, 0, headingRow.lines) : 0);
-    if (top > (bottom - m_margin) / 2) {
-        out.refusal = QStringLiteral("Nadpisy sestavy (řádky „title:“ šablony) se záhlavím tabulky zaberou víc než polovinu "
-                                     "stránky a na řádky tabulky by nezbylo místo. Nadpisy nebo záhlaví sloupců v šabloně "
-                                     "zkraťte (program spuštěný s /ES).");
+    const double heading = m_headingRow ? height(headingRow, 0, headingRow.lines) : 0;
+    const double half = (bottom - m_margin) / 2;
+    if (sum(titleHeights) + heading > half) {
+        titlesRefusal(out, titleHeights, headingRow, heading, half);
         return out;
     }
     paginate(out, measures, headingRow, bottom);
     return out;
+}
+
+// Titles and headings past half of the page: the title line that crosses it, or the column whose
+// heading wraps into the most lines when the titles alone leave room.
+void TableLayout::titlesRefusal(PrintLayout &out, const QList<double> &titleHeights, const Measure &headingRow,
+                                double headingHeight, double half) const
+{
+    if (headingRow.lines > 1 && sum(titleHeights) <= half - height(headingRow, 0, 1)) {
+        int k = 0;
+        for (int i = 1; i < headingRow.cells.size(); ++i) {
+            if (headingRow.cells[i].size() > headingRow.cells[k].size())
+                k = i;
+        }
+        out.refusalLine = m_columns[k].line;
+        out.refusal = QStringLiteral("Záhlaví sloupce „%1“%2 se zalomí na %3 řádků a s nadpisy sestavy zabere víc než polovinu "
+                                     "stránky; na řádky tabulky by nezbylo místo. Záhlaví nebo nadpisy v šabloně zkraťte, nebo "
+                                     "sloupec rozšiřte (program spuštěný s /ES).")
+                          .arg(heading(k).left(40),
+                               m_columns[k].line > 0 ? QStringLiteral(" (řádek %1 šablony)").arg(m_columns[k].line) : QString())
+                          .arg(headingRow.cells[k].size());
+        return;
+    }
+    double y = headingHeight;
+    int i = 0;
+    while (i + 1 < titleHeights.size() && y + titleHeights[i] <= half)
+        y += titleHeights[i++];
+    out.refusalLine = m_t.titleLines.value(i);
+    out.refusal = QStringLiteral("Nadpisy sestavy (řádky „title:“ šablony) se záhlavím tabulky zaberou víc než polovinu stránky "
+                                 "a na řádky tabulky by nezbylo místo%1. Nadpisy nebo záhlaví sloupců v šabloně zkraťte "
+                                 "(program spuštěný s /ES).")
+                      .arg(out.refusalLine > 0 ? QStringLiteral("; polovinu přesahuje nadpis na řádku %1 šablony").arg(out.refusalLine)
+                                               : QString());
 }
 
 bool TableLayout::breakable(int k) const { return m_columns[k].format == Format::Text; }
@@ -272,9 +307,18 @@ void TableLayout::collectPieces()
 {
     const qsizetype n = m_columns.size();
     m_whole = m_wholeBold = m_oneLine = m_oneLineBold = QList<QSet<QString>>(n);
+    m_letters = m_lettersBold = QList<QSet<QChar>>(n);
+    auto letters = [&](int k, const QString &value, bool bold) {
+        for (const QChar c : value) {
+            if (!c.isSpace())
+                (bold ? m_lettersBold : m_letters)[k].insert(c);
+        }
+    };
     auto add = [&](int k, const QString &value, bool bold) {
         if (value.isEmpty())
             return;
+        if (!isNumberFormat(m_columns[k].format))
+            letters(k, value, bold);
         if (isNumberFormat(m_columns[k].format) || isFigure(value)) {
             (bold ? m_wholeBold : m_whole)[k].insert(value);
         } else if (mono(k)) {
@@ -297,6 +341,7 @@ void TableLayout::collectPieces()
     }
     if (m_headingRow) {
         for (int k = 0; k < n; ++k) {
+            letters(k, heading(k), true);
             if (mono(k))
                 m_oneLineBold[k].insert(heading(k));
             else
@@ -317,12 +362,17 @@ TableLayout::Widths TableLayout::neededWidths(double size) const
             least = std::max(least, fm.horizontalAdvance(p));
         for (const QString &p : m_wholeBold[k])
             least = std::max(least, bold.horizontalAdvance(p));
+        out.byNumbers << (least > 0);
+        for (const QChar c : m_letters[k])
+            least = std::max(least, fm.horizontalAdvance(c));
+        for (const QChar c : m_lettersBold[k])
+            least = std::max(least, bold.horizontalAdvance(c));
         double wanted = std::max(least, m_columns[k].width * fm.horizontalAdvance(QLatin1Char('0')));
         for (const QString &p : m_oneLine[k])
             wanted = std::max(wanted, fm.horizontalAdvance(p));
         for (const QString &p : m_oneLineBold[k])
             wanted = std::max(wanted, bold.horizontalAdvance(p));
-        out.least << (least > 0 ? least + 2 * m_pad : 0.0);   // a column of words only may give way entirely
+        out.least << (least > 0 ? least + 2 * m_pad : 0.0);   // an empty column may give way entirely
         out.wanted << wanted + 2 * m_pad;
     }
     return out;
@@ -344,12 +394,26 @@ QString TableLayout::fitColumns(double available)
         m_size = std::max(kMinSize, m_size * available / total * 0.99);
     }
     if (sum(w.least) > available) {
+        double numbers = 0;
+        for (int k = 0; k < m_columns.size(); ++k)
+            numbers += w.byNumbers[k] ? w.least[k] : 0.0;
+        if (numbers <= available) {
+            // Words break into lines of single letters at the least, and the columns still do not fit.
+            const int first = m_columns.first().line, last = m_columns.last().line;
+            m_refusalLine = first;
+            return QStringLiteral("Sloupce tabulky (%1%2) se nevejdou na šířku stránky ani po jednom písmenu na řádek a písmem "
+                                  "%3 bodů. V šabloně sloupce uberte, nebo tiskněte na šířku (orientation: landscape).")
+                .arg(m_columns.size())
+                .arg(first > 0 ? QStringLiteral(", řádky %1 až %2 šablony").arg(first).arg(last) : QString())
+                .arg(kMinSize);
+        }
         int widest = 0;
         for (int k = 1; k < m_columns.size(); ++k) {
-            if (w.least[k] > w.least[widest])
+            if (w.byNumbers[k] && (!w.byNumbers[widest] || w.least[k] > w.least[widest]))
                 widest = k;
         }
         const ReportTemplate::Column &c = m_columns[widest];
+        m_refusalLine = c.line;
         return QStringLiteral("Čísla sloupce „%1“%2 se s čísly ostatních sloupců nevejdou na šířku stránky ani písmem %3 bodů. "
                               "Číslo ani datum se nikdy netiskne zkrácené: v šabloně sloupce uberte nebo zužte, nebo tiskněte "
                               "na šířku (orientation: landscape).")

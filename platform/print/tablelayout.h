@@ -35,10 +35,11 @@ QList<TableRow> formRows(const ReportTemplate &t, const ReportData &data);
 // Lays a table out on pages of a paper: a column of width n holds n characters of the font,
 // the table fills the printable width and never runs past it (the words of a text column break
 // inside it, then a smaller font, then the widest columns narrowed: a word breaks inside itself,
-// a mono value is cut with "…"), a row taller than the rest of a page goes on to the next one, and
+// a mono value is cut with "…", never a column narrower than its widest letter), a row taller than the rest of a page goes on to the next one, and
 // every page carries the titles, the date printed and "Strana n/m". An amount, a count, a date or
 // a figure in a text is never broken, cut or elided: a table whose numbers do not fit the width
-// even in the smallest font, or whose titles take more than half of a page, is refused.
+// even in the smallest font, whose columns cannot each keep a letter's width, or whose titles
+// take more than half of a page, is refused, naming the template's line where it can.
 class TableLayout {
 public:
     static constexpr double kMarginMm = 12;
@@ -71,6 +72,7 @@ private:
     // values kept on one line) and the least it takes (its numbers whole).
     struct Widths {
         QList<double> wanted, least;
+        QList<bool> byNumbers;   // the least is its numbers' (else its widest letter's)
     };
     struct Title {
         QString text;
@@ -97,6 +99,8 @@ private:
     void collectPieces();
     Widths neededWidths(double size) const;
     QString fitColumns(double available);
+    void titlesRefusal(PrintLayout &out, const QList<double> &titleHeights, const Measure &headingRow,
+                       double headingHeight, double half) const;
     double spanWidth(int from, int to) const;
     QStringList cellLines(const QString &text, const QFont &font, double width, int k) const;
     Measure measure(const TableRow &r) const;
@@ -121,11 +125,14 @@ private:
     QList<QSet<QString>> m_whole, m_wholeBold;
     // Per column, mono values and heading words: kept on one line while there is room.
     QList<QSet<QString>> m_oneLine, m_oneLineBold;
+    // Per column, the letters of its words and heading: a column is never narrower than one.
+    QList<QSet<QChar>> m_letters, m_lettersBold;
     double m_width = 0, m_height = 0, m_margin = 0, m_pad = 0, m_vpad = 0;
     double m_size = 0;
     QList<double> m_widths;
     double m_tableWidth = 0;
     QList<Title> m_titles;
+    int m_refusalLine = 0;
 };
 
 }  // namespace platform

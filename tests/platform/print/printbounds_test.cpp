@@ -9,6 +9,7 @@
 #include "platform/print/reporttemplate.h"
 #include "platform/print/tablelayout.h"
 #include "tests/app/pdfwords.h"
+#include "tests/platform/print/schoolreport.h"
 
 #include <QTemporaryDir>
 
@@ -37,13 +38,7 @@ protected:
     };
     Printed print(const QString &name, const QString &tmpl, const ReportData &data)
     {
-        QFile f(folder.filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(tmpl.toUtf8());
-        f.close();
-        TSestava report;
-        report.setTemplateName(name);
-        report.setData(data);
+        const TSestava report = schoolReport(folder.path(), name, tmpl, data);
         Printed out;
         out.refusal = report.layout().refusal;
         const QString pdf = folder.filePath(name + QStringLiteral(".pdf"));
@@ -74,7 +69,7 @@ protected:
 // is still cut after a whole word.
 TEST_F(PrintBoundsTest, AFormFieldPrintsItsNumberWholeOrRefusesThePrint)
 {
-    const ReportData data{{"KC", "VS", "MESTO"}, {{"1234.50", "261210507", "Brandýs nad Labem-Stará Boleslav"}}};
+    const ReportData data{{"KC", "VS", "MESTO", "CISLO"}, {{"1234.50", "261210507", "Brandýs nad Labem-Stará Boleslav", "261210507"}}};
     const struct {
         const char *what;
         const char *fields;
@@ -84,7 +79,7 @@ TEST_F(PrintBoundsTest, AFormFieldPrintsItsNumberWholeOrRefusesThePrint)
         {"an amount with room", "field: KC | 10 | 10 | 12 | 40 | right | money", "1 234,50", nullptr},
         {"an amount in a narrow field", "field: KC | 10 | 10 | 12 | 13 | right | money", "1 234,50", nullptr},
         {"a symbol in a narrow text field", "field: VS | 10 | 10 | 12 | 17", "261210507", nullptr},
-        {"a symbol in a field too narrow for it", "field: VS | 10 | 10 | 12 | 8", nullptr, "Pole VS na řádku 3 šablony"},
+        {"a number in a field too narrow for it", "field: CISLO | 10 | 10 | 12 | 8", nullptr, "Pole CISLO na řádku 3 šablony"},
         {"a town cut after a whole word", "field: MESTO | 10 | 10 | 12 | 30", "Brandýs nad", nullptr},
     };
     for (const auto &c : cases) {
@@ -174,9 +169,9 @@ TEST_F(PrintBoundsTest, EveryTemplateThatReadsStaysOnThePaper)
         QString tmpl;
         const char *refusal;   // nullptr: printed on the paper
     } cases[] = {
-        {"60 title lines", titles + QStringLiteral("column: JMENO | Jméno | 20"), "řádek 32: nadpisy (řádky \"title:\") by zabraly"},
+        {"60 title lines", titles + QStringLiteral("column: JMENO | Jméno | 20"), "řádek 32: Nadpisy sestavy (řádky „title:“ šablony) se záhlavím tabulky zaberou"},
         {"60 title lines on landscape", QStringLiteral("orientation: landscape\n") + titles + QStringLiteral("column: JMENO | Jméno | 20"),
-         "řádek 22: nadpisy"},
+         "řádek 22: Nadpisy sestavy"},
         {"12 title lines", QStringLiteral("title: Nadpis\n").repeated(12) + QStringLiteral("column: KC | Částka | 10 | right | money"), nullptr},
         {"31 title lines, as many as the check lets by", QStringLiteral("title: Nadpis\n").repeated(31) + QStringLiteral("column: KC | Částka | 10 | right | money"),
          nullptr},

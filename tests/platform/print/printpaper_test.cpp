@@ -6,6 +6,7 @@
 #include "platform/print/report.h"
 #include "platform/print/reportlayout.h"
 #include "tests/app/pdfwords.h"
+#include "tests/platform/print/schoolreport.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -26,13 +27,7 @@ protected:
 
     TSestava report(const QString &name, const QByteArray &tmpl, ReportData data)
     {
-        QFile f(dir.filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(tmpl);
-        TSestava r;
-        r.setTemplateName(name);
-        r.setData(std::move(data));
-        return r;
+        return schoolReport(dir.path(), name, QString::fromUtf8(tmpl), std::move(data));
     }
 
     // Every word inside the margins of 12 mm, none below the page's "Strana n/m".

@@ -3,6 +3,7 @@
 #include "platform/base/clock.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
+#include "platform/print/pagesview.h"
 #include "platform/print/report.h"
 #include "platform/print/reportdesigner.h"
 #include "platform/print/reportlayout.h"
@@ -13,7 +14,6 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPrintPreviewWidget>
 #include <QProcess>
 
 namespace {
@@ -63,6 +63,7 @@ TEST(ReportTemplateEmptyColumn, PrintsItsHeadingAndEmptyCellsWithoutANote)
 
 TEST(ReportPasswords, NoFieldHoldingAPasswordReachesThePrint)
 {
+    testApp();   // the template check measures the table in the print's font
     const struct {
         const char *field;
         bool password;
@@ -201,10 +202,10 @@ TEST_F(DesignerTest, ThePreviewFollowsOnlyOnceTypingPauses)
 TEST_F(DesignerTest, ThePreviewZoomsAndFitsTheWidth)
 {
     design([&](platform::ReportDesigner &designer) {
-        QPrintPreviewWidget *preview = designer.preview();
+        platform::PagesView *preview = designer.preview();
         auto *zoom = designer.findChild<QLabel *>(QStringLiteral("zvetseni"));
         ASSERT_TRUE(zoom);
-        EXPECT_EQ(preview->zoomMode(), QPrintPreviewWidget::FitToWidth) << "the page's width filled on opening";
+        EXPECT_EQ(preview->zoomMode(), platform::PagesView::FitToWidth) << "the page's width filled on opening";
         const double fitted = preview->zoomFactor();
         ASSERT_TRUE(platform::clickButton(designer, QStringLiteral("Přiblížit")));
         ASSERT_TRUE(platform::clickButton(designer, QStringLiteral("Přiblížit")));
@@ -219,9 +220,9 @@ TEST_F(DesignerTest, ThePreviewZoomsAndFitsTheWidth)
         ASSERT_TRUE(platform::clickButton(designer, QStringLiteral("Oddálit")));
         EXPECT_LT(preview->zoomFactor(), zoomed);
         ASSERT_TRUE(platform::clickButton(designer, QStringLiteral("Na šířku")));
-        EXPECT_EQ(preview->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        EXPECT_EQ(preview->zoomMode(), platform::PagesView::FitToWidth);
         ASSERT_TRUE(platform::clickButton(designer, QStringLiteral("Celá strana")));
-        EXPECT_EQ(preview->zoomMode(), QPrintPreviewWidget::FitInView);
+        EXPECT_EQ(preview->zoomMode(), platform::PagesView::FitInView);
     });
 }
 
