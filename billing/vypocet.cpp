@@ -198,8 +198,13 @@ void Vypocet::PocetPorci()
     hodnoty += QStringLiteral(",(%1)*j.sazba,(%1)-(%2),(%2)*j.sazba,((%1)-(%2))*j.sazba").arg(celkem, odhlasek);
     {
         db::Transaction t(conn());
+        // The month's rows through the index by year and month where there is one: else the
+        // server reads every month of the year (the primary key's srok), twelve times the rows.
+        const QString mesicni = conn().indexStartingWith(QStringLiteral("jidlo"), {QStringLiteral("srok"), QStringLiteral("mesic")});
+        const QString index = mesicni.isEmpty() ? QString() : QStringLiteral(" FORCE INDEX (`%1`)").arg(mesicni);
         prikaz(QStringLiteral("INSERT into disketa (") + sloupce + QStringLiteral(") select ") + hodnoty
-               + db::sql(conn(), QStringLiteral(" from jidlo j where j.srok=? and j.mesic=?"), m_ctx.srok, m) + filtr);
+               + QStringLiteral(" from jidlo j") + index
+               + db::sql(conn(), QStringLiteral(" where j.srok=? and j.mesic=?"), m_ctx.srok, m) + filtr);
         t.commit();
     }
     m_prubeh.hlavni(10, 10);

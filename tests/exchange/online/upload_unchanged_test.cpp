@@ -5,6 +5,8 @@
 #include "exchange/tfinternet.h"
 
 #include "common/core/datamodel.h"
+#include "exchange/onlineupload.h"
+#include "platform/db/script.h"
 #include "platform/widgets/modal.h"
 #include "tests/exchange/online/online_fixture.h"
 #include "tests/support/qstring_print.h"
@@ -23,7 +25,7 @@ protected:
     // Besides the small school's two diners, diners 4 to 15 with codes of a repeatable
     // pattern in the windows' months, bills of past months (paid, unpaid, paid long ago), a
     // cancelled month and another school's rows online.
-    void school()
+    void varied()
     {
         smallSchool();
         quint64 state = 7;
@@ -134,7 +136,7 @@ protected:
 
 TEST_F(UploadUnchangedTest, RowsAndFilesOfAnUploadAndARepeatedOne)
 {
-    school();
+    varied();
     upload(14);
     compare(QStringLiteral("first"), outcome(QStringLiteral("20261026-1015.txs")));
 
@@ -149,6 +151,41 @@ TEST_F(UploadUnchangedTest, RowsAndFilesOfAnUploadAndARepeatedOne)
     conn.exec(QStringLiteral("UPDATE jidlo SET srok='20252026' WHERE id=15"));
     upload(13);
     compare(QStringLiteral("again"), outcome(QStringLiteral("20261027-0740.txs")));
+}
+
+// A larger school's rows go to the server in several statements each: they are the rows the
+// script's text gives when it is run as the file holds it.
+TEST_F(UploadUnchangedTest, RowsSentInPartsAreThoseOfTheScriptText)
+{
+    school.run(QStringLiteral(
+        "INSERT INTO zaci (id, srok, jmeno) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40)"
+        " SELECT i, '20262027', CONCAT('Strávník ', i) FROM n;"
+        "INSERT INTO jidlo (id, srok, mesic, rok, jidlo) WITH RECURSIVE m(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM m WHERE k < 12),"
+        " j(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM j WHERE k < 2)"
+        " SELECT z.id, z.srok, m.k, IF(m.k >= 9, 2026, 2027), j.k FROM zaci z, m, j;"
+        "UPDATE jidlo SET den27='X', jidlo28='0', jidlo20='3' WHERE id % 3 = 0;"));
+    exchange::OnlineUpload upload(conn, onlineConn, {kSrok, 2026, 2027, kIco, false, platform::Clock::now()});
+    const auto built = std::get<exchange::UploadScript>(upload.build());
+    ASSERT_EQ(built.objedRows, 40 * 2 * 14);
+    ASSERT_EQ(built.prehledRows, 40 * 2 * 28);
+    QMap<int, int> parts;
+    for (const db::EncodedStatement &s : built.statements)
+        ++parts[s.index];
+    EXPECT_EQ(parts.values().count(2), 1) << "objed";
+    EXPECT_EQ(parts.values().count(3), 1) << "prehled";
+
+    const auto sent = [this] {
+        return rows(onlineConn, QStringLiteral("select * from objed order by ICO, ID, JIDLO, DATUM"))
+               + rows(onlineConn, QStringLiteral("select * from prehled order by ICO, ID, JIDLO, DATUM"));
+    };
+    db::ScriptRunner runner(onlineConn);
+    runner.setStatements(built.script, built.statements);
+    runner.execute(true);
+    const QStringList inParts = sent();
+    EXPECT_EQ(inParts.size(), 40 * 2 * (14 + 28));
+    runner.setScript(runner.script());
+    runner.execute(true);
+    EXPECT_EQ(sent(), inParts);
 }
 
 }  // namespace
