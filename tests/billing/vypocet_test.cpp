@@ -146,8 +146,10 @@ TEST_F(VypocetTest, SameBillsWhateverIndexTheMealMonthsHave)
     p.rezim = 6;
     const auto vysledek = [this] {
         spust();
-        return radky(QStringLiteral("select * from disketa order by ids"))
-               + radky(QStringLiteral("select id, jidlo, mesic, srok, castka, pzal from jidlo order by srok, id, mesic, jidlo"));
+        auto rows = radky(QStringLiteral("select * from disketa order by ids"));
+        for (auto &r : rows)
+            r.remove(QStringLiteral("datum"));   // the moment of the run
+        return rows + radky(QStringLiteral("select id, jidlo, mesic, srok, castka, pzal from jidlo order by srok, id, mesic, jidlo"));
     };
     const auto prvni = vysledek();
     ASSERT_EQ(prvni.first()["id"], "1");
