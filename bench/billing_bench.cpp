@@ -2,8 +2,8 @@
 // twelve months each, in fresh databases on the test server (run with the environment that
 // `scripts/db env` prints). Times a month's settlement in mode 4 and in mode 0 (the fastest of
 // three runs, as the server is shared) and checks the amounts written back against its own sums;
-// then once more without the indexes disketa(id, jidlo) and zaci(srok, trida), as an older
-// school database has them.
+// then once more without the indexes disketa(id, jidlo) and zaci(srok, trida), and once without
+// jidlo(srok, mesic) as well, as an older school database may lack them.
 //   billing_bench [DINERS...]      default: 1000 3000
 #include "bench/benchmain.h"
 #include "billing/vypocet.h"
@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 
 using platform::Money;
 
@@ -105,11 +106,14 @@ bool mer(int stravniku)
     const billing::Ulohy ulohy = billing::vychoziUlohy();
     billing::Prubeh prubeh;
     bool ok = true;
-    for (const bool indexy : {true, false}) {
-        if (!indexy) {
+    // All indexes; without disketa(id, jidlo) and zaci(srok, trida); without jidlo(srok, mesic) too.
+    for (const char *indexy : {"yes", "no", "no-month"}) {
+        if (indexy == std::string_view("no")) {
             conn.exec(QStringLiteral("ALTER TABLE disketa DROP KEY disketa_id"));
             conn.exec(QStringLiteral("ALTER TABLE zaci DROP KEY zaci_trida"));
         }
+        if (indexy == std::string_view("no-month"))
+            conn.exec(QStringLiteral("ALTER TABLE jidlo DROP KEY jidlo_mesic"));
         for (int rezim : {int(billing::rvBanky), int(billing::rvSumarne)}) {
             double nejlepsi = 0;
             int prikazu = 0;
@@ -136,7 +140,7 @@ bool mer(int stravniku)
                 }
             }
             std::printf("billing diners=%d kinds=%d mode=%d indexes=%s ms=%.0f statements=%d\n", stravniku, kDruhu, rezim,
-                        indexy ? "yes" : "no", nejlepsi, prikazu);
+                        indexy, nejlepsi, prikazu);
             std::fflush(stdout);
         }
     }

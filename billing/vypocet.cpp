@@ -176,30 +176,49 @@ void Vypocet::PocetPorci()
     // A cancelled month has no serving days; only kind 1 keeps its regular payment.
     const QString celkem = kdyzVcelku(QString::number(dnu), QStringLiteral("0"));
     const QString odhlasek = kdyzVcelku(odhlasky.join(QLatin1Char('+')), QStringLiteral("0"));
-    QString sloupce = QStringLiteral("id,mesic,rok,sazba,jidlo,zrusen,datum,pzal,celkem,odhlasek");
-    QString hodnoty = QStringLiteral("j.id,j.mesic,j.rok,j.sazba,j.jidlo,j.zrusen,")
-                      + db::sql(conn(), QStringLiteral("?"), platform::Clock::now())
-                      + QStringLiteral(",IF(j.jidlo=1,j.pzal,0),") + celkem + QLatin1Char(',') + odhlasek;
+    QStringList sloupce = {QStringLiteral("id"),    QStringLiteral("mesic"),  QStringLiteral("rok"),
+                           QStringLiteral("sazba"), QStringLiteral("jidlo"),  QStringLiteral("zrusen"),
+                           QStringLiteral("datum"), QStringLiteral("pzal"),   QStringLiteral("celkem"),
+                           QStringLiteral("odhlasek")};
+    QStringList hodnoty = {QStringLiteral("j.id"),    QStringLiteral("j.mesic"), QStringLiteral("j.rok"),
+                           QStringLiteral("j.sazba"), QStringLiteral("j.jidlo"), QStringLiteral("j.zrusen"),
+                           db::sql(conn(), QStringLiteral("?"), platform::Clock::now()),
+                           QStringLiteral("IF(j.jidlo=1,j.pzal,0)"), celkem, odhlasek};
     if (m_p.rezim == rvVykazDPH) {
-        sloupce += QStringLiteral(",dni9,dni19");
-        hodnoty += QLatin1Char(',') + kdyzVcelku(snizena.join(QLatin1Char('+')), QStringLiteral("0")) + QLatin1Char(',')
-                   + kdyzVcelku(zakladni.join(QLatin1Char('+')), QStringLiteral("0"));
+        sloupce << QStringLiteral("dni9") << QStringLiteral("dni19");
+        hodnoty << kdyzVcelku(snizena.join(QLatin1Char('+')), QStringLiteral("0"))
+                << kdyzVcelku(zakladni.join(QLatin1Char('+')), QStringLiteral("0"));
     }
     if (m_p.rezim == rvPrehledTridy) {
-        sloupce += QStringLiteral(",dni");
-        hodnoty += QLatin1Char(',') + kdyzVcelku(QStringLiteral("CONCAT(") + znaky.join(QLatin1Char(',')) + QLatin1Char(')'),
-                                                 QStringLiteral("''"));
+        sloupce << QStringLiteral("dni");
+        hodnoty << kdyzVcelku(QStringLiteral("CONCAT(") + znaky.join(QLatin1Char(',')) + QLatin1Char(')'), QStringLiteral("''"));
     }
 
     // Every row of the month that passes the filter, cancelled months included, with its
-    // counts and amounts in one statement: the amounts from the days as the row gets them.
+    // counts and amounts in one statement. The day counts are taken once per row in a derived
+    // table (its LIMIT keeps the server from merging it into the outer select, which would
+    // count the days again for each amount), the amounts from them; the rows go in as the
+    // month's rows come, by diner and kind.
     m_prubeh.hlavni(10, 3);
-    sloupce += QStringLiteral(",kccelkem,pocet,kcodhlasek,kcpocet");
-    hodnoty += QStringLiteral(",(%1)*j.sazba,(%1)-(%2),(%2)*j.sazba,((%1)-(%2))*j.sazba").arg(celkem, odhlasek);
+    QStringList vnitrni, vnejsi;
+    for (int i = 0; i < sloupce.size(); ++i) {
+        vnitrni << hodnoty[i] + QStringLiteral(" AS ") + sloupce[i];
+        vnejsi << QStringLiteral("x.") + sloupce[i];
+    }
+    sloupce << QStringLiteral("kccelkem") << QStringLiteral("pocet") << QStringLiteral("kcodhlasek") << QStringLiteral("kcpocet");
+    vnejsi << QStringLiteral("x.celkem*x.sazba") << QStringLiteral("x.celkem-x.odhlasek") << QStringLiteral("x.odhlasek*x.sazba")
+           << QStringLiteral("(x.celkem-x.odhlasek)*x.sazba");
     {
         db::Transaction t(conn());
-        prikaz(QStringLiteral("INSERT into disketa (") + sloupce + QStringLiteral(") select ") + hodnoty
-               + db::sql(conn(), QStringLiteral(" from jidlo j where j.srok=? and j.mesic=?"), m_ctx.srok, m) + filtr);
+        // The month's rows through the index by year and month where there is one: else the
+        // server reads every month of the year (the primary key's srok), twelve times the rows.
+        const QString mesicni = conn().indexStartingWith(QStringLiteral("jidlo"), {QStringLiteral("srok"), QStringLiteral("mesic")});
+        const QString index = mesicni.isEmpty() ? QString() : QStringLiteral(" FORCE INDEX (`%1`)").arg(mesicni);
+        prikaz(QStringLiteral("INSERT into disketa (") + sloupce.join(QLatin1Char(',')) + QStringLiteral(") select ")
+               + vnejsi.join(QLatin1Char(',')) + QStringLiteral(" from (select ") + vnitrni.join(QLatin1Char(','))
+               + QStringLiteral(" from jidlo j") + index
+               + db::sql(conn(), QStringLiteral(" where j.srok=? and j.mesic=?"), m_ctx.srok, m) + filtr
+               + QStringLiteral(" LIMIT 18446744073709551615) x ORDER BY x.id, x.jidlo"));
         t.commit();
     }
     m_prubeh.hlavni(10, 10);

@@ -23,22 +23,25 @@ namespace {
 constexpr int kDnuDopredu = 14;
 constexpr int kDnuZpet = 28;
 
-// Values quoted once through the statement builder; the value lines repeat few of them.
+// Values quoted once through the statement builder and encoded for the server; the value
+// lines repeat few of them.
 class Quoted {
 public:
     explicit Quoted(db::Connection &conn) : m_conn(conn) {}
-    QString operator()(const QString &value)
+    const QByteArray &operator()(const QString &value)
     {
         auto it = m_cache.constFind(value);
         if (it == m_cache.constEnd())
-            it = m_cache.insert(value, db::sql(m_conn, QStringLiteral("?"), value));
+            it = m_cache.insert(value, db::Connection::encode(db::sql(m_conn, QStringLiteral("?"), value)));
         return *it;
     }
 
 private:
     db::Connection &m_conn;
-    QHash<QString, QString> m_cache;
+    QHash<QString, QByteArray> m_cache;
 };
+
+const QByteArray kKonecRadku("\r\n");
 
 // The meal months of the windows' months, found by diner, kind and month.
 class MealMonths {
@@ -47,8 +50,11 @@ public:
     {
         if (months.isEmpty() || kinds < 1)
             return;
-        m_q.addSql(QStringLiteral("select * from jidlo where srok=? and mesic in (?) and jidlo between 1 and ?"),
-                   srok, months, kinds);
+        // Through the index by year and month where there is one, not every month of the year.
+        const QString index = conn.indexStartingWith(QStringLiteral("jidlo"), {QStringLiteral("srok"), QStringLiteral("mesic")});
+        m_q.addSql(QStringLiteral("select * from jidlo")
+                   + (index.isEmpty() ? QString() : QStringLiteral(" FORCE INDEX (`%1`)").arg(index)));
+        m_q.addSql(QStringLiteral(" where srok=? and mesic in (?) and jidlo between 1 and ?"), srok, months, kinds);
         m_q.open();
         const int id = m_q.fieldIndex(QStringLiteral("id"));
         const int kind = m_q.fieldIndex(QStringLiteral("jidlo"));
@@ -114,36 +120,84 @@ private:
     std::map<std::tuple<int, int, int, QString>, QStringList> m_ids;
 };
 
-// Value lines of one multi-row INSERT: a diner's lines end in ")," but the last, and a line
-// "," stands between diners.
+// Value lines of one multi-row INSERT as the file holds them: a diner's lines end in ")," but
+// the last, and a line "," stands between diners. The server gets the rows in parts of
+// kRadkuVCasti: one statement of tens of thousands of rows costs it more to take in.
 class ValueLines {
 public:
+    static constexpr int kRadkuVCasti = 1000;
+
     void startDiner() { m_newDiner = true; }
-    void add(const QString &line)
+    // The text to append the next line to.
+    QByteArray &next()
     {
-        if (!m_lines.isEmpty()) {
-            if (m_newDiner)
-                m_lines << QStringLiteral(",");
-            else
-                m_lines.last() += QLatin1Char(',');
+        if (m_rows > 0) {
+            if (m_rows % kRadkuVCasti == 0)
+                m_parts.last().second = m_text.size();
+            m_text += m_newDiner ? QByteArrayView("\r\n,\r\n") : QByteArrayView(",\r\n");
         }
+        if (m_rows % kRadkuVCasti == 0)
+            m_parts.append({m_text.size(), -1});
         m_newDiner = false;
-        m_lines << line;
         ++m_rows;
+        return m_text;
     }
     int rows() const { return m_rows; }
-    // The statement, or nothing when it has no rows.
-    QStringList statement(const QString &head) const
+    // The statement with its head and ";" lines, or nothing when it has no rows.
+    QByteArray statement(const QByteArray &head) const
     {
         if (m_rows == 0)
             return {};
-        return QStringList{head} + m_lines + QStringList{QStringLiteral(";")};
+        return head + kKonecRadku + m_text + kKonecRadku + QByteArrayLiteral(";\r\n");
+    }
+    // The statement's parts as sent, each with the head.
+    QList<QByteArray> parts(const QByteArray &head) const
+    {
+        QList<QByteArray> out;
+        for (const auto &[from, to] : m_parts) {
+            const qsizetype end = to < 0 ? m_text.size() : to;
+            QByteArray part = head + kKonecRadku;
+            part += QByteArrayView(m_text).sliced(from, end - from);
+            out << part;
+        }
+        return out;
     }
 
 private:
-    QStringList m_lines;
+    QByteArray m_text;
+    QList<std::pair<qsizetype, qsizetype>> m_parts;   // from, to (-1: the end)
     bool m_newDiner = false;
     int m_rows = 0;
+};
+
+// The script's text and its statements as the runner sends them.
+class ScriptText {
+public:
+    void comment(const QString &line) { m_text += db::Connection::encode(line) + kKonecRadku; }
+    // A statement of one line; sql without its ";".
+    void statement(const QString &sql)
+    {
+        const QByteArray raw = db::Connection::encode(sql);
+        m_text += raw + QByteArrayLiteral(";\r\n");
+        m_statements.append({raw, m_index++});
+    }
+    // A statement of several lines (file ends with the line ";") and its parts as sent.
+    void lines(const QByteArray &file, const QList<QByteArray> &parts)
+    {
+        if (file.isEmpty())
+            return;
+        m_text += file;
+        for (const QByteArray &part : parts)
+            m_statements.append({part, m_index});
+        ++m_index;
+    }
+    QByteArray text() const { return m_text; }
+    QList<db::EncodedStatement> statements() const { return m_statements; }
+
+private:
+    QByteArray m_text;
+    QList<db::EncodedStatement> m_statements;
+    int m_index = 0;
 };
 
 qint64 count(db::Connection &conn, const QString &table, const QString &ico)
@@ -187,8 +241,8 @@ SchoolYear readSchoolYear(db::Connection &conn, const QString &srok)
 // The `uhrady` INSERT: each kind-1 meal month before this month with the other kinds' bills
 // of that month added to its own, a NULL amount as 0.00, and no date for a payment older than
 // 1000 days. Empty when there is no such month.
-QStringList paymentLines(db::Connection &conn, Quoted &q, const UploadInput &in, int kinds,
-                         const UploadProgress &report, int &rows)
+QByteArray paymentLines(db::Connection &conn, Quoted &q, const UploadInput &in, int kinds,
+                        const UploadProgress &report, int &rows)
 {
     const QDate today = in.now.date();
     db::Query read(conn);
@@ -199,26 +253,25 @@ QStringList paymentLines(db::Connection &conn, Quoted &q, const UploadInput &in,
                                " order by j.id, j.rok, j.mesic"),
                 kinds, in.srok, today.year() * 100 + today.month());
     read.open();
-    const QString ico = q(in.ico);
-    QStringList lines;
+    const QByteArray ico = q(in.ico);
+    QByteArray lines;
     for (read.first(); !read.eof(); read.next()) {
         report(2, read.recNo() + 1, read.recordCount());
         if (!lines.isEmpty())
-            lines << QStringLiteral(",");
+            lines += ",\r\n";
         const platform::Money castka = read.field(3).asMoney() + read.field(6).asMoney();
-        lines << QLatin1Char('(') + ico + QLatin1Char(',') + QString::number(read.field(0).asInteger())
-                     + QLatin1Char(',') + q(QString::number(read.field(1).asInteger())) + QLatin1Char(',')
-                     + q(QString::number(read.field(2).asInteger())) + QLatin1Char(',') + q(castka.toSql())
-                     + QLatin1Char(',') + q(read.field(4).asMoney().toSql());
+        lines += '(' + ico + ',' + QByteArray::number(read.field(0).asInteger()) + ','
+                 + q(QString::number(read.field(1).asInteger())) + ',' + q(QString::number(read.field(2).asInteger())) + ','
+                 + q(castka.toSql()) + ',' + q(read.field(4).asMoney().toSql()) + kKonecRadku;
         const QDate paid = read.field(5).asDate();
-        lines << (paid.isValid() && paid.daysTo(today) <= 1000 ? QLatin1Char(',') + q(core::datumSQL(paid)) + QLatin1Char(')')
-                                                                : QStringLiteral(", null)"));
+        lines += paid.isValid() && paid.daysTo(today) <= 1000 ? ',' + q(core::datumSQL(paid)) + ')' : QByteArray(", null)");
+        lines += kKonecRadku;
         ++rows;
     }
     if (lines.isEmpty())
         return {};
-    return QStringList{QStringLiteral("INSERT into uhrady (ICO,ID,MESIC,ROK,CASTKA,UHRAZENO,DAT_UHRADY) values")} + lines
-           + QStringList{QStringLiteral(";")};
+    return QByteArrayLiteral("INSERT into uhrady (ICO,ID,MESIC,ROK,CASTKA,UHRAZENO,DAT_UHRADY) values\r\n") + lines
+           + QByteArrayLiteral(";\r\n");
 }
 
 // The days of the two windows, which stop at the school year's ends (this year's rows hold no
@@ -251,7 +304,7 @@ Windows dayWindows(const UploadInput &in)
 // one UPDATE per day afterwards.
 class DayLines {
 public:
-    DayLines(db::Connection &online, Quoted &q, const QString &ico, const UploadInput &in, const SchoolYear &year,
+    DayLines(db::Connection &online, Quoted &q, const QByteArray &ico, const UploadInput &in, const SchoolYear &year,
              const Windows &w)
         : m_q(q), m_ico(ico)
     {
@@ -260,25 +313,36 @@ public:
         const QList<QDate> uz = datumyUz(today, kDnuDopredu, 1, serving);
         const QList<QDate> uz2 = datumyUz(today, kDnuDopredu, 2, serving);
         for (const QDate &d : w.ahead + w.back)
-            m_dayValues.insert(d, db::sql(online, QStringLiteral("?,?"), d, textDne(d)));
+            m_dayValues.insert(d, db::Connection::encode(db::sql(online, QStringLiteral("?,?"), d, textDne(d))));
         for (int d = 1; d <= kDnuDopredu; ++d)
-            m_uzValues.insert(today.addDays(d), db::sql(online, QStringLiteral(",?,?"), uz[d - 1], uz2[d - 1]));
+            m_uzValues.insert(today.addDays(d),
+                              db::Connection::encode(db::sql(online, QStringLiteral(",?,?"), uz[d - 1], uz2[d - 1])));
     }
 
-    QString operator()(int id, const QString &kind, const QDate &d, const QString &jine, const QString &code)
+    // Appends the line to line.
+    void operator()(QByteArray &line, int id, const QByteArray &kind, const QDate &d, const QString &jine,
+                    const QString &code)
     {
-        QString line;
-        line.reserve(120);
-        line.append(QLatin1Char('(')).append(m_ico).append(QLatin1Char(',')).append(QString::number(id));
-        line.append(QLatin1Char(',')).append(kind).append(QLatin1Char(',')).append(m_dayValues.value(d));
-        line.append(QLatin1Char(',')).append(m_q(jine)).append(QLatin1Char(',')).append(m_q(code));
-        return line.append(m_uzValues.value(d)).append(QLatin1Char(')'));
+        line += '(';
+        line += m_ico;
+        line += ',';
+        line += QByteArray::number(id);
+        line += ',';
+        line += kind;
+        line += ',';
+        line += m_dayValues.value(d);
+        line += ',';
+        line += m_q(jine);
+        line += ',';
+        line += m_q(code);
+        line += m_uzValues.value(d);
+        line += ')';
     }
 
 private:
     Quoted &m_q;
-    QString m_ico;
-    QHash<QDate, QString> m_dayValues, m_uzValues;
+    QByteArray m_ico;
+    QHash<QDate, QByteArray> m_dayValues, m_uzValues;
 };
 
 // The lines of both windows, diner by diner and kind by kind, with the order codes the
@@ -292,7 +356,7 @@ public:
 
     // The coming days of diner id's kind k (quoted: kind); the first day without its meal
     // month ends it.
-    std::optional<MissingMonth> coming(int id, int k, const QString &kind, const QList<QDate> &days)
+    std::optional<MissingMonth> coming(int id, int k, const QByteArray &kind, const QList<QDate> &days)
     {
         for (int d = 0; d < days.size(); ++d) {
             m_report(2, d + 1, kDnuDopredu);
@@ -307,13 +371,13 @@ public:
                 if (code != stored)
                     normalised.add(day.month(), k, day.day(), code, id);
             }
-            objed.add(m_line(id, kind, day, jine, code));
+            m_line(objed.next(), id, kind, day, jine, code);
         }
         return std::nullopt;
     }
 
     // The past days of diner id's kind k with the state of each.
-    std::optional<MissingMonth> past(int id, int k, const QString &kind, const QList<QDate> &days)
+    std::optional<MissingMonth> past(int id, int k, const QByteArray &kind, const QList<QDate> &days)
     {
         for (int d = 0; d < days.size(); ++d) {
             m_report(2, d + 1, kDnuZpet + 1);
@@ -323,7 +387,7 @@ public:
             const QString jine = core::znackaDneOnline(m_year.holiday(day), core::jeVikend(day), m_vikend, m_rows.zrusen());
             const QString stav =
                 jine.isEmpty() ? core::stavMinulehoDne(m_rows.odhlaska(day.day()), m_rows.objednavka(day.day())) : QString();
-            prehled.add(m_line(id, kind, day, jine, stav));
+            m_line(prehled.next(), id, kind, day, jine, stav);
         }
         return std::nullopt;
     }
@@ -341,20 +405,27 @@ private:
 
 // One transaction from the deletes to the procedure: a failure leaves the online rows as
 // they were. No ALTER TABLE ... KEYS in it, as DDL would commit half an upload.
-QStringList uploadScript(db::Connection &online, const UploadInput &in, const QStringList &uhrady,
-                         const UploadScript &out)
+ScriptText uploadScript(db::Connection &online, const UploadInput &in, const QByteArray &uhrady,
+                        const WindowLines &lines, UploadScript &out)
 {
-    QStringList s;
-    s << QStringLiteral("# ") + terminal::textDataCasu(in.now)
-      << QStringLiteral("START TRANSACTION;")
-      << db::sql(online, QStringLiteral("UPDATE skola SET ZAPSANO=\"1999-09-09\" WHERE ICO=?;"), in.ico)
-      << db::sql(online, QStringLiteral("delete from objed WHERE ICO=?;"), in.ico)
-      << db::sql(online, QStringLiteral("delete from prehled WHERE ICO=?;"), in.ico)
-      << db::sql(online, QStringLiteral("delete from uhrady WHERE ICO=?;"), in.ico);
-    s << uhrady << out.objed << out.prehled;
-    s << db::sql(online, QStringLiteral("CALL `jidelnicek_dopln`(?);"), in.ico)
-      << db::sql(online, QStringLiteral("UPDATE skola SET ZAPSANO=NOW() WHERE ICO=?;"), in.ico)
-      << QStringLiteral("UNLOCK TABLES;") << QStringLiteral("commit;");
+    static const QByteArray objedHead("INSERT into objed (ICO,ID,JIDLO,DATUM,DENTX,JINE,OBJ,DATUM_UZ,DATUM_UZ2) VALUES ");
+    static const QByteArray prehledHead("INSERT into prehled (ICO,ID,JIDLO,DATUM,DENTX,JINE,STAV) VALUES ");
+    out.objed = lines.objed.statement(objedHead);
+    out.prehled = lines.prehled.statement(prehledHead);
+    ScriptText s;
+    s.comment(QStringLiteral("# ") + terminal::textDataCasu(in.now));
+    s.statement(QStringLiteral("START TRANSACTION"));
+    s.statement(db::sql(online, QStringLiteral("UPDATE skola SET ZAPSANO=\"1999-09-09\" WHERE ICO=?"), in.ico));
+    s.statement(db::sql(online, QStringLiteral("delete from objed WHERE ICO=?"), in.ico));
+    s.statement(db::sql(online, QStringLiteral("delete from prehled WHERE ICO=?"), in.ico));
+    s.statement(db::sql(online, QStringLiteral("delete from uhrady WHERE ICO=?"), in.ico));
+    s.lines(uhrady, {uhrady.chopped(qMin(uhrady.size(), qsizetype(3)))});
+    s.lines(out.objed, lines.objed.parts(objedHead));
+    s.lines(out.prehled, lines.prehled.parts(prehledHead));
+    s.statement(db::sql(online, QStringLiteral("CALL `jidelnicek_dopln`(?)"), in.ico));
+    s.statement(db::sql(online, QStringLiteral("UPDATE skola SET ZAPSANO=NOW() WHERE ICO=?"), in.ico));
+    s.statement(QStringLiteral("UNLOCK TABLES"));
+    s.statement(QStringLiteral("commit"));
     return s;
 }
 
@@ -389,7 +460,7 @@ std::variant<UploadScript, MissingMonth> OnlineUpload::build(const UploadProgres
             progress(bar, value, maximum);
     };
     Quoted q(m_online);
-    const QString ico = q(m_in.ico);
+    const QByteArray ico = q(m_in.ico);
     const SchoolYear year = readSchoolYear(m_school, m_in.srok);
     UploadScript out;
     if (year.diners.isEmpty() || year.kinds < 1)
@@ -405,7 +476,7 @@ std::variant<UploadScript, MissingMonth> OnlineUpload::build(const UploadProgres
         lines.objed.startDiner();
         lines.prehled.startDiner();
         for (int k = 1; k <= year.kinds; ++k) {
-            const QString kind = q(QString::number(k));
+            const QByteArray kind = q(QString::number(k));
             if (const auto missing = lines.coming(id, k, kind, windows.ahead))
                 return *missing;
             if (const auto missing = lines.past(id, k, kind, windows.back))
@@ -414,13 +485,13 @@ std::variant<UploadScript, MissingMonth> OnlineUpload::build(const UploadProgres
     }
     lines.normalised.write(m_school, m_in.srok);
 
-    const QStringList uhrady = paymentLines(m_school, q, m_in, year.kinds, report, out.uhradyRows);
+    const QByteArray uhrady = paymentLines(m_school, q, m_in, year.kinds, report, out.uhradyRows);
     out.diners = int(year.diners.size());
     out.objedRows = lines.objed.rows();
     out.prehledRows = lines.prehled.rows();
-    out.objed = lines.objed.statement(QStringLiteral("INSERT into objed (ICO,ID,JIDLO,DATUM,DENTX,JINE,OBJ,DATUM_UZ,DATUM_UZ2) VALUES "));
-    out.prehled = lines.prehled.statement(QStringLiteral("INSERT into prehled (ICO,ID,JIDLO,DATUM,DENTX,JINE,STAV) VALUES "));
-    out.script = uploadScript(m_online, m_in, uhrady, out);
+    const ScriptText script = uploadScript(m_online, m_in, uhrady, lines, out);
+    out.script = script.text();
+    out.statements = script.statements();
     return out;
 }
 

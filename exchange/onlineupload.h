@@ -2,8 +2,12 @@
 
 // The upload ("odeslání") to the online ordering database: the school year's order state of
 // the next 14 days (`objed`), the last 28 days (`prehled`) and the bills and payments of past
-// months (`uhrady`), built as one script for the online script runner. No window.
+// months (`uhrady`), built as one script for the online script runner, each line encoded once
+// for the files and the server. No window.
 
+#include "platform/db/script.h"
+
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -26,10 +30,12 @@ struct UploadInput {
     QDateTime now;
 };
 
+// The texts in Windows-1250, each line ended by CR LF, as the files hold them.
 struct UploadScript {
-    QStringList script;    // the whole script as run ("a.txt")
-    QStringList objed;     // the `objed` INSERT alone ("ao.txt")
-    QStringList prehled;   // the `prehled` INSERT alone ("ap.txt")
+    QByteArray script;     // the whole script as run ("a.txt")
+    QByteArray objed;      // the `objed` INSERT alone ("ao.txt")
+    QByteArray prehled;    // the `prehled` INSERT alone ("ap.txt")
+    QList<db::EncodedStatement> statements;   // the script's statements as sent
     int diners = 0;
     int objedRows = 0;
     int prehledRows = 0;

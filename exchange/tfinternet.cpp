@@ -302,9 +302,9 @@ void TFinternet::odeslani(platform::Zpravy &zpravy)
                       platform::DotazIcon::Warning);
         return;
     }
-    platform::writeTextLines(soubor(QStringLiteral("ao.txt")), s.objed);
-    platform::writeTextLines(soubor(QStringLiteral("ap.txt")), s.prehled);
-    platform::writeTextLines(soubor(QStringLiteral("a.txt")), s.script);
+    platform::writeTextBytes(soubor(QStringLiteral("ao.txt")), s.objed);
+    platform::writeTextBytes(soubor(QStringLiteral("ap.txt")), s.prehled);
+    platform::writeTextBytes(soubor(QStringLiteral("a.txt")), s.script);
     const QDateTime zapsano = QFileInfo(soubor(QStringLiteral("a.txt"))).lastModified();
     suiProgressBar1->hide();
     suiProgressBar2->hide();
@@ -312,8 +312,8 @@ void TFinternet::odeslani(platform::Zpravy &zpravy)
     platform::processMessages();
 
     db::ScriptRunner &runner = ZSQLProcessor1();
-    runner.clear();
-    runner.setScript(s.script.join(QLatin1Char('\n')));
+    // The statements as built: the text is not split again.
+    runner.setStatements(s.script, s.statements);
     spustSkript();
     runner.clear();
     const bool zalozeno = zalohujSkript(s.script, zapsano);
@@ -420,7 +420,7 @@ void TFinternet::spustRadky(const QStringList &radky)
     runner.clear();
 }
 
-bool TFinternet::zalohujSkript(const QStringList &skript, const QDateTime &zapsano)
+bool TFinternet::zalohujSkript(const QByteArray &skript, const QDateTime &zapsano)
 {
     const QString slozka = soubor(QStringLiteral("c:\\zalobds\\"));
     const bool zalozeno = QDir(slozka).exists() || QDir().mkpath(slozka);
@@ -429,7 +429,7 @@ bool TFinternet::zalohujSkript(const QStringList &skript, const QDateTime &zapsa
     const QString kopie =
         QDir(slozka).filePath(platform::Clock::now().toString(QStringLiteral("yyyyMMdd-hhmm")) + QStringLiteral(".txs"));
     try {
-        platform::writeTextLines(kopie, skript);
+        platform::writeTextBytes(kopie, skript);
     } catch (const platform::FileError &) {
         return zalozeno;   // only the copy fails; the upload goes on
     }

@@ -88,7 +88,7 @@ private:
     void prubeh(int bar, int value, int maximum);
     // Copies the upload script as written to "a.txt" at zapsano into "c:\zalobds\"; false when
     // that folder could not be made (the caller tells the clerk).
-    bool zalohujSkript(const QStringList &skript, const QDateTime &zapsano);
+    bool zalohujSkript(const QByteArray &skript, const QDateTime &zapsano);
     // Clears the runner, runs the lines through spustSkript and clears it again.
     void spustRadky(const QStringList &radky);
     void pruchodAutomatu(platform::Zpravy &zpravy);

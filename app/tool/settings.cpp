@@ -98,6 +98,7 @@ db::ConnectionSettings schoolConnectionSettings()
     s.host = ini.readString(QStringLiteral("LogON"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
     s.port = port(QStringLiteral("LogON"));
     s.password = ini.readString(QStringLiteral("LogON"), QStringLiteral("password"), QStringLiteral("839063"));
+    s.compress = ini.readBool(QStringLiteral("LogON"), QStringLiteral("compress"), false);
     return s;
 }
 
@@ -111,6 +112,7 @@ db::ConnectionSettings onlineConnectionSettings()
     s.database = ini.readString(sec, QStringLiteral("database"), QStringLiteral("obedar"));
     s.user = ini.readString(sec, QStringLiteral("user"), QStringLiteral("obedarPRG"));
     s.password = ini.readString(sec, QStringLiteral("password"), QStringLiteral("QXTvolbaka"));
+    s.compress = ini.readBool(sec, QStringLiteral("compress"), false);
     return s;
 }
 

@@ -78,7 +78,11 @@ void writeTextLines(const QString &path, const QStringList &lines)
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += encodeCp1250(line) + "\r\n";
+    writeTextBytes(path, bytes);
+}
 
+void writeTextBytes(const QString &path, const QByteArray &bytes)
+{
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

@@ -25,6 +25,8 @@ QStringList readTextLines(const QString &path);
 // Text that Windows-1250 cannot hold, or a failed write, throws FileError and
 // leaves the file as it was.
 void writeTextLines(const QString &path, const QStringList &lines);
+// The same for text already encoded (its lines ended by CRLF).
+void writeTextBytes(const QString &path, const QByteArray &bytes);
 
 // Windows-1250 bytes of text; throws FileError naming the characters that
 // Windows-1250 cannot hold.

@@ -4,6 +4,8 @@
 #include "platform/db/rows.h"
 #include "platform/db/servererror.h"
 
+#include <algorithm>
+
 #include <errmsg.h>
 #include <mysql.h>
 
@@ -155,6 +157,37 @@ QStringList Connection::primaryKey(const QString &database, const QString &table
         cols << row.value(0);
     m_keys.insert(cacheKey, cols);
     return cols;
+}
+
+QString Connection::indexStartingWith(const QString &table, const QStringList &columns)
+{
+    const QString text = db::sql(*this,
+                                 QStringLiteral("select index_name, column_name from information_schema.statistics"
+                                                " where table_schema=DATABASE() and table_name=? and seq_in_index<=?"
+                                                " order by index_name, seq_in_index"),
+                                 table, int(columns.size()));
+    QHash<QString, QStringList> indexes;
+    QStringList order;
+    for (const QStringList &row : selectTexts(text)) {
+        if (!indexes.contains(row.value(0)))
+            order << row.value(0);
+        indexes[row.value(0)] << row.value(1);
+    }
+    // Only a name a statement can carry as it stands.
+    const auto plain = [](const QString &name) {
+        return std::all_of(name.begin(), name.end(), [](QChar c) {
+            return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                   || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
+        });
+    };
+    for (const QString &name : order) {
+        const QStringList &cols = indexes[name];
+        if (plain(name) && cols.size() == columns.size()
+            && std::equal(cols.begin(), cols.end(), columns.begin(),
+                          [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }))
+            return name;
+    }
+    return {};
 }
 
 QByteArray Connection::encode(const QString &text)

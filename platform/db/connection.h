@@ -34,7 +34,7 @@ struct ConnectionSettings {
     QString password;
     QString unixSocket;         // set only by tools and tests
     bool utf8Password = false;  // tools: the password as the server's own client sends it
-    bool compress = true;
+    bool compress = false;      // the client protocol's compression: for a slow line only
 };
 
 // One MySQL connection in Windows-1250; connects on first use.
@@ -80,6 +80,10 @@ public:
     // Columns of the table's primary key in key order (empty when it has none); asked of the
     // server once per table while connected.
     QStringList primaryKey(const QString &database, const QString &table);
+    // The name (letters, digits, "_") of an index of the table (this database) whose first
+    // columns are columns, or the empty text when it has none; asked of the server each time. For an index hint where
+    // the optimizer would read far more rows without it.
+    QString indexStartingWith(const QString &table, const QStringList &columns);
 
     // Set while a Transaction guard is open; a connection lost meanwhile is not reopened.
     bool inTransaction() const { return m_transactionDepth > 0; }

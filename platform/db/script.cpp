@@ -16,90 +16,213 @@ ScriptError::ScriptError(int index, const QString &statement, const DbError &cau
 {
 }
 
-QStringList splitScript(const QString &script)
+namespace {
+
+bool special(QChar c)
 {
+    switch (c.unicode()) {
+    case '\'': case '"': case '`': case '-': case '#': case '/': case ';':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Where the literal opened by the quote at start ends (one past its closing quote, or the end).
+qsizetype literalEnd(QStringView script, qsizetype start)
+{
+    const QChar q = script[start];
+    const qsizetype n = script.size();
+    for (qsizetype i = start + 1; i < n; ++i) {
+        if (script[i] == QLatin1Char('\\') && q != QLatin1Char('`') && i + 1 < n) {
+            ++i;
+        } else if (script[i] == q) {
+            if (i + 1 < n && script[i + 1] == q)
+                ++i;   // doubled quote inside the literal
+            else
+                return i + 1;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+QStringList splitScript(const QString &text)
+{
+    const QStringView script(text);
     QStringList out;
     QString cur;
-    const int n = script.size();
-    for (int i = 0; i < n; ++i) {
+    const auto flush = [&] {
+        const QString statement = cur.trimmed();
+        if (!statement.isEmpty())
+            out << statement;
+        cur.clear();
+    };
+    const qsizetype n = script.size();
+    qsizetype i = 0;
+    while (i < n) {
         const QChar c = script[i];
         const QChar next = i + 1 < n ? script[i + 1] : QChar();
         if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            cur += c;
-            for (++i; i < n; ++i) {
-                cur += script[i];
-                if (script[i] == QLatin1Char('\\') && c != QLatin1Char('`') && i + 1 < n) {
-                    cur += script[++i];
-                } else if (script[i] == c) {
-                    if (i + 1 < n && script[i + 1] == c) {
-                        cur += script[++i];   // doubled quote inside the literal
-                    } else {
-                        break;
-                    }
-                }
-            }
-        } else if ((c == QLatin1Char('-') && next == QLatin1Char('-')
-                    && (i + 2 >= n || script[i + 2].isSpace()))
+            const qsizetype end = literalEnd(script, i);
+            cur += script.mid(i, end - i);
+            i = end;
+        } else if ((c == QLatin1Char('-') && next == QLatin1Char('-') && (i + 2 >= n || script[i + 2].isSpace()))
                    || c == QLatin1Char('#')) {
-            while (i < n && script[i] != QLatin1Char('\n'))
-                ++i;
+            // The comment and its line's end become one line end.
+            const qsizetype end = script.indexOf(QLatin1Char('\n'), i);
             cur += QLatin1Char('\n');
+            i = end < 0 ? n : end + 1;
         } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            i += 2;
-            while (i < n && !(script[i] == QLatin1Char('*') && i + 1 < n && script[i + 1] == QLatin1Char('/')))
-                ++i;
-            ++i;
+            const qsizetype end = script.indexOf(QLatin1String("*/"), i + 2);
             cur += QLatin1Char(' ');
+            i = end < 0 ? n : end + 2;
         } else if (c == QLatin1Char(';')) {
-            if (!cur.trimmed().isEmpty())
-                out << cur.trimmed();
-            cur.clear();
+            flush();
+            ++i;
         } else {
-            cur += c;
+            // A run of plain characters at once.
+            qsizetype end = i + 1;
+            while (end < n && !special(script[end]))
+                ++end;
+            cur += script.mid(i, end - i);
+            i = end;
         }
     }
-    if (!cur.trimmed().isEmpty())
-        out << cur.trimmed();
+    flush();
     return out;
+}
+
+void ScriptRunner::clear()
+{
+    m_lines.clear();
+    m_text.clear();
+    m_statements.clear();
+}
+
+void ScriptRunner::setScript(const QString &text)
+{
+    clear();
+    m_lines = text.split(QLatin1Char('\n'));
+}
+
+void ScriptRunner::setStatements(const QByteArray &text, QList<EncodedStatement> statements)
+{
+    clear();
+    m_text = text;
+    m_statements = std::move(statements);
+}
+
+QString ScriptRunner::script() const
+{
+    if (m_statements.isEmpty())
+        return m_lines.join(QLatin1Char('\n'));
+    QString text = Connection::decode(m_text);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
 }
 
 void ScriptRunner::execute(bool inTransaction)
 {
-    const QStringList statements = splitScript(script());
-    m_lastCount = int(statements.size());
-    m_rows = {};
-    MYSQL *my = m_conn.handle();
     std::optional<Transaction> transaction;
     if (inTransaction)
         transaction.emplace(m_conn);
-    for (int i = 0; i < statements.size(); ++i) {
-        try {
-            const QByteArray raw = Connection::encode(statements[i]);
-            if (mysql_real_query(my, raw.constData(), raw.size()) != 0)
-                m_conn.raise();
-            do {
-                if (MYSQL_RES *res = mysql_store_result(my)) {
-                    platform::ReportData d;
-                    const unsigned nf = mysql_num_fields(res);
-                    MYSQL_FIELD *f = mysql_fetch_fields(res);
-                    for (unsigned k = 0; k < nf; ++k)
-                        d.fieldNames << Connection::decode(QByteArray(f[k].name, int(f[k].name_length)));
-                    for (const Row &row : fetchRows(res))
-                        d.rows << rowTexts(row);
-                    mysql_free_result(res);
-                    m_rows = d;
-                } else if (mysql_field_count(my) != 0) {
-                    m_conn.raise();
-                }
-            } while (mysql_next_result(my) == 0);
-            if (mysql_errno(my) != 0)
-                m_conn.raise();
-        } catch (const DbError &e) {
-            throw ScriptError(i, statements[i], e);   // the guard rolls back
-        }
+    if (!m_statements.isEmpty()) {
+        run(m_statements, {});
+    } else {
+        const QStringList texts = splitScript(script());
+        QList<EncodedStatement> statements;
+        statements.reserve(texts.size());
+        for (int i = 0; i < texts.size(); ++i)
+            statements.append({Connection::encode(texts[i]), i});
+        run(statements, texts);
     }
     if (transaction)
         transaction->commit();
+}
+
+namespace {
+
+// Several statements of one packet for the time of a run; off again however it ends.
+class MultiStatements {
+public:
+    explicit MultiStatements(MYSQL *my) : m_my(my) {}
+    ~MultiStatements()
+    {
+        if (m_on)
+            mysql_set_server_option(m_my, MYSQL_OPTION_MULTI_STATEMENTS_OFF);
+    }
+    MultiStatements(const MultiStatements &) = delete;
+    MultiStatements &operator=(const MultiStatements &) = delete;
+    // False when the server refused.
+    bool on()
+    {
+        if (!m_on)
+            m_on = mysql_set_server_option(m_my, MYSQL_OPTION_MULTI_STATEMENTS_ON) == 0;
+        return m_on;
+    }
+
+private:
+    MYSQL *m_my;
+    bool m_on = false;
+};
+
+}  // namespace
+
+void ScriptRunner::run(const QList<EncodedStatement> &statements, const QList<QString> &texts)
+{
+    m_lastCount = statements.isEmpty() ? 0 : statements.last().index + 1;
+    m_rows = {};
+    MYSQL *my = m_conn.handle();
+    MultiStatements multi(my);
+    for (qsizetype i = 0; i < statements.size();) {
+        // The parts of one statement go in one packet where the server takes several.
+        qsizetype end = i + 1;
+        while (end < statements.size() && statements[end].index == statements[i].index)
+            ++end;
+        QList<QByteArray> packets;
+        if (end - i > 1 && multi.on()) {
+            QByteArray packet;
+            for (qsizetype k = i; k < end; ++k)
+                packet += (k > i ? QByteArray(";\n") : QByteArray()) + statements[k].sql;
+            packets << packet;
+        } else {
+            for (qsizetype k = i; k < end; ++k)
+                packets << statements[k].sql;
+        }
+        const int index = statements[i].index;
+        try {
+            for (const QByteArray &raw : packets) {
+                if (mysql_real_query(my, raw.constData(), raw.size()) != 0)
+                    m_conn.raise();
+                int status = 0;
+                do {
+                    if (MYSQL_RES *res = mysql_store_result(my)) {
+                        platform::ReportData d;
+                        const unsigned nf = mysql_num_fields(res);
+                        MYSQL_FIELD *f = mysql_fetch_fields(res);
+                        for (unsigned k = 0; k < nf; ++k)
+                            d.fieldNames << Connection::decode(QByteArray(f[k].name, int(f[k].name_length)));
+                        for (const Row &row : fetchRows(res))
+                            d.rows << rowTexts(row);
+                        mysql_free_result(res);
+                        m_rows = d;
+                    } else if (mysql_field_count(my) != 0) {
+                        m_conn.raise();
+                    }
+                } while ((status = mysql_next_result(my)) == 0);
+                if (status > 0 || mysql_errno(my) != 0)
+                    m_conn.raise();
+            }
+        } catch (const DbError &e) {
+            // The guard rolls back.
+            throw ScriptError(index, index < texts.size() ? texts[index] : Connection::decode(statements[i].sql), e);
+        }
+        i = end;
+    }
 }
 
 }  // namespace db

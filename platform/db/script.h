@@ -22,15 +22,26 @@ private:
 // Splits at ";" outside quotes, backquotes and comments; empty statements are dropped.
 QStringList splitScript(const QString &script);
 
+// Statements of a script already in the server's encoding (Connection::encode), as the program
+// built them: index is the number (from 0) of the script's statement each belongs to. Several
+// consecutive ones of one index (the parts of a long INSERT) go to the server together.
+struct EncodedStatement {
+    QByteArray sql;
+    int index = 0;
+};
+
 // Runs a script statement by statement; the first error stops it.
 class ScriptRunner {
 public:
     explicit ScriptRunner(Connection &conn) : m_conn(conn) {}
 
-    void clear() { m_lines.clear(); }
+    void clear();
     void addLine(const QString &line) { m_lines << line; }
-    void setScript(const QString &text) { m_lines = text.split(QLatin1Char('\n')); }
-    QString script() const { return m_lines.join(QLatin1Char('\n')); }
+    void setScript(const QString &text);
+    // The script's text (its lines in the server's encoding, each ended by CR LF) and the
+    // statements made of it, run as they are: the text is not split again.
+    void setStatements(const QByteArray &text, QList<EncodedStatement> statements);
+    QString script() const;
 
     // With inTransaction the statements run between START TRANSACTION and COMMIT,
     // and a failure rolls them all back.
@@ -41,8 +52,12 @@ public:
     const platform::ReportData &lastRows() const { return m_rows; }
 
 private:
+    void run(const QList<EncodedStatement> &statements, const QList<QString> &texts);
+
     Connection &m_conn;
     QStringList m_lines;
+    QByteArray m_text;
+    QList<EncodedStatement> m_statements;
     int m_lastCount = 0;
     platform::ReportData m_rows;
 };

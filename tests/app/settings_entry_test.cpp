@@ -45,4 +45,25 @@ TEST(SettingsEntry, APortThatIsNoNumberNamesTheFileSectionAndKey)
     EXPECT_EQ(app::onlineConnectionSettings().port, 3308u);
 }
 
+// The connections are compressed only where the file asks for it, each on its own.
+TEST(SettingsEntry, CompressionOnlyWhereTheFileAsksForIt)
+{
+    const struct {
+        const char *logon, *online;
+        bool school, internet;
+    } cases[] = {{nullptr, nullptr, false, false}, {"0", "1", false, true}, {"1", nullptr, true, false}, {"ano", "2", false, true}};
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        testsupport::WorkingFolder working(dir.path());
+        platform::IniFile ini(dir.filePath(QStringLiteral("obedars.ini")));
+        ini.writeString(QStringLiteral("TFrok"), QStringLiteral("suiComboBox1_ItemIndex"), QStringLiteral("19"));
+        if (c.logon)
+            ini.writeString(QStringLiteral("LogON"), QStringLiteral("compress"), QString::fromLatin1(c.logon));
+        if (c.online)
+            ini.writeString(QStringLiteral("Online"), QStringLiteral("compress"), QString::fromLatin1(c.online));
+        EXPECT_EQ(app::schoolConnectionSettings().compress, c.school) << (c.logon ? c.logon : "-");
+        EXPECT_EQ(app::onlineConnectionSettings().compress, c.internet) << (c.online ? c.online : "-");
+    }
+}
+
 }  // namespace

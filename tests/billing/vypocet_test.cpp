@@ -138,6 +138,27 @@ TEST_F(VypocetTest, MonthBillsOfEveryDinerAndKind)
     EXPECT_TRUE(a[a.size() - 2].startsWith("UPDATE disketa d, pomD c SET d.vs=")) << a[a.size() - 2].toStdString();
 }
 
+// Read through the month index, the same index under another name, or without one: the same
+// rows in the same order (ids), the same amounts written back.
+TEST_F(VypocetTest, SameBillsWhateverIndexTheMealMonthsHave)
+{
+    skolaBrezen();
+    p.rezim = 6;
+    const auto vysledek = [this] {
+        spust();
+        auto rows = radky(QStringLiteral("select * from disketa order by ids"));
+        for (auto &r : rows)
+            r.remove(QStringLiteral("datum"));   // the moment of the run
+        return rows + radky(QStringLiteral("select id, jidlo, mesic, srok, castka, pzal from jidlo order by srok, id, mesic, jidlo"));
+    };
+    const auto prvni = vysledek();
+    ASSERT_EQ(prvni.first()["id"], "1");
+    for (const char *zmena : {"ALTER TABLE jidlo RENAME INDEX jidlo_mesic TO mesice_roku", "ALTER TABLE jidlo DROP INDEX mesice_roku"}) {
+        conn.exec(QString::fromLatin1(zmena));
+        EXPECT_EQ(vysledek(), prvni) << zmena;
+    }
+}
+
 TEST_F(VypocetTest, HandCheckedBillsFromPricesAndDays)
 {
     // The calendar of March 2019: weekdays less the holiday on Monday 18th.

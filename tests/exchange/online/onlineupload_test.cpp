@@ -12,6 +12,14 @@ namespace {
 
 class UploadTest : public OnlineTest {
 protected:
+    // The lines of a text as the files hold it.
+    static QStringList lines(const QByteArray &text)
+    {
+        QStringList out = db::Connection::decode(text).split(QStringLiteral("\r\n"));
+        if (!out.isEmpty() && out.last().isEmpty())
+            out.removeLast();
+        return out;
+    }
     exchange::UploadInput input() const
     {
         return {kSrok, 2026, 2027, kIco, false, platform::Clock::now()};
@@ -27,7 +35,7 @@ protected:
     void runScript(const exchange::UploadScript &s)
     {
         db::ScriptRunner runner(onlineConn);
-        runner.setScript(s.script.join(QLatin1Char('\n')));
+        runner.setStatements(s.script, s.statements);
         runner.execute(true);
     }
     QStringList objed(const QString &where)
@@ -41,24 +49,33 @@ protected:
 TEST_F(UploadTest, ScriptOfASmallSchool)
 {
     smallSchool();
-    const exchange::UploadScript s = build();
+    const exchange::UploadScript built = build();
+    const QStringList script = lines(built.script);
     const QStringList golden = sourceFile(QStringLiteral("tests/exchange/online/upload_small_school.txt"))
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (s.script != golden) {
+    if (script != golden) {
         QFile actual(QDir::temp().filePath(QStringLiteral("upload_small_school.actual")));
         if (actual.open(QIODevice::WriteOnly))
-            actual.write(s.script.join(QLatin1Char('\n')).toUtf8() + '\n');
-        for (int i = 0; i < std::min(s.script.size(), golden.size()); ++i)
-            ASSERT_EQ(s.script[i], golden[i]) << "line " << i + 1 << "; whole script in " << actual.fileName().toStdString();
-        ASSERT_EQ(s.script.size(), golden.size()) << "whole script in " << actual.fileName().toStdString();
+            actual.write(script.join(QLatin1Char('\n')).toUtf8() + '\n');
+        for (int i = 0; i < std::min(script.size(), golden.size()); ++i)
+            ASSERT_EQ(script[i], golden[i]) << "line " << i + 1 << "; whole script in " << actual.fileName().toStdString();
+        ASSERT_EQ(script.size(), golden.size()) << "whole script in " << actual.fileName().toStdString();
     }
-    EXPECT_EQ(s.diners, 2);
-    EXPECT_EQ(s.objedRows, 2 * 2 * 14);
-    EXPECT_EQ(s.prehledRows, 2 * 2 * 28);
-    EXPECT_EQ(s.uhradyRows, 2);
+    EXPECT_EQ(built.diners, 2);
+    EXPECT_EQ(built.objedRows, 2 * 2 * 14);
+    EXPECT_EQ(built.prehledRows, 2 * 2 * 28);
+    EXPECT_EQ(built.uhradyRows, 2);
     // The side files hold the pieces of the script.
-    for (const QStringList &piece : {s.objed, s.prehled})
-        EXPECT_EQ(s.script.mid(s.script.indexOf(piece.first()), piece.size()), piece);
+    for (const QByteArray &piece : {built.objed, built.prehled})
+        EXPECT_TRUE(built.script.contains(piece));
+    // The statements as sent are those the text splits into.
+    const QStringList split = db::splitScript(script.join(QLatin1Char('\n')));
+    ASSERT_EQ(built.statements.size(), split.size());
+    for (int i = 0; i < split.size(); ++i) {
+        EXPECT_EQ(built.statements[i].index, i);
+        EXPECT_EQ(db::Connection::decode(built.statements[i].sql).replace(QLatin1String("\r\n"), QLatin1String("\n")).trimmed(),
+                  split[i]);
+    }
 }
 
 TEST_F(UploadTest, OnlineRowsFollowTheDayRules)

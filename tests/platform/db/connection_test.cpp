@@ -69,6 +69,19 @@ TEST_F(ConnectionTest, SessionRulesHoldWhateverTheServerDefault)
     EXPECT_THROW(conn.exec(QStringLiteral("UPDATE disketa SET trida='ABCD'")), db::DbError);
 }
 
+TEST_F(ConnectionTest, IndexFoundByItsLeadingColumns)
+{
+    EXPECT_EQ(conn.indexStartingWith(QStringLiteral("jidlo"), {QStringLiteral("srok"), QStringLiteral("mesic")}),
+              QStringLiteral("jidlo_mesic"));
+    EXPECT_EQ(conn.indexStartingWith(QStringLiteral("jidlo"), {QStringLiteral("SROK"), QStringLiteral("id")}),
+              QStringLiteral("PRIMARY"));
+    // Not the columns of a longer index's middle, nor a name a statement cannot carry.
+    EXPECT_EQ(conn.indexStartingWith(QStringLiteral("jidlo"), {QStringLiteral("mesic")}), QString());
+    conn.exec(QStringLiteral("ALTER TABLE jidlo RENAME INDEX jidlo_mesic TO `mesic roku`"));
+    EXPECT_EQ(conn.indexStartingWith(QStringLiteral("jidlo"), {QStringLiteral("srok"), QStringLiteral("mesic")}), QString());
+    EXPECT_EQ(conn.indexStartingWith(QStringLiteral("nosuchtable"), {QStringLiteral("srok")}), QString());
+}
+
 TEST_F(ConnectionTest, UnreachableServerGivesAnError)
 {
     auto s = school.settings();
