@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -369,8 +370,9 @@ public:
 
         db::BulkRows &row = lines.bulk();
         row.add(m_icoRaw);
-        row.add(QByteArray::number(id));
-        row.add(QByteArray::number(k));
+        char number[16];
+        row.add(QByteArrayView(number, std::snprintf(number, sizeof number, "%d", id)));
+        row.add(QByteArrayView(number, std::snprintf(number, sizeof number, "%d", k)));
         const auto &[datumDne, dentx] = m_dayRaw[d];
         row.add(datumDne);
         row.add(dentx);

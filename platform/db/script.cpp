@@ -211,10 +211,10 @@ void insertArrays(Connection &conn, const BulkRows &rows)
             lengths[c].resize(n);
             indicators[c].resize(n);
             for (int r = 0; r < n; ++r) {
-                const qsizetype k = qsizetype(from + r) * columns + c;
-                const QByteArray &v = rows.values[k];
-                data[c][r] = v.constData();
-                lengths[c][r] = static_cast<unsigned long>(v.size());
+                const size_t k = size_t(from + r) * size_t(columns) + size_t(c);
+                const qsizetype start = k > 0 ? rows.ends[k - 1] : 0;
+                data[c][r] = rows.data.constData() + start;
+                lengths[c][r] = static_cast<unsigned long>(rows.ends[k] - start);
                 indicators[c][r] = rows.nulls[k] ? STMT_INDICATOR_NULL : STMT_INDICATOR_NONE;
             }
             MYSQL_BIND &b = binds[c];

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -32,20 +33,22 @@ QStringList splitScript(const QString &script);
 struct BulkRows {
     QByteArray sql;
     int columns = 0;
-    QList<QByteArray> values;
-    QList<bool> nulls;   // beside values
+    QByteArray data;               // the values one after another
+    std::vector<qsizetype> ends;   // where each value ends in data
+    std::vector<char> nulls;       // beside ends
 
-    void add(const QByteArray &value)
+    void add(QByteArrayView value)
     {
-        values << value;
-        nulls << false;
+        data += value;
+        ends.push_back(data.size());
+        nulls.push_back(0);
     }
     void addNull()
     {
-        values << QByteArray();
-        nulls << true;
+        ends.push_back(data.size());
+        nulls.push_back(1);
     }
-    int rows() const { return columns > 0 ? int(values.size() / columns) : 0; }
+    int rows() const { return columns > 0 ? int(ends.size() / size_t(columns)) : 0; }
 };
 
 // bulk, where set on the first of a statement's parts, carries the same rows as the parts: it
