@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -36,9 +37,18 @@ public:
         return *it;
     }
 
+    // The value itself, encoded, for binding.
+    const QByteArray &raw(const QString &value)
+    {
+        auto it = m_raw.constFind(value);
+        if (it == m_raw.constEnd())
+            it = m_raw.insert(value, db::Connection::encode(value));
+        return *it;
+    }
+
 private:
     db::Connection &m_conn;
-    QHash<QString, QByteArray> m_cache;
+    QHash<QString, QByteArray> m_cache, m_raw;
 };
 
 const QByteArray kKonecRadku("\r\n");
@@ -127,7 +137,15 @@ class ValueLines {
 public:
     static constexpr int kRadkuVCasti = 1000;
 
+    ValueLines(const char *sql, int columns) : m_bulk(std::make_shared<db::BulkRows>())
+    {
+        m_bulk->sql = sql;
+        m_bulk->columns = columns;
+    }
+
     void startDiner() { m_newDiner = true; }
+    // The same rows' values for binding.
+    db::BulkRows &bulk() { return *m_bulk; }
     // The text to append the next line to.
     QByteArray &next()
     {
@@ -154,6 +172,7 @@ public:
     QList<QByteArray> parts(const QByteArray &head) const
     {
         QList<QByteArray> out;
+        out.reserve(m_parts.size());
         for (const auto &[from, to] : m_parts) {
             const qsizetype end = to < 0 ? m_text.size() : to;
             QByteArray part = head + kKonecRadku;
@@ -163,7 +182,10 @@ public:
         return out;
     }
 
+    std::shared_ptr<const db::BulkRows> bulkRows() const { return m_bulk; }
+
 private:
+    std::shared_ptr<db::BulkRows> m_bulk;
     QByteArray m_text;
     QList<std::pair<qsizetype, qsizetype>> m_parts;   // from, to (-1: the end)
     bool m_newDiner = false;
@@ -182,13 +204,16 @@ public:
         m_statements.append({raw, m_index++});
     }
     // A statement of several lines (file ends with the line ";") and its parts as sent.
-    void lines(const QByteArray &file, const QList<QByteArray> &parts)
+    void lines(const QByteArray &file, const QList<QByteArray> &parts, std::shared_ptr<const db::BulkRows> bulk = {})
     {
         if (file.isEmpty())
             return;
         m_text += file;
-        for (const QByteArray &part : parts)
-            m_statements.append({part, m_index});
+        for (const QByteArray &part : parts) {
+            // The rows as arrays with the first part; the parts are what goes where arrays cannot.
+            const bool first = m_statements.isEmpty() || m_statements.last().index != m_index;
+            m_statements.append({part, m_index, first ? bulk : nullptr});
+        }
         ++m_index;
     }
     QByteArray text() const { return m_text; }
@@ -306,23 +331,28 @@ class DayLines {
 public:
     DayLines(db::Connection &online, Quoted &q, const QByteArray &ico, const UploadInput &in, const SchoolYear &year,
              const Windows &w)
-        : m_q(q), m_ico(ico)
+        : m_q(q), m_ico(ico), m_icoRaw(db::Connection::encode(in.ico))
     {
         const QDate today = in.now.date();
         auto serving = [&](const QDate &d) { return !year.holiday(d) && !(core::jeVikend(d) && !in.vikend); };
         const QList<QDate> uz = datumyUz(today, kDnuDopredu, 1, serving);
         const QList<QDate> uz2 = datumyUz(today, kDnuDopredu, 2, serving);
-        for (const QDate &d : w.ahead + w.back)
+        for (const QDate &d : w.ahead + w.back) {
             m_dayValues.insert(d, db::Connection::encode(db::sql(online, QStringLiteral("?,?"), d, textDne(d))));
-        for (int d = 1; d <= kDnuDopredu; ++d)
+            m_dayRaw.insert(d, {datum(d), db::Connection::encode(textDne(d))});
+        }
+        for (int d = 1; d <= kDnuDopredu; ++d) {
             m_uzValues.insert(today.addDays(d),
                               db::Connection::encode(db::sql(online, QStringLiteral(",?,?"), uz[d - 1], uz2[d - 1])));
+            m_uzRaw.insert(today.addDays(d), {datum(uz[d - 1]), datum(uz2[d - 1])});
+        }
     }
 
     // Appends the line to line.
-    void operator()(QByteArray &line, int id, const QByteArray &kind, const QDate &d, const QString &jine,
+    void operator()(ValueLines &lines, int id, int k, const QByteArray &kind, const QDate &d, const QString &jine,
                     const QString &code)
     {
+        QByteArray &line = lines.next();
         line += '(';
         line += m_ico;
         line += ',';
@@ -337,12 +367,35 @@ public:
         line += m_q(code);
         line += m_uzValues.value(d);
         line += ')';
+
+        db::BulkRows &row = lines.bulk();
+        row.add(m_icoRaw);
+        char number[16];
+        row.add(QByteArrayView(number, std::snprintf(number, sizeof number, "%d", id)));
+        row.add(QByteArrayView(number, std::snprintf(number, sizeof number, "%d", k)));
+        const auto &[datumDne, dentx] = m_dayRaw[d];
+        row.add(datumDne);
+        row.add(dentx);
+        row.add(m_q.raw(jine));
+        row.add(m_q.raw(code));
+        if (const auto uz = m_uzRaw.constFind(d); uz != m_uzRaw.constEnd()) {
+            for (const QByteArray &v : {uz->first, uz->second}) {
+                if (v.isNull())
+                    row.addNull();
+                else
+                    row.add(v);
+            }
+        }
     }
 
 private:
+    // yyyy-mm-dd, null for no date.
+    static QByteArray datum(const QDate &d) { return d.isValid() ? d.toString(u"yyyy-MM-dd").toLatin1() : QByteArray(); }
+
     Quoted &m_q;
-    QByteArray m_ico;
+    QByteArray m_ico, m_icoRaw;
     QHash<QDate, QByteArray> m_dayValues, m_uzValues;
+    QHash<QDate, std::pair<QByteArray, QByteArray>> m_dayRaw, m_uzRaw;
 };
 
 // The lines of both windows, diner by diner and kind by kind, with the order codes the
@@ -371,7 +424,7 @@ public:
                 if (code != stored)
                     normalised.add(day.month(), k, day.day(), code, id);
             }
-            m_line(objed.next(), id, kind, day, jine, code);
+            m_line(objed, id, k, kind, day, jine, code);
         }
         return std::nullopt;
     }
@@ -387,13 +440,14 @@ public:
             const QString jine = core::znackaDneOnline(m_year.holiday(day), core::jeVikend(day), m_vikend, m_rows.zrusen());
             const QString stav =
                 jine.isEmpty() ? core::stavMinulehoDne(m_rows.odhlaska(day.day()), m_rows.objednavka(day.day())) : QString();
-            m_line(prehled.next(), id, kind, day, jine, stav);
+            m_line(prehled, id, k, kind, day, jine, stav);
         }
         return std::nullopt;
     }
 
     Normalisations normalised;
-    ValueLines objed, prehled;
+    ValueLines objed{"INSERT into objed (ICO,ID,JIDLO,DATUM,DENTX,JINE,OBJ,DATUM_UZ,DATUM_UZ2) VALUES (?,?,?,?,?,?,?,?,?)", 9};
+    ValueLines prehled{"INSERT into prehled (ICO,ID,JIDLO,DATUM,DENTX,JINE,STAV) VALUES (?,?,?,?,?,?,?)", 7};
 
 private:
     MealMonths &m_rows;
@@ -420,8 +474,8 @@ ScriptText uploadScript(db::Connection &online, const UploadInput &in, const QBy
     s.statement(db::sql(online, QStringLiteral("delete from prehled WHERE ICO=?"), in.ico));
     s.statement(db::sql(online, QStringLiteral("delete from uhrady WHERE ICO=?"), in.ico));
     s.lines(uhrady, {uhrady.chopped(qMin(uhrady.size(), qsizetype(3)))});
-    s.lines(out.objed, lines.objed.parts(objedHead));
-    s.lines(out.prehled, lines.prehled.parts(prehledHead));
+    s.lines(out.objed, lines.objed.parts(objedHead), lines.objed.bulkRows());
+    s.lines(out.prehled, lines.prehled.parts(prehledHead), lines.prehled.bulkRows());
     s.statement(db::sql(online, QStringLiteral("CALL `jidelnicek_dopln`(?)"), in.ico));
     s.statement(db::sql(online, QStringLiteral("UPDATE skola SET ZAPSANO=NOW() WHERE ICO=?"), in.ico));
     s.statement(QStringLiteral("UNLOCK TABLES"));

@@ -3,7 +3,9 @@
 #include "platform/db/rows.h"
 #include "platform/db/transaction.h"
 
+#include <cstring>
 #include <optional>
+#include <vector>
 
 #include <mysql.h>
 
@@ -170,6 +172,65 @@ private:
     bool m_on = false;
 };
 
+// Whether the server takes a statement's parameters as arrays (MariaDB 10.2 and later).
+bool arraysTaken(MYSQL *my)
+{
+    unsigned long caps = 0, extended = 0;
+    if (mariadb_get_infov(my, MARIADB_CONNECTION_SERVER_CAPABILITIES, &caps) != 0
+        || mariadb_get_infov(my, MARIADB_CONNECTION_EXTENDED_SERVER_CAPABILITIES, &extended) != 0)
+        return false;
+    return !(caps & CLIENT_MYSQL) && (extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32));
+}
+
+// Runs rows' INSERT with its values bound column by column, in arrays of kRadkuPole rows.
+void insertArrays(Connection &conn, const BulkRows &rows)
+{
+    constexpr int kRadkuPole = 10000;
+    MYSQL *my = conn.handle();
+    MYSQL_STMT *stmt = mysql_stmt_init(my);
+    if (!stmt)
+        conn.raise();
+    const std::unique_ptr<MYSQL_STMT, decltype(&mysql_stmt_close)> guard(stmt, &mysql_stmt_close);
+    auto fail = [&] {
+        if (mysql_errno(my) != 0)
+            conn.raise();
+        throw DbError(Connection::decode(QByteArray(mysql_stmt_error(stmt))), mysql_stmt_errno(stmt));
+    };
+    if (mysql_stmt_prepare(stmt, rows.sql.constData(), rows.sql.size()) != 0)
+        fail();
+    const int columns = rows.columns;
+    const int total = rows.rows();
+    std::vector<std::vector<const char *>> data(columns);
+    std::vector<std::vector<unsigned long>> lengths(columns);
+    std::vector<std::vector<char>> indicators(columns);
+    for (int from = 0; from < total; from += kRadkuPole) {
+        const int n = qMin(kRadkuPole, total - from);
+        std::vector<MYSQL_BIND> binds(columns);
+        for (int c = 0; c < columns; ++c) {
+            data[c].resize(n);
+            lengths[c].resize(n);
+            indicators[c].resize(n);
+            for (int r = 0; r < n; ++r) {
+                const size_t k = size_t(from + r) * size_t(columns) + size_t(c);
+                const qsizetype start = k > 0 ? rows.ends[k - 1] : 0;
+                data[c][r] = rows.data.constData() + start;
+                lengths[c][r] = static_cast<unsigned long>(rows.ends[k] - start);
+                indicators[c][r] = rows.nulls[k] ? STMT_INDICATOR_NULL : STMT_INDICATOR_NONE;
+            }
+            MYSQL_BIND &b = binds[c];
+            std::memset(&b, 0, sizeof b);
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = data[c].data();
+            b.length = lengths[c].data();
+            b.u.indicator = indicators[c].data();
+        }
+        unsigned int size = static_cast<unsigned int>(n);
+        if (mysql_stmt_attr_set(stmt, STMT_ATTR_ARRAY_SIZE, &size) != 0 || mysql_stmt_bind_param(stmt, binds.data()) != 0
+            || mysql_stmt_execute(stmt) != 0)
+            fail();
+    }
+}
+
 }  // namespace
 
 void ScriptRunner::run(const QList<EncodedStatement> &statements, const QList<QString> &texts)
@@ -183,6 +244,16 @@ void ScriptRunner::run(const QList<EncodedStatement> &statements, const QList<QS
         qsizetype end = i + 1;
         while (end < statements.size() && statements[end].index == statements[i].index)
             ++end;
+        const int index = statements[i].index;
+        if (statements[i].bulk && m_arrays && arraysTaken(my)) {
+            try {
+                insertArrays(m_conn, *statements[i].bulk);
+            } catch (const DbError &e) {
+                throw ScriptError(index, index < texts.size() ? texts[index] : Connection::decode(statements[i].sql), e);
+            }
+            i = end;
+            continue;
+        }
         QList<QByteArray> packets;
         if (end - i > 1 && multi.on()) {
             QByteArray packet;
@@ -193,7 +264,6 @@ void ScriptRunner::run(const QList<EncodedStatement> &statements, const QList<QS
             for (qsizetype k = i; k < end; ++k)
                 packets << statements[k].sql;
         }
-        const int index = statements[i].index;
         try {
             for (const QByteArray &raw : packets) {
                 if (mysql_real_query(my, raw.constData(), raw.size()) != 0)

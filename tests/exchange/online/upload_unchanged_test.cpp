@@ -153,8 +153,9 @@ TEST_F(UploadUnchangedTest, RowsAndFilesOfAnUploadAndARepeatedOne)
     compare(QStringLiteral("again"), outcome(QStringLiteral("20261027-0740.txs")));
 }
 
-// A larger school's rows go to the server in several statements each: they are the rows the
-// script's text gives when it is run as the file holds it.
+// A larger school's rows go to the server as bound arrays, or in several statements each where
+// arrays are not taken: both are the rows the script's text gives when it is run as the file
+// holds it.
 TEST_F(UploadUnchangedTest, RowsSentInPartsAreThoseOfTheScriptText)
 {
     school.run(QStringLiteral(
@@ -173,6 +174,11 @@ TEST_F(UploadUnchangedTest, RowsSentInPartsAreThoseOfTheScriptText)
         ++parts[s.index];
     EXPECT_EQ(parts.values().count(2), 1) << "objed";
     EXPECT_EQ(parts.values().count(3), 1) << "prehled";
+    QList<int> arrays;
+    for (const db::EncodedStatement &s : built.statements)
+        if (s.bulk)
+            arrays << s.bulk->rows();
+    EXPECT_EQ(arrays, QList<int>({40 * 2 * 14, 40 * 2 * 28}));
 
     const auto sent = [this] {
         return rows(onlineConn, QStringLiteral("select * from objed order by ICO, ID, JIDLO, DATUM"))
@@ -181,11 +187,14 @@ TEST_F(UploadUnchangedTest, RowsSentInPartsAreThoseOfTheScriptText)
     db::ScriptRunner runner(onlineConn);
     runner.setStatements(built.script, built.statements);
     runner.execute(true);
-    const QStringList inParts = sent();
-    EXPECT_EQ(inParts.size(), 40 * 2 * (14 + 28));
+    const QStringList asArrays = sent();
+    EXPECT_EQ(asArrays.size(), 40 * 2 * (14 + 28));
+    runner.setArrays(false);
+    runner.execute(true);
+    EXPECT_EQ(sent(), asArrays) << "in parts";
     runner.setScript(runner.script());
     runner.execute(true);
-    EXPECT_EQ(sent(), inParts);
+    EXPECT_EQ(sent(), asArrays) << "the script's text";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "platform/db/script.h"
 #include "tests/support/testdb.h"
 
+#include <memory>
+
 using namespace testsupport;
 
 namespace {
@@ -63,6 +65,61 @@ TEST(ScriptOnline, CallOfTheStandInProcedureIsRecordedAndRowsAreReadOff)
     EXPECT_EQ(r.statementCount(), 5);
     ASSERT_EQ(r.lastRows().rows.size(), 1);
     EXPECT_EQ(r.lastRows().rows[0][0], QStringLiteral("12345678"));
+}
+
+// Rows bound as arrays, more than go in one array: the values as given (NULL, empty, Czech
+// letters); a bad value stops the script at its statement and the transaction takes all back.
+TEST(ScriptOnline, RowsBoundAsArraysAreWrittenAsGivenAndAFailureRollsBack)
+{
+    TestDatabase online(TestDatabase::Online, QStringLiteral("QXTvolbaka"));
+    db::Connection conn(online.settings());
+    const int n = 12001;
+    const auto rows = [&](const QByteArray &lastDate) {
+        auto b = std::make_shared<db::BulkRows>();
+        b->sql = "INSERT into objed (ICO,ID,JIDLO,DATUM,DENTX,JINE,OBJ,DATUM_UZ,DATUM_UZ2) VALUES (?,?,?,?,?,?,?,?,?)";
+        b->columns = 9;
+        for (int i = 0; i < n; ++i) {
+            b->add("12345678");
+            b->add(QByteArray::number(i));
+            b->add("1");
+            b->add(i == n - 1 ? lastDate : QByteArray("2027-03-10"));
+            b->add(db::Connection::encode(QStringLiteral("středa")));
+            b->add("");
+            b->add(i % 2 ? QByteArray("X") : QByteArray());
+            if (i % 2)
+                b->add("2027-03-09");
+            else
+                b->addNull();
+            b->addNull();
+        }
+        return b;
+    };
+    const auto count = [&](const QString &where) {
+        db::Query q(conn);
+        q.setSql(QStringLiteral("select count(*) from objed where ") + where);
+        q.open();
+        return q.field(0).asInteger();
+    };
+    db::ScriptRunner r(conn);
+    r.setStatements("delete from objed;\r\nINSERT ...;\r\n",
+                    {{"delete from objed", 0, nullptr}, {"INSERT ...", 1, rows("2027-03-11")}});
+    r.execute(true);
+    EXPECT_EQ(count(QStringLiteral("1")), n);
+    EXPECT_EQ(count(QStringLiteral("DATUM_UZ is null and DATUM_UZ2 is null and OBJ='' and JINE=''")), (n + 1) / 2);
+    EXPECT_EQ(count(QStringLiteral("DATUM_UZ='2027-03-09' and OBJ='X'")), n / 2);
+    EXPECT_EQ(count(QStringLiteral("ICO='12345678' and JIDLO='1' and DENTX='středa' and ID between 0 and 12000")), n);
+    EXPECT_EQ(count(QStringLiteral("DATUM='2027-03-11' and ID=12000")), 1);
+
+    r.setStatements("delete from objed;\r\nINSERT ...;\r\n",
+                    {{"delete from objed", 0, nullptr}, {"INSERT ...", 1, rows("2027-02-30")}});
+    try {
+        r.execute(true);
+        FAIL() << "no error";
+    } catch (const db::ScriptError &e) {
+        EXPECT_EQ(e.index(), 1);
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_EQ(count(QStringLiteral("1")), n);
 }
 
 }  // namespace
