@@ -213,16 +213,26 @@ void TFjidelnicek::ukazSloupce()
     }
 }
 
+// The values typed into the grids are stored first; false when one was refused (it stays in its
+// cell for the clerk to correct).
+bool TFjidelnicek::ulozRozepsane()
+{
+    bool taken = true;
+    for (common::DbGrid *g : DBGrid)
+        taken = g->finishEditing() && taken;
+    return taken;
+}
+
 void TFjidelnicek::suiButton1Click()
 {
+    if (!ulozRozepsane())
+        return;
     platform::Dotaz d = dotaz;
     d.text = QStringLiteral("Opravdu založit nový týden?\nTato akce je nevratná!");
     d.icon = platform::DotazIcon::Warning;
     d.defaultAnswer = 2;
     if (d.execute(this) != 1)
         return;
-    for (common::DbGrid *g : DBGrid)
-        g->finishEditing();
     try {
         admin::novyTyden(DbfJNicek, m_ctx.pocetjidel, platform::Clock::today());
     } catch (const std::exception &e) {
@@ -257,8 +267,8 @@ void TFjidelnicek::suiButton4Click()
 
 void TFjidelnicek::done(int result)
 {
-    for (common::DbGrid *g : DBGrid)
-        g->finishEditing();
+    if (!ulozRozepsane())
+        return;
     DbfJNicek.Close();
     common::Formular::done(result);
 }

@@ -53,6 +53,7 @@ public slots:
     void done(int result) override;
 
 private:
+    bool ulozRozepsane();
     void ukazSloupce();
 
     common::ProgramContext &m_ctx;

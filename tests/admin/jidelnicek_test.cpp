@@ -18,7 +18,9 @@
 #include "tests/support/testdb.h"
 #include "tests/support/workingfolder.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -305,6 +307,51 @@ TEST_F(JidelnicekDialogTest, MenuTextsAreTypedIntoTheSecondPage)
     platform::showModal(f);
     EXPECT_EQ(driver.shown(), kJidelnicek);
     EXPECT_EQ(radky()[8][3], "Svíčková na smetaně");
+}
+
+// A value the table cannot store stays in its cell: neither closing nor "Nový týden" goes on
+// without it, and the corrected value is stored.
+TEST_F(JidelnicekDialogTest, ARefusedValueKeepsTheWindowAndTheWeek)
+{
+    jidelnicek(QDate(2019, 4, 29), 1);
+    TFjidelnicek f(ctx);
+    platform::ScriptedAnswers answers;
+    answers.expectContains(QStringLiteral("Text obsahuje znaky, které soubor neuloží (→)"));
+    auto editor = [](common::DbGrid &g) {
+        QLineEdit *open = nullptr;
+        for (QLineEdit *e : g.viewport()->findChildren<QLineEdit *>())
+            open = e->isVisible() ? e : open;
+        return open;
+    };
+    bool stayed = false;
+    QString kept;
+    platform::ModalDriver driver([&](QDialog &) {
+        common::DbGrid &g = *f.DBGrid[1];
+        g.setFocus();
+        g.setCurrentIndex(g.model()->index(8, 3));
+        QTest::keyClick(&g, Qt::Key_F2);
+        QLineEdit *e = editor(g);
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        e->insert(QStringLiteral("Knedlík → zelí"));   // typed (keyClicks takes Latin-1 only)
+        EXPECT_TRUE(platform::clickButton(f, QStringLiteral("Nový týden")));   // no question: the value first
+        f.reject();
+        QCoreApplication::processEvents();
+        stayed = f.isVisible();
+        kept = editor(g) ? editor(g)->text() : QString();
+        ASSERT_NE(editor(g), nullptr);
+        editor(g)->selectAll();
+        editor(g)->insert(QStringLiteral("Knedlík, zelí"));
+        f.reject();
+    });
+    platform::showModal(f);
+    EXPECT_EQ(driver.shown(), kJidelnicek);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(kept, "Knedlík → zelí");
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(answers.shown().size(), 1) << "told once";
+    ASSERT_EQ(radky().size(), 14) << "no new week";
+    EXPECT_EQ(radky()[8][3], "Knedlík, zelí");
 }
 
 TEST_F(JidelnicekDialogTest, NewWeekAsksFirst)
