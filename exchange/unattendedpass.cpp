@@ -38,7 +38,7 @@ void PruchodAutomatu::hlas(platform::Zpravy &hlaseni, const QString &text)
 void PruchodAutomatu::probehni(platform::Zpravy &hlaseni, const ZapisZmen::PoZapisu &poZapisu)
 {
     // A log that cannot be written never stops the pass: it is said once, at the pass's end.
-    terminal::LogTerminalu::chybaAutomatu();
+    terminal::LogTerminalu::chybaAutomatu();   // taken and dropped: an earlier pass's failure is not this one's
     const auto chybaLogu = qScopeGuard([&hlaseni] {
         if (const QString chyba = terminal::LogTerminalu::chybaAutomatu(); !chyba.isEmpty())
             hlaseni.pridej(chyba, platform::DotazIcon::Warning);
