@@ -33,7 +33,7 @@ QStringList plus(QStringList a, const QStringList &b)
 // Top down: each library (or program) with what it may use. Keep in step with the CMakeLists.txt files.
 QList<Library> libraries()
 {
-    const QStringList widgets{"platform/widgets", "platform/base", "dbf"};
+    const QStringList widgets{"platform/widgets", "platform/dbffiles", "platform/base", "dbf"};
     const QStringList common = plus(widgets, {"common", "common/core", "platform/print", "platform/db"});
     const QStringList admin = plus(common, {"admin", "platform/transfer"});
     const QStringList billing = plus(common, {"billing"});
@@ -44,6 +44,7 @@ QList<Library> libraries()
         {"platform/base", {}, true},
         {"platform/db", {"platform/base"}, true},
         {"platform/transfer", {"platform/base"}, true},
+        {"platform/dbffiles", {"platform/base", "dbf"}, true},
         {"platform/widgets", widgets, false},
         {"platform/print", plus(widgets, {"platform/print"}), false},
         {"common/core", {}, true},
