@@ -4,7 +4,7 @@
 #include "common/core/texthelpers.h"
 #include "dbf/dataset.h"
 #include "platform/db/statement.h"
-#include "platform/widgets/dbfmodel.h"
+#include "platform/dbffiles/dbftable.h"
 #include "platform/base/files.h"
 
 #include <QLocale>

@@ -3,7 +3,7 @@
 #include "common/core/schoolyear.h"
 #include "common/findfile.h"
 #include "platform/base/cp1250.h"
-#include "platform/widgets/dbfmodel.h"
+#include "platform/dbffiles/dbftable.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 

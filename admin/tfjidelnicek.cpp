@@ -5,6 +5,7 @@
 #include "common/dbgrid.h"
 #include "platform/base/clock.h"
 #include "platform/widgets/dbfmodel.h"
+#include "platform/dbffiles/dbftable.h"
 #include "platform/base/files.h"
 #include "platform/base/inifile.h"
 #include "platform/base/paths.h"

@@ -4,7 +4,7 @@
 #include "common/core/schoolyear.h"
 #include "app/tool/schoolschema.h"
 #include "platform/base/clock.h"
-#include "platform/widgets/dbfmodel.h"
+#include "platform/dbffiles/dbftable.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/base/files.h"
 #include "platform/widgets/formstorage.h"

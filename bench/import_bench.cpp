@@ -11,7 +11,7 @@
 #include "payments/paymentfiles.h"
 #include "payments/paymentimport.h"
 #include "platform/db/connection.h"
-#include "platform/widgets/dbfmodel.h"
+#include "platform/dbffiles/dbftable.h"
 #include "platform/base/money.h"
 #include "platform/base/paths.h"
 #include "tests/support/testdb.h"

@@ -7,7 +7,7 @@
 #include "dbf/dataset.h"
 #include "payments/disketazamek.h"
 #include "payments/paymentfiles.h"
-#include "platform/widgets/dbfmodel.h"
+#include "platform/dbffiles/dbftable.h"
 #include "platform/base/files.h"
 #include "platform/base/inifile.h"
 #include "platform/base/paths.h"

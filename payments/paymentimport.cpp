@@ -7,7 +7,7 @@
 #include "platform/base/cp1250.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
-#include "platform/widgets/dbfmodel.h"
+#include "platform/dbffiles/dbftable.h"
 #include "platform/base/paths.h"
 
 #include <QFileInfo>

@@ -10,6 +10,7 @@
 #include "platform/base/clock.h"
 #include "platform/db/query.h"
 #include "platform/widgets/dbfmodel.h"
+#include "platform/dbffiles/dbftable.h"
 #include "platform/base/inifile.h"
 #include "platform/widgets/formstorage.h"
 #include "platform/widgets/keyboard.h"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/base/reportdata.h"
-
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QString>
@@ -11,9 +9,7 @@
 #include <vector>
 
 namespace dbf {
-class TDsDatabase;
 class TDsDbfTable;
-class TDsField;
 }  // namespace dbf
 
 namespace platform {
@@ -58,19 +54,5 @@ private:
     ErrorHandler m_onError;
     QHash<QString, QString> m_titles;
 };
-
-// Makes a DBF folder component find its files through WinPath ("c:\", ".\", "kb\" and names
-// in any letter case) and date its tables' writes by the program's clock.
-void useProgramFolders(dbf::TDsDatabase &folder);
-
-// Opens the table; a failure is a Czech message naming the table's file, with the engine's text.
-void openDbfTable(dbf::TDsDbfTable &table);
-
-// A field's value as the clerk reads it (empty for null).
-QString dbfFieldText(const dbf::TDsField &field);
-
-// The rows a print receives from a DBF table, in the shape a query gives them: the field names
-// and every visible record's values as text, or the active row only.
-ReportData dbfReportData(dbf::TDsDbfTable &table, bool currentRowOnly = false);
 
 }  // namespace platform

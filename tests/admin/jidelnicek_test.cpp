@@ -7,7 +7,7 @@
 #include "common/dbgrid.h"
 #include "dbf/dataset.h"
 #include "platform/base/clock.h"
-#include "platform/widgets/dbfmodel.h"
+#include "platform/dbffiles/dbftable.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/base/files.h"
 #include "platform/base/inifile.h"

@@ -2,7 +2,7 @@
 #include "billing/disketadbf.h"
 
 #include "dbf/dataset.h"
-#include "platform/widgets/dbfmodel.h"
+#include "platform/dbffiles/dbftable.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "../platform/test_app.h"

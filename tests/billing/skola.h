@@ -11,7 +11,7 @@
 #include "common/core/schoolyear.h"
 #include "dbf/dataset.h"
 #include "platform/db/query.h"
-#include "platform/widgets/dbfmodel.h"
+#include "platform/dbffiles/dbftable.h"
 #include "platform/base/money.h"
 #include "platform/base/paths.h"
 #include "tests/support/qstring_print.h"

@@ -5,7 +5,7 @@
 #include "billing/tfdisketa.h"
 #include "billing/zamek.h"
 #include "dbf/dataset.h"
-#include "platform/widgets/dbfmodel.h"
+#include "platform/dbffiles/dbftable.h"
 #include "platform/base/clock.h"
 #include "platform/widgets/modal.h"
 #include "platform/base/zamky.h"

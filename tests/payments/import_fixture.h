@@ -11,7 +11,7 @@
 #include "payments/bankexport.h"
 #include "payments/importdialog.h"
 #include "platform/base/clock.h"
-#include "platform/widgets/dbfmodel.h"
+#include "platform/dbffiles/dbftable.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
 #include "platform/base/paths.h"

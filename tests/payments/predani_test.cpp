@@ -10,7 +10,7 @@
 #include "tests/billing/vyuctovani.h"
 
 #include "dbf/dataset.h"
-#include "platform/widgets/dbfmodel.h"
+#include "platform/dbffiles/dbftable.h"
 #include "platform/base/paths.h"
 #include "platform/base/zamky.h"
 

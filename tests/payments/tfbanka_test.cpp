@@ -7,7 +7,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/cp1250.h"
 #include "platform/db/query.h"
-#include "platform/widgets/dbfmodel.h"
+#include "platform/dbffiles/dbftable.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
 #include "platform/base/paths.h"

@@ -1,5 +1,6 @@
 // The DBF dataset in a grid and as the rows of a print.
 #include "platform/widgets/dbfmodel.h"
+#include "platform/dbffiles/dbftable.h"
 
 #include "dbfmodel_fixture.h"
 
