@@ -1,6 +1,7 @@
 #include "billing/tfdisketa.h"
 
 #include "billing/disketadbf.h"
+#include "billing/ulohy.h"
 #include "billing/zamek.h"
 #include "dbf/dataset.h"
 #include "platform/widgets/busyscope.h"
