@@ -6,6 +6,7 @@
 #include "common/ovladace.h"
 #include "common/tridy.h"
 #include "platform/widgets/busyscope.h"
+#include "platform/widgets/progressscope.h"
 #include "platform/base/clock.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -203,20 +204,13 @@ void TFnceny::suiButton1Click()
     if (suiCheckBox1->isChecked())
         nove.pzal = hodnota(m_pzal);
 
-    suiProgressBar1->setValue(0);
-    suiProgressBar1->show();
-    suiButton1->setEnabled(false);   // the work lets window messages through
     try {
+        // The work lets window messages through ...
+        const platform::ProgressScope prace(suiProgressBar1, {suiButton1});
         // ... with the price rows locked in its transaction: nothing else starts meanwhile.
         const platform::BusyScope busy(this);
-        admin::zmenCeny(common::hlavniSpojeni(m_ctx), nove, [this](int hotovo, int celkem) {
-            suiProgressBar1->setMaximum(celkem);
-            suiProgressBar1->setValue(hotovo);
-            platform::processMessages();
-        });
+        admin::zmenCeny(common::hlavniSpojeni(m_ctx), nove, prace.steps());
     } catch (const std::exception &e) {
-        suiProgressBar1->hide();
-        suiButton1->setEnabled(true);
         platform::showError(e, this);
         return;
     }

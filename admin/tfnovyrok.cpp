@@ -4,6 +4,7 @@
 #include "common/core/schoolyear.h"
 #include "common/ovladace.h"
 #include "platform/widgets/busyscope.h"
+#include "platform/widgets/progressscope.h"
 #include "platform/base/clock.h"
 #include "platform/widgets/modal.h"
 
@@ -68,49 +69,36 @@ void TFnovyrok::suiButton1Click()
     zalozeni.novyRok = LabelNR->text();
     zalozeni.vzorovyRok = LabelVZ->text();
     zalozeni.pocetjidel = m_ctx.pocetjidel;
-    admin::PostupZalozeni postup;
-    postup.celkem = [this](int v) {
-        suiProgressBar1->setValue(v);
-        suiProgressBar1->show();
-        platform::processMessages();
-    };
-    postup.zacniDilci = [this](int maximum) {
-        suiProgressBar2->setRange(0, maximum);
-        suiProgressBar2->reset();
-        suiProgressBar2->show();
-    };
-    postup.dilci = [this](int v) {
-        suiProgressBar2->setValue(v);
-        platform::processMessages();
-    };
-    postup.skryjDilci = [this] { suiProgressBar2->hide(); };
-
     // Messages are processed while it works: the buttons wait.
     const QList<QPushButton *> tlacitka = findChildren<QPushButton *>();
-    for (QPushButton *b : tlacitka)
-        b->setEnabled(false);
-    auto povol = [&] {
-        for (QPushButton *b : tlacitka)
-            b->setEnabled(true);
-        suiProgressBar1->hide();
-        suiProgressBar2->hide();
-    };
     try {
+        platform::ProgressScope prace(suiProgressBar1, QList<QWidget *>(tlacitka.begin(), tlacitka.end()),
+                                      platform::ProgressScope::Shown::AtFirstStep);
+        prace.hideAtEnd(suiProgressBar2);
+        admin::PostupZalozeni postup;
+        postup.celkem = [&prace](int v) { prace.step(v, 100); };
+        postup.zacniDilci = [this](int maximum) {
+            suiProgressBar2->setRange(0, maximum);
+            suiProgressBar2->reset();
+            suiProgressBar2->show();
+        };
+        postup.dilci = [this](int v) {
+            suiProgressBar2->setValue(v);
+            platform::processMessages();
+        };
+        postup.skryjDilci = [this] { suiProgressBar2->hide(); };
         // Escape and the close box wait as well.
         const platform::BusyScope busy(this);
         zalozeni.zaloz(admin::ZpusobZalozeni(polozka), postup);
     } catch (const admin::ZalozeniOdmitnuto &e) {
-        povol();
         platform::Dotaz d = dotaz;
         d.text = e.text();
         d.execute(this);
         return;
     } catch (const std::exception &e) {
-        povol();
         platform::showError(e, this);
         return;
     }
-    povol();
     accept();
 }
 

@@ -6,6 +6,7 @@
 // jidlo(srok, mesic) as well, as an older school database may lack them.
 //   billing_bench [DINERS...]      default: 1000 3000
 #include "bench/benchmain.h"
+#include "billing/ulohy.h"
 #include "billing/vypocet.h"
 #include "billing/zamek.h"
 #include "common/context.h"

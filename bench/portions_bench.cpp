@@ -5,6 +5,7 @@
 //   portions_bench [DINERS...]      default: 1000 3000
 #include "bench/benchmain.h"
 #include "billing/porce.h"
+#include "billing/ulohy.h"
 #include "billing/vypocet.h"
 #include "billing/zamek.h"
 #include "common/context.h"

@@ -61,7 +61,7 @@ ReportData settlementRows(int count)
 // The fastest of three runs, as the machine is shared.
 bool settlement(int rows, const QString &folder)
 {
-    const ReportTemplate t = ReportTemplate::parse(*reportTemplateText(QStringLiteral("vyhotove.pts"), QString()));
+    const ReportTemplate t = parseReportTemplate(*reportTemplateText(QStringLiteral("vyhotove.pts"), QString()));
     const ReportData data = settlementRows(rows);
     qint64 best = -1, bestLayout = 0;
     bool ok = true;
@@ -107,7 +107,7 @@ bool problems()
         lines << QStringLiteral("column: F%1 | Pole | 10 | vlevo").arg(i);
     QElapsedTimer timer;
     timer.start();
-    const QStringList found = ReportTemplate::problems(lines.join(QLatin1Char('\n')));
+    const QStringList found = reportTemplateProblems(lines.join(QLatin1Char('\n')));
     const qint64 ms = timer.elapsed();
     const bool ok = found.size() == 2000;
     std::printf("problems lines=2000 found=%d ms=%lld%s\n", int(found.size()), ms, ok ? "" : " FAILED");
@@ -154,7 +154,7 @@ bool designerRepaint(const QString &folder)
     report.setTemplateName(QStringLiteral("vyhotove.pts"));
     // As many rows as make about 240 pages.
     ReportData data = settlementRows(8000);
-    const ReportTemplate t = ReportTemplate::parse(*reportTemplateText(QStringLiteral("vyhotove.pts"), QString()));
+    const ReportTemplate t = parseReportTemplate(*reportTemplateText(QStringLiteral("vyhotove.pts"), QString()));
     PrintLayout layout = layoutReport(t, data, {}, kPrinted);
     data.rows.resize(std::min<qsizetype>(data.rows.size(), data.rows.size() * 241 / layout.pages.size()));
     layout = layoutReport(t, data, {}, kPrinted);

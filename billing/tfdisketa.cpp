@@ -1,6 +1,7 @@
 #include "billing/tfdisketa.h"
 
 #include "billing/disketadbf.h"
+#include "billing/ulohy.h"
 #include "billing/zamek.h"
 #include "dbf/dataset.h"
 #include "platform/widgets/busyscope.h"
@@ -8,6 +9,7 @@
 #include "platform/db/connection.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/progressscope.h"
 #include "platform/base/zpravy.h"
 
 #include <QCloseEvent>
@@ -85,15 +87,12 @@ public:
     Ukazatel(TFdisketa &f, platform::Zpravy &zpravy) : m_f(f), m_zpravy(zpravy) {}
     void hlavni(int maximum, int pozice) override
     {
-        m_f.suiProgressBar1->setRange(0, maximum);
-        m_f.suiProgressBar1->setValue(pozice);
+        platform::showProgress(*m_f.suiProgressBar1, pozice, maximum);
         platform::processMessages();
     }
     void druhy(int maximum, int pozice) override
     {
-        m_f.suiProgressBar2->setRange(0, maximum);
-        m_f.suiProgressBar2->setValue(pozice);
-        m_f.suiProgressBar2->show();
+        platform::showProgress(*m_f.suiProgressBar2, pozice, maximum);
         platform::processMessages();
     }
     void skryjDruhy() override { m_f.suiProgressBar2->hide(); }

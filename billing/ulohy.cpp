@@ -1,5 +1,6 @@
 #include "billing/ulohy.h"
 
+#include "billing/porce.h"
 #include "billing/pravidla.h"
 #include "billing/vypocet.h"
 #include "common/context.h"
@@ -176,3 +177,27 @@ void smazOstaCen(Vypocet &v)
 }
 
 }  // namespace billing::ulohy
+
+namespace billing {
+
+Ulohy vychoziUlohy()
+{
+    Ulohy u;
+    u.PocetPorciDni = PocetPorciDni;
+    u.Neplatici = ulohy::Neplatici;
+    u.SmazTypPlatby = ulohy::SmazTypPlatby;
+    u.Karta = ulohy::Karta;
+    u.VyberJrZ = ulohy::VyberJrZ;
+    u.Sumarne = ulohy::Sumarne;
+    u.Sporoziro = ulohy::Sporoziro;
+    u.Slozenky = ulohy::Slozenky;
+    u.Hotove = ulohy::Hotove;
+    u.Banky = ulohy::Banky;
+    u.Faktury = ulohy::Faktury;
+    u.smazZaNula = ulohy::smazZaNula;
+    u.smazOstaCen = ulohy::smazOstaCen;
+    u.pravPlatby = ulohy::pravPlatby;
+    return u;
+}
+
+}  // namespace billing

@@ -8,6 +8,10 @@
 namespace billing {
 
 class Vypocet;
+struct Ulohy;
+
+// The jobs this program has, for the run to call (vypocet.h).
+Ulohy vychoziUlohy();
 
 namespace ulohy {
 

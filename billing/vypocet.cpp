@@ -1,8 +1,6 @@
 #include "billing/vypocet.h"
 
-#include "billing/porce.h"
 #include "billing/pravidla.h"
-#include "billing/ulohy.h"
 #include "billing/zamek.h"
 #include "common/context.h"
 #include "common/core/datamodel.h"
@@ -20,26 +18,6 @@ namespace billing {
 ChybaVypoctu::ChybaVypoctu(const QString &zprava) : std::runtime_error(zprava.toStdString()), m_zprava(zprava) {}
 
 VypocetObsazen::VypocetObsazen() : ChybaVypoctu(ZamekVypoctu::zpravaObsazeno()) {}
-
-Ulohy vychoziUlohy()
-{
-    Ulohy u;
-    u.PocetPorciDni = PocetPorciDni;
-    u.Neplatici = ulohy::Neplatici;
-    u.SmazTypPlatby = ulohy::SmazTypPlatby;
-    u.Karta = ulohy::Karta;
-    u.VyberJrZ = ulohy::VyberJrZ;
-    u.Sumarne = ulohy::Sumarne;
-    u.Sporoziro = ulohy::Sporoziro;
-    u.Slozenky = ulohy::Slozenky;
-    u.Hotove = ulohy::Hotove;
-    u.Banky = ulohy::Banky;
-    u.Faktury = ulohy::Faktury;
-    u.smazZaNula = ulohy::smazZaNula;
-    u.smazOstaCen = ulohy::smazOstaCen;
-    u.pravPlatby = ulohy::pravPlatby;
-    return u;
-}
 
 namespace {
 

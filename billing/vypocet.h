@@ -115,8 +115,7 @@ struct Ulohy {
     Uloha Sporoziro, Slozenky, Hotove, Banky, Faktury;
     Uloha smazZaNula, smazOstaCen, pravPlatby, PocetPorciDni;
 };
-// The jobs this program has.
-Ulohy vychoziUlohy();
+// vychoziUlohy() (ulohy.h): the jobs this program has.
 
 // One billing run over the main connection of the context.
 class Vypocet {

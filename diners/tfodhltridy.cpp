@@ -8,6 +8,7 @@
 #include "diners/ovladace.h"
 #include "exchange/terminalfiles.h"
 #include "platform/widgets/busyscope.h"
+#include "platform/widgets/progressscope.h"
 #include "platform/base/clock.h"
 #include "platform/db/connection.h"
 #include "platform/widgets/dotaz.h"
@@ -165,20 +166,13 @@ void TFodhltridy::suiButton1Click()
         zprava(QStringLiteral("Zaškrtněte alespoň jedno jídlo."));
         return;
     }
-    suiProgressBar1->setValue(0);
-    suiProgressBar1->show();
-    odhlasit->setEnabled(false);   // the work lets window messages through
     try {
+        // The work lets window messages through ...
+        const platform::ProgressScope prace(suiProgressBar1, {odhlasit});
         // ... with the months' rows locked in its transaction: nothing else starts meanwhile.
         const platform::BusyScope busy(this);
-        diners::odhlasTridy(*m_ctx.ZConnection1, o, [this](int hotovo, int celkem) {
-            suiProgressBar1->setMaximum(celkem);
-            suiProgressBar1->setValue(hotovo);
-            platform::processMessages();
-        });
+        diners::odhlasTridy(*m_ctx.ZConnection1, o, prace.steps());
     } catch (const std::exception &e) {
-        suiProgressBar1->hide();
-        odhlasit->setEnabled(true);
         platform::showError(e, this);
         return;
     }

@@ -11,6 +11,7 @@
 #include "platform/base/clock.h"
 #include "platform/db/query.h"
 #include "platform/widgets/dotaz.h"
+#include "platform/widgets/progressscope.h"
 #include "platform/print/report.h"
 
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ TFtrvaleodhl::TFtrvaleodhl(common::ProgramContext &ctx, QWidget *parent) : commo
 
     m_obdobi = new common::ObdobiMesice(ctx, this);
     suiProgressBar1 = common::prubeh(this, QStringLiteral("suiProgressBar1"));
-    auto *zapsat = diners::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Zapsat"));
+    m_zapsat = diners::tlacitko(this, QStringLiteral("suiButton1"), QStringLiteral("Zapsat"));
     auto *zpet = diners::tlacitko(this, QStringLiteral("suiButton2"), QStringLiteral("Zpět"));
 
     auto *layout = new QVBoxLayout(this);
@@ -41,9 +42,9 @@ TFtrvaleodhl::TFtrvaleodhl(common::ProgramContext &ctx, QWidget *parent) : commo
     layout->addLayout(m_obdobi->layout());
     layout->addWidget(suiProgressBar1);
     layout->addStretch();
-    layout->addLayout(common::radekTlacitek(zapsat, zpet));
+    layout->addLayout(common::radekTlacitek(m_zapsat, zpet));
 
-    connect(zapsat, &QPushButton::clicked, this, &TFtrvaleodhl::suiButton1Click);
+    connect(m_zapsat, &QPushButton::clicked, this, &TFtrvaleodhl::suiButton1Click);
     connect(zpet, &QPushButton::clicked, this, &QDialog::reject);
     resize(320, 160);
 }
@@ -68,9 +69,8 @@ void TFtrvaleodhl::suiButton1Click()
                                + znacka->pondeli.toString(QStringLiteral("dd.MM.yyyy")));
             return;
         }
-        suiProgressBar1->setRange(0, 0);   // busy until the server is done
-        suiProgressBar1->show();
-        platform::processMessages();
+        platform::ProgressScope prace(suiProgressBar1, {m_zapsat});
+        prace.step(0, 0);   // busy until the server is done
         platform::TSestava Sestava1;
         Sestava1.setTemplateName(QStringLiteral("trvaleo.pts"));
         Sestava1.Parametry = {m_obdobi->suiSpinEdit1->text(), rok};
@@ -79,8 +79,7 @@ void TFtrvaleodhl::suiButton1Click()
             // copy and may stay open long, so the lock goes before it.
             billing::ZamekVypoctu zamek(*m_ctx.ZConnection1);
             diners::zapisTrvaleOdhlasky(*m_ctx.ZConnection1, zamek, {m_ctx.srok, mesic, m_obdobi->rok(), m_ctx.vikend});
-            suiProgressBar1->setRange(0, 1);
-            suiProgressBar1->setValue(1);
+            platform::showProgress(*suiProgressBar1, 1, 1);   // no messages while disketa is ours
 
             db::Query ZQuery1(*m_ctx.ZConnection1);
             ZQuery1.setSql(QStringLiteral("select id, jmeno, trida, mesic, rok, jidlo, cena1, cena2, cena3, cena4, cena5, cena6, cena7"
@@ -91,11 +90,9 @@ void TFtrvaleodhl::suiButton1Click()
         }
         Sestava1.tiskni(this);
     } catch (const billing::VypocetObsazen &e) {
-        suiProgressBar1->hide();
         platform::showWarning(e.zprava(), QString(), this);
         return;
     } catch (const std::exception &e) {
-        suiProgressBar1->hide();
         platform::showError(e, this);
         return;
     }

@@ -3,6 +3,7 @@
 #include "common/formular.h"
 
 class QProgressBar;
+class QPushButton;
 
 namespace common {
 struct ProgramContext;
@@ -24,4 +25,5 @@ private:
     common::ProgramContext &m_ctx;
     common::ObdobiMesice *m_obdobi;
     QProgressBar *suiProgressBar1;
+    QPushButton *m_zapsat;
 };

@@ -20,6 +20,7 @@
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/widgets/opendocument.h"
+#include "platform/widgets/progressscope.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,22 +52,24 @@ private:
 
 }  // namespace
 
-// The four work buttons are off while an exchange runs, and on again however it ends.
-// Work that holds the exchange's locks and lets window messages through: the window takes no
-// input meanwhile ("Nastavení", "Zpět" and closing included).
+// The four work buttons are off while an exchange runs, and on again however it ends (the send's
+// own button is off from its click on). The bars come with the upload's first steps and go, with
+// the note, when it ends. Work that holds the exchange's locks and lets window messages through:
+// the window takes no input meanwhile ("Nastavení", "Zpět" and closing included).
 class TFinternetWork {
 public:
-    explicit TFinternetWork(TFinternet &form) : m_form(form), m_busy(&form) { m_form.zapniPrace(false); }
-    ~TFinternetWork()
+    explicit TFinternetWork(TFinternet &form)
+        : m_form(form), m_prubeh(form.suiProgressBar1, {}, platform::ProgressScope::Shown::AtFirstStep), m_busy(&form)
     {
-        m_form.suiProgressBar1->hide();
-        m_form.suiProgressBar2->hide();
-        m_form.suiLabel1->hide();
-        m_form.zapniPrace(true);
+        m_prubeh.hideAtEnd(form.suiProgressBar2);
+        m_prubeh.hideAtEnd(form.suiLabel1);
+        m_form.zapniPrace(false);
     }
+    ~TFinternetWork() { m_form.zapniPrace(true); }
 
 private:
     TFinternet &m_form;
+    platform::ProgressScope m_prubeh;
     platform::BusyScope m_busy;
 };
 
@@ -229,11 +232,8 @@ void TFinternet::prubeh(int bar, int value, int maximum)
     m_prubehCas.start();
     QProgressBar *const bary[] = {suiProgressBar1, suiProgressBar2};
     for (int i = 0; i < 2; ++i) {
-        if (m_prubeh[i][1] > 0) {
-            bary[i]->setMaximum(m_prubeh[i][1]);
-            bary[i]->setValue(m_prubeh[i][0]);
-            bary[i]->show();
-        }
+        if (m_prubeh[i][1] > 0)
+            platform::showProgress(*bary[i], m_prubeh[i][0], m_prubeh[i][1]);
     }
     platform::processMessages();
 }

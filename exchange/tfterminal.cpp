@@ -5,6 +5,7 @@
 #include "exchange/terminalfiles.h"
 #include "exchange/terminaltransfers.h"
 #include "platform/db/connection.h"
+#include "platform/widgets/progressscope.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -126,9 +127,7 @@ void TFterminal::zprava(const QString &text, platform::DotazIcon icon)
 
 void TFterminal::prubeh(int hodnota, int maximum)
 {
-    suiProgressBar1->show();
-    suiProgressBar1->setRange(0, maximum);
-    suiProgressBar1->setValue(hodnota);
+    platform::showProgress(*suiProgressBar1, hodnota, maximum);
 }
 
 void TFterminal::proved(const std::function<void(terminal::PrenosyTerminalu &)> &prace)

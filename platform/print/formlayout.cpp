@@ -2,10 +2,13 @@
 
 #include "platform/print/printfont.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace platform {
 
@@ -22,6 +25,69 @@ bool figuresKept(const QString &text, const QStringList &lines)
     }
     const QStringList words = text.split(blanks, Qt::SkipEmptyParts);
     return std::none_of(words.begin(), words.end(), [&](const QString &w) { return isFigure(w) && !kept.contains(w); });
+}
+
+QString mm(double v) { return QLocale(QLocale::Czech).toString(v, 'g', 6); }
+
+// The widest value of a format a field must hold: its amount, count or date is never cut.
+QString widestValue(ReportTemplate::Format format)
+{
+    switch (format) {
+    case ReportTemplate::Format::Money:
+        return QStringLiteral("99\u00a0999,99");
+    case ReportTemplate::Format::Integer:
+        return QStringLiteral("9999");
+    case ReportTemplate::Format::Date:
+        return QStringLiteral("30.12.2026");
+    case ReportTemplate::Format::DateTime:
+        return QStringLiteral("30.12.2026 23:59:59");
+    case ReportTemplate::Format::Text:
+    case ReportTemplate::Format::Mono:
+        break;
+    }
+    return QString();
+}
+
+// The widest figure a text field of that name holds: a variable symbol, a postcode, an account.
+QString widestByName(const QString &source)
+{
+    const QString name = source.toUpper();
+    if (name == QLatin1String("VS"))
+        return QStringLiteral("9999999999");
+    if (name == QLatin1String("PSC"))
+        return QStringLiteral("123 45");
+    if (name.contains(QLatin1String("UCET")))
+        return QStringLiteral("000019-2000145399/0800");
+    return QString();
+}
+
+// The widest real figure of the kind of this one: an account, a postcode, a symbol of digits.
+QString widestLike(const QString &figure)
+{
+    static const QRegularExpression postcode(QStringLiteral("^\\d{3}\\s?\\d{2}$"));
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,10}$"));
+    const QString f = figure.trimmed();
+    if (f.contains(QLatin1Char('/')) && f.count(QRegularExpression(QStringLiteral("\\d"))) >= 6)
+        return QStringLiteral("000019-2000145399/0800");
+    if (postcode.match(f).hasMatch())
+        return QStringLiteral("123 45");
+    if (digits.match(f).hasMatch())
+        return QStringLiteral("9999999999");
+    return f;
+}
+
+// Why a field of a form cannot hold the widest value it takes, even in the smallest font.
+std::optional<TemplateProblem> narrowField(const ReportTemplate &t, const ReportTemplate::Field &f, const QString &widest)
+{
+    const double x = f.x + t.offsetMm.x();
+    const double room = std::min(f.width > 0 ? f.width : t.pageMm.width(), t.pageMm.width() - x);
+    const double floor = std::min(f.size, FittedField::kFieldFloor);
+    const bool mono = f.format == ReportTemplate::Format::Mono;
+    if (widest.isEmpty() || printMetrics(printFont(floor, false, mono)).horizontalAdvance(widest) <= mmToDots(room))
+        return std::nullopt;
+    return TemplateProblem::at(f.line, QStringLiteral("pole je úzké: %1 se do %2 mm nevejde ani písmem %3 bodů a číslo ani "
+                                                      "datum se nikdy nezkracuje. Pole rozšiřte.")
+                                           .arg(widest, mm(room), mm(floor)));
 }
 
 }  // namespace
@@ -123,6 +189,58 @@ PrintLayout layoutForms(const ReportTemplate &t, const ReportData &data, const Q
             }
         }
         out.pages << page;
+    }
+    return out;
+}
+
+QList<TemplateProblem> formFieldProblems(const ReportTemplate &t)
+{
+    QList<TemplateProblem> out;
+    if (!t.positioned())
+        return out;   // a field without its page is the reader's to refuse
+    for (const ReportTemplate::Field &f : t.fields) {
+        const double x = f.x + t.offsetMm.x(), y = f.y + t.offsetMm.y();
+        const double height = printMetrics(printFont(f.size)).height() / mmToDots(1);
+        if (!(x >= 0 && x < t.pageMm.width() && y >= 0 && y + height <= t.pageMm.height())) {
+            out << TemplateProblem::at(f.line, QStringLiteral("pole leží mimo stránku %1 x %2 mm: s posunem (offset) začíná na x %3, "
+                                                              "y %4 mm a jeho text písmem %5 bodů je vysoký %6 mm.")
+                                                   .arg(mm(t.pageMm.width()), mm(t.pageMm.height()), mm(x), mm(y), mm(f.size),
+                                                        mm(std::round(height * 10) / 10)));
+            continue;
+        }
+        const QString widest = f.format == ReportTemplate::Format::Text ? widestByName(f.source) : widestValue(f.format);
+        if (const auto narrow = narrowField(t, f, widest))
+            out << *narrow;
+    }
+    return out;
+}
+
+QStringList reportNarrowFields(const ReportTemplate &t, const ReportData &data, const QStringList &parameters)
+{
+    QStringList out;
+    if (!t.positioned())
+        return out;
+    for (const ReportTemplate::Field &f : t.fields) {
+        if (f.format != ReportTemplate::Format::Text || !widestByName(f.source).isEmpty())
+            continue;
+        QStringList values;
+        if (f.source.startsWith(QLatin1Char('%'))) {
+            values << withParameters(f.source, parameters);
+        } else if (const int i = reportFieldIndex(data, f.source); i >= 0) {
+            for (const QStringList &row : data.rows)
+                values << row.value(i);
+        }
+        const QFontMetricsF fm = printMetrics(printFont(FittedField::kFieldFloor));
+        QString widest;
+        for (const QString &v : std::as_const(values)) {
+            if (!isFigure(v.trimmed()))
+                continue;
+            const QString like = widestLike(v);
+            if (widest.isEmpty() || fm.horizontalAdvance(like) > fm.horizontalAdvance(widest))
+                widest = like;
+        }
+        if (const auto narrow = narrowField(t, f, widest))
+            out << narrow->message;
     }
     return out;
 }

@@ -29,4 +29,16 @@ FittedField fitField(const QString &text, double size, bool mono, double width, 
 // wide for its box refuses the print, naming the field.
 PrintLayout layoutForms(const ReportTemplate &t, const ReportData &data, const QStringList &parameters);
 
+// Fields of a pre-printed form that cannot print as placed, measured with the print's fonts: a
+// field that leaves its page with its text's height (the offset added), or one of an amount, a
+// count or a date too narrow for the widest such value (99 999,99, 9999, 30.12.2026) even in the
+// smallest font, as is a text field of a variable symbol (VS, 9999999999), a postcode (PSC,
+// 123 45) or an account (UCET, 000019-2000145399/0800): numbers are never cut.
+QList<TemplateProblem> formFieldProblems(const ReportTemplate &t);
+
+// Text fields of a form too narrow for the widest figure of the kind they hold in this print (a
+// parameter's value, the rows' values: an account, a symbol, a postcode), one problem a line
+// ("Šablona sestavy, řádek 4: ..."); those judged by their names already are not repeated.
+QStringList reportNarrowFields(const ReportTemplate &t, const ReportData &data, const QStringList &parameters);
+
 }  // namespace platform

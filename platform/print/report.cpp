@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPaintEngine>
@@ -153,6 +154,47 @@ bool samePaper(const QPageLayout &a, const QPageLayout &b)
     return a.orientation() == b.orientation() && a.pageSize().isEquivalentTo(b.pageSize());
 }
 
+// The template a print goes by. A school's own copy in the program folder comes first; one that
+// cannot be read or printed gives way to the template that comes with the program, with a warning
+// naming the copy and its lines. Without a template that reads, parsed is empty and problem says why.
+ReportTemplateChoice chooseReportTemplate(const QString &name, const QString &programFolderPath)
+{
+    auto unreadable = [](const QString &path, const std::invalid_argument &e) {
+        return QStringLiteral("Šablonu %1 nelze přečíst: %2").arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what()));
+    };
+    ReportTemplateChoice out;
+    const std::optional<QString> own = readReportTemplateFile(programFolderPath);
+    if (own) {
+        try {
+            out.parsed = parseReportTemplate(*own);
+            return out;
+        } catch (const std::invalid_argument &e) {
+            out.problem = unreadable(programFolderPath, e);
+        }
+    }
+    const QString shippedPath = shippedReportTemplatePath(name);
+    const std::optional<QString> shipped = readReportTemplateFile(shippedPath);
+    if (!shipped) {
+        if (!own)
+            out.problem = QStringLiteral("Šablona %1 nebyla nalezena.").arg(QDir::toNativeSeparators(programFolderPath));
+        return out;   // the reason heads the rows printed as they are
+    }
+    try {
+        out.parsed = parseReportTemplate(*shipped);
+    } catch (const std::invalid_argument &e) {
+        if (!own)
+            out.problem = unreadable(shippedPath, e);
+        return out;
+    }
+    if (own) {
+        out.problem.clear();
+        out.warning = QStringLiteral("Šablonu školy %1 nelze přečíst:\n%2\n\nTiskne se šablona dodaná s programem. "
+                                     "Šablonu školy opravte v návrhu sestavy (program spuštěný s /ES).")
+                          .arg(QDir::toNativeSeparators(programFolderPath), reportTemplateProblems(*own).join(QLatin1Char('\n')));
+    }
+    return out;
+}
+
 }  // namespace
 
 QString TSestava::templatePath() const
@@ -169,7 +211,7 @@ ReportTemplateChoice TSestava::templateFromText(const QString &text) const
 {
     ReportTemplateChoice choice;
     try {
-        choice.parsed = ReportTemplate::parse(text);
+        choice.parsed = parseReportTemplate(text);
     } catch (const std::invalid_argument &e) {
         choice.problem = QStringLiteral("Šablonu %1 nelze přečíst: %2").arg(templatePath(), QString::fromUtf8(e.what()));
     }

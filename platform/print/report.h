@@ -52,8 +52,10 @@ public:
     // the preview.
     void tiskni(QWidget *parent = nullptr);
 
-    // The template this print goes by (chooseReportTemplate): read and parsed once, then handed
-    // to everything the print asks of it, so all of them go by the same template.
+    // The template this print goes by: the school's own copy in the program folder when it reads
+    // and fits its paper, else the one that comes with the program (the warning names the copy's
+    // lines). Read and parsed once, then handed to everything the print asks of it, so all of
+    // them go by the same template.
     ReportTemplateChoice chooseTemplate() const;
     // The designer's text as the template of this print.
     ReportTemplateChoice templateFromText(const QString &text) const;

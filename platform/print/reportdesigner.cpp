@@ -2,6 +2,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/widgets/dotaz.h"
+#include "platform/print/formlayout.h"
 #include "platform/print/layoutworker.h"
 #include "platform/print/pagesview.h"
 #include "platform/print/report.h"
@@ -189,13 +190,13 @@ QLayout *ReportDesigner::buildButtons()
 void ReportDesigner::check()
 {
     const QString text = m_editor->toPlainText();
-    const QStringList bad = ReportTemplate::problems(text);
+    const QStringList bad = reportTemplateProblems(text);
     m_parsed.reset();
     if (!bad.isEmpty()) {
         m_problem->setText(bad.join(QLatin1Char('\n')));
         return;
     }
-    m_parsed = ReportTemplate::parse(text);
+    m_parsed = parseReportTemplate(text);
     // A field too narrow for the figures this print puts in it is refused at saving; fields the
     // rows lack print empty: named, not refused (a template may serve several prints).
     const ReportData data = withoutPasswords(m_report.data());
@@ -207,9 +208,9 @@ void ReportDesigner::check()
 
 QStringList ReportDesigner::refused(const QString &text) const
 {
-    QStringList bad = ReportTemplate::problems(text);
+    QStringList bad = reportTemplateProblems(text);
     if (bad.isEmpty())
-        bad = reportNarrowFields(ReportTemplate::parse(text), withoutPasswords(m_report.data()), m_report.Parametry);
+        bad = reportNarrowFields(parseReportTemplate(text), withoutPasswords(m_report.data()), m_report.Parametry);
     return bad;
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -43,6 +44,46 @@ PrintLayout layoutReport(const ReportTemplate &t, const ReportData &data, const 
         return TableLayout(t, parameters, columns, formRows(t, data), false, printed).run(page);
     }
     return TableLayout(t, parameters, t.columns, tableRows(t, data, parameters), true, printed).run(page);
+}
+
+QList<TemplateProblem> templateFitProblems(const ReportTemplate &t)
+{
+    QList<TemplateProblem> out = formFieldProblems(t);
+    // Titles and the heading row head every page of a table.
+    if (!t.positioned() && !(t.titles.isEmpty() && t.columns.isEmpty())) {
+        const PrintLayout l = layoutReport(t, ReportData{}, {}, QDate());
+        if (!l.refusal.isEmpty() && l.refusalLine > 0)
+            out << TemplateProblem::at(l.refusalLine, l.refusal);
+    }
+    return out;
+}
+
+namespace {
+
+QList<TemplateProblem> allProblems(const ReportTemplateReading &reading)
+{
+    QList<TemplateProblem> out = reading.problems;
+    out += templateFitProblems(reading.parsed);
+    sortByLine(out);
+    return out;
+}
+
+}  // namespace
+
+QStringList reportTemplateProblems(const QString &text)
+{
+    QStringList out;
+    for (const TemplateProblem &p : allProblems(readReportTemplate(text)))
+        out << p.message;
+    return out;
+}
+
+ReportTemplate parseReportTemplate(const QString &text)
+{
+    ReportTemplateReading reading = readReportTemplate(text);
+    if (const QList<TemplateProblem> problems = allProblems(reading); !problems.isEmpty())
+        throw std::invalid_argument(problems.first().message.toStdString());
+    return std::move(reading.parsed);
 }
 
 namespace {

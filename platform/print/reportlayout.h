@@ -54,6 +54,17 @@ double mmToDots(double mm);
 PrintLayout layoutReport(const ReportTemplate &t, const ReportData &data, const QStringList &parameters,
                          const QDate &printed, const std::optional<QPageLayout> &paper = std::nullopt);
 
+// Lines of a template whose print cannot be laid out as it asks, measured with the print's
+// fonts: a pre-printed form's fields (formFieldProblems), and a table's titles, wrapped as the
+// print wraps them, leaving less than half of an A4 page to the rows (the parameters, unknown
+// before a print, count as empty). The template may be one read in part.
+QList<TemplateProblem> templateFitProblems(const ReportTemplate &t);
+// The template read (readReportTemplate) and measured: every line that cannot be read or printed,
+// a message each, in line order; empty when the template can be printed.
+QStringList reportTemplateProblems(const QString &text);
+// The template read and measured; throws std::invalid_argument with the first of its problems.
+ReportTemplate parseReportTemplate(const QString &text);
+
 // Sets the printer's paper to the layout's and paints its pages.
 void printLayout(const PrintLayout &layout, QPrinter &printer);
 // Paints the pages on a device whose paper is already set (from its top left corner). After a

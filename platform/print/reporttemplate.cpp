@@ -1,15 +1,11 @@
 #include "platform/print/reporttemplate.h"
 
-#include "platform/print/formlayout.h"
 #include "platform/base/money.h"
-#include "platform/print/printfont.h"
-#include "platform/print/tablelayout.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSet>
 #include <QRegularExpression>
 
@@ -37,7 +33,7 @@ struct BadLine : std::invalid_argument {
 
 [[noreturn]] void bad(int line, const QString &text)
 {
-    throw BadLine(line, QStringLiteral("Šablona sestavy, řádek %1: %2").arg(line).arg(text));
+    throw BadLine(line, TemplateProblem::at(line, text).message);
 }
 
 }  // namespace
@@ -185,78 +181,14 @@ QStringList partsOf(const QString &key, const QString &value, int line, int most
     return p;
 }
 
-QString mm(double v) { return QLocale(QLocale::Czech).toString(v, 'g', 6); }
-
 constexpr double kPageMinMm = 20;
 constexpr double kPageMaxMm = 1000;
 constexpr double kOffsetMaxMm = 50;
 
-// The widest value of a format a field must hold: its amount, count or date is never cut.
-QString widestValue(ReportTemplate::Format format)
-{
-    switch (format) {
-    case ReportTemplate::Format::Money:
-        return QStringLiteral("99\u00a0999,99");
-    case ReportTemplate::Format::Integer:
-        return QStringLiteral("9999");
-    case ReportTemplate::Format::Date:
-        return QStringLiteral("30.12.2026");
-    case ReportTemplate::Format::DateTime:
-        return QStringLiteral("30.12.2026 23:59:59");
-    case ReportTemplate::Format::Text:
-    case ReportTemplate::Format::Mono:
-        break;
-    }
-    return QString();
-}
-
-// The widest figure a text field of that name holds: a variable symbol, a postcode, an account.
-QString widestByName(const QString &source)
-{
-    const QString name = source.toUpper();
-    if (name == QLatin1String("VS"))
-        return QStringLiteral("9999999999");
-    if (name == QLatin1String("PSC"))
-        return QStringLiteral("123 45");
-    if (name.contains(QLatin1String("UCET")))
-        return QStringLiteral("000019-2000145399/0800");
-    return QString();
-}
-
-// The widest real figure of the kind of this one: an account, a postcode, a symbol of digits.
-QString widestLike(const QString &figure)
-{
-    static const QRegularExpression postcode(QStringLiteral("^\\d{3}\\s?\\d{2}$"));
-    static const QRegularExpression digits(QStringLiteral("^\\d{1,10}$"));
-    const QString f = figure.trimmed();
-    if (f.contains(QLatin1Char('/')) && f.count(QRegularExpression(QStringLiteral("\\d"))) >= 6)
-        return QStringLiteral("000019-2000145399/0800");
-    if (postcode.match(f).hasMatch())
-        return QStringLiteral("123 45");
-    if (digits.match(f).hasMatch())
-        return QStringLiteral("9999999999");
-    return f;
-}
-
-// Why a field of a form cannot hold the widest value it takes, even in the smallest font.
-std::optional<QString> narrowField(const ReportTemplate &t, const ReportTemplate::Field &f, const QString &widest)
-{
-    const double x = f.x + t.offsetMm.x();
-    const double room = std::min(f.width > 0 ? f.width : t.pageMm.width(), t.pageMm.width() - x);
-    const double floor = std::min(f.size, FittedField::kFieldFloor);
-    const bool mono = f.format == ReportTemplate::Format::Mono;
-    if (widest.isEmpty() || printMetrics(printFont(floor, false, mono)).horizontalAdvance(widest) <= mmToDots(room))
-        return std::nullopt;
-    return QStringLiteral("Šablona sestavy, řádek %1: pole je úzké: %2 se do %3 mm nevejde ani písmem %4 bodů a číslo ani "
-                          "datum se nikdy nezkracuje. Pole rozšiřte.")
-        .arg(f.line)
-        .arg(widest, mm(room), mm(floor));
-}
-
 // The template read line by line; each line that cannot be read is noted and the rest read on.
 struct Reading {
     ReportTemplate t;
-    QList<std::pair<int, QString>> problems;   // by line
+    QList<TemplateProblem> problems;   // by line
 
     explicit Reading(const QString &text);
 
@@ -265,7 +197,6 @@ private:
     void line(int n, const QString &key, const QString &value);
     void checkSums();
     void checkFields();
-    void checkTitles();
     void check(const auto &what)
     {
         try {
@@ -289,8 +220,7 @@ Reading::Reading(const QString &text)
     }
     checkSums();
     checkFields();
-    checkTitles();
-    std::stable_sort(problems.begin(), problems.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    sortByLine(problems);
 }
 
 // Line n, "key: value"; the sums are checked once every column is read.
@@ -343,37 +273,13 @@ void Reading::checkSums()
     }
 }
 
-// A field needs its page, and to stay on it with its text and the offset.
+// A field needs its page (whether it stays on it the layout measures).
 void Reading::checkFields()
 {
-    for (const ReportTemplate::Field &f : std::as_const(t.fields)) {
-        check([&] {
-            if (!t.positioned())
-                bad(f.line, QStringLiteral("pole se umisťuje na stránku: doplňte řádek \"page: šířka x výška\" (210 x 99)."));
-            const double x = f.x + t.offsetMm.x(), y = f.y + t.offsetMm.y();
-            const double height = printMetrics(printFont(f.size)).height() / mmToDots(1);
-            if (!(x >= 0 && x < t.pageMm.width() && y >= 0 && y + height <= t.pageMm.height()))
-                bad(f.line, QStringLiteral("pole leží mimo stránku %1 x %2 mm: s posunem (offset) začíná na x %3, y %4 mm "
-                                           "a jeho text písmem %5 bodů je vysoký %6 mm.")
-                                .arg(mm(t.pageMm.width()), mm(t.pageMm.height()), mm(x), mm(y), mm(f.size), mm(std::round(height * 10) / 10)));
-            QString widest = widestValue(f.format);
-            if (f.format == ReportTemplate::Format::Text)
-                widest = widestByName(f.source);
-            if (const auto narrow = narrowField(t, f, widest))
-                throw BadLine(f.line, *narrow);
-        });
-    }
-}
-
-// Titles and the heading row head every page of a table, wrapped as the print wraps them: they
-// leave at least half of an A4 page to the rows (the parameters unknown here count as empty).
-void Reading::checkTitles()
-{
-    if (t.positioned() || (t.titles.isEmpty() && t.columns.isEmpty()))
+    if (t.positioned())
         return;
-    const PrintLayout l = layoutReport(t, ReportData{}, {}, QDate());
-    if (!l.refusal.isEmpty() && l.refusalLine > 0)
-        check([&] { bad(l.refusalLine, l.refusal); });
+    for (const ReportTemplate::Field &f : std::as_const(t.fields))
+        check([&] { bad(f.line, QStringLiteral("pole se umisťuje na stránku: doplňte řádek \"page: šířka x výška\" (210 x 99).")); });
 }
 
 void Reading::line(int n, const QString &key, const QString &value)
@@ -460,50 +366,10 @@ void Reading::line(int n, const QString &key, const QString &value)
 
 }  // namespace
 
-ReportTemplate ReportTemplate::parse(const QString &text)
+ReportTemplateReading readReportTemplate(const QString &text)
 {
     Reading r(text);
-    if (!r.problems.isEmpty())
-        throw std::invalid_argument(r.problems.first().second.toStdString());
-    return std::move(r.t);
-}
-
-QStringList ReportTemplate::problems(const QString &text)
-{
-    QStringList out;
-    for (const auto &[line, message] : Reading(text).problems)
-        out << message;
-    return out;
-}
-
-QStringList reportNarrowFields(const ReportTemplate &t, const ReportData &data, const QStringList &parameters)
-{
-    QStringList out;
-    if (!t.positioned())
-        return out;
-    for (const ReportTemplate::Field &f : t.fields) {
-        if (f.format != ReportTemplate::Format::Text || !widestByName(f.source).isEmpty())
-            continue;
-        QStringList values;
-        if (f.source.startsWith(QLatin1Char('%'))) {
-            values << withParameters(f.source, parameters);
-        } else if (const int i = reportFieldIndex(data, f.source); i >= 0) {
-            for (const QStringList &row : data.rows)
-                values << row.value(i);
-        }
-        const QFontMetricsF fm = printMetrics(printFont(FittedField::kFieldFloor));
-        QString widest;
-        for (const QString &v : std::as_const(values)) {
-            if (!isFigure(v.trimmed()))
-                continue;
-            const QString like = widestLike(v);
-            if (widest.isEmpty() || fm.horizontalAdvance(like) > fm.horizontalAdvance(widest))
-                widest = like;
-        }
-        if (const auto narrow = narrowField(t, f, widest))
-            out << *narrow;
-    }
-    return out;
+    return {std::move(r.t), std::move(r.problems)};
 }
 
 QStringList reportUnknownFields(const ReportTemplate &t, const ReportData &data)
@@ -522,7 +388,21 @@ namespace {
 
 std::atomic<int> templateReads{0};
 
-std::optional<QString> readTemplateFile(const QString &path)
+}  // namespace
+
+TemplateProblem TemplateProblem::at(int line, const QString &text)
+{
+    return {line, QStringLiteral("Šablona sestavy, řádek %1: %2").arg(line).arg(text)};
+}
+
+void sortByLine(QList<TemplateProblem> &problems)
+{
+    std::stable_sort(problems.begin(), problems.end(), [](const auto &a, const auto &b) { return a.line < b.line; });
+}
+
+int reportTemplateReads() { return templateReads; }
+
+std::optional<QString> readReportTemplateFile(const QString &path)
 {
     QFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
@@ -531,55 +411,18 @@ std::optional<QString> readTemplateFile(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
-}  // namespace
-
-int reportTemplateReads() { return templateReads; }
+QString shippedReportTemplatePath(const QString &name)
+{
+    return QStringLiteral(":/reports/") + QFileInfo(name).fileName().toLower();
+}
 
 std::optional<QString> reportTemplateText(const QString &name, const QString &programFolderPath)
 {
-    for (const QString &path : {programFolderPath, QStringLiteral(":/reports/") + QFileInfo(name).fileName().toLower()}) {
-        if (auto text = readTemplateFile(path))
+    for (const QString &path : {programFolderPath, shippedReportTemplatePath(name)}) {
+        if (auto text = readReportTemplateFile(path))
             return text;
     }
     return std::nullopt;
-}
-
-ReportTemplateChoice chooseReportTemplate(const QString &name, const QString &programFolderPath)
-{
-    auto unreadable = [](const QString &path, const std::invalid_argument &e) {
-        return QStringLiteral("Šablonu %1 nelze přečíst: %2").arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what()));
-    };
-    ReportTemplateChoice out;
-    const std::optional<QString> own = readTemplateFile(programFolderPath);
-    if (own) {
-        try {
-            out.parsed = ReportTemplate::parse(*own);
-            return out;
-        } catch (const std::invalid_argument &e) {
-            out.problem = unreadable(programFolderPath, e);
-        }
-    }
-    const QString shippedPath = QStringLiteral(":/reports/") + QFileInfo(name).fileName().toLower();
-    const std::optional<QString> shipped = readTemplateFile(shippedPath);
-    if (!shipped) {
-        if (!own)
-            out.problem = QStringLiteral("Šablona %1 nebyla nalezena.").arg(QDir::toNativeSeparators(programFolderPath));
-        return out;   // the reason heads the rows printed as they are
-    }
-    try {
-        out.parsed = ReportTemplate::parse(*shipped);
-    } catch (const std::invalid_argument &e) {
-        if (!own)
-            out.problem = unreadable(shippedPath, e);
-        return out;
-    }
-    if (own) {
-        out.problem.clear();
-        out.warning = QStringLiteral("Šablonu školy %1 nelze přečíst:\n%2\n\nTiskne se šablona dodaná s programem. "
-                                     "Šablonu školy opravte v návrhu sestavy (program spuštěný s /ES).")
-                          .arg(QDir::toNativeSeparators(programFolderPath), ReportTemplate::problems(*own).join(QLatin1Char('\n')));
-    }
-    return out;
 }
 
 bool isPasswordField(const QString &field)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/print/report.h"
+#include "platform/base/reportdata.h"
 
 #include <QList>
 #include <QPointF>
@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 
 namespace platform {
@@ -43,12 +42,9 @@ namespace platform {
 // characters, the table fills the page's width and never runs past it, and every page carries
 // the titles, the date printed and "Strana n/m". A form's fields keep to their boxes
 // (formlayout.h). A "sum:" needs the "column:" lines it sums. A page measures 20 to 1000 mm a side,
-// the offset at most 50 mm either way; each field, moved by the offset, keeps its text's height on
-// the page, and one of an amount, a count or a date holds the widest such value (99 999,99, 9999,
-// 30.12.2026) at least in the smallest font, as does a text field of a variable symbol (VS,
-// 9999999999), a postcode (PSC, 123 45) or an account (UCET, 000019-2000145399/0800): numbers are
-// never cut. The titles, wrapped as the print wraps them, leave at least half of an A4 page to
-// the table.
+// the offset at most 50 mm either way, and a field needs its page. What the fonts decide (a field
+// kept on its page with its text, numbers never cut, titles leaving room for the table) is the
+// layout's to measure (templateFitProblems, reportlayout.h).
 // {FIELD} in a group heading is that field of the group's first row (the group's value for the
 // group field); %n in title and footer lines and in column headings is the n-th parameter. Field
 // names match without regard to case.
@@ -95,13 +91,25 @@ struct ReportTemplate {
     QList<std::pair<int, QString>> fieldsRead;
 
     bool positioned() const { return !pageMm.isEmpty(); }
-
-    // Throws std::invalid_argument naming the first line that cannot be read.
-    static ReportTemplate parse(const QString &text);
-    // Every line that cannot be read, a message each ("Šablona sestavy, řádek 4: ..."), in one
-    // reading; empty when the template reads.
-    static QStringList problems(const QString &text);
 };
+
+// A line of a template that cannot be read or printed, and the message naming it.
+struct TemplateProblem {
+    int line = 0;
+    QString message;   // "Šablona sestavy, řádek 4: ..."
+
+    static TemplateProblem at(int line, const QString &text);
+};
+// Problems in the order of their lines; those of one line keep their order.
+void sortByLine(QList<TemplateProblem> &problems);
+
+// A template as read: what of it reads, and every line that does not, in line order.
+struct ReportTemplateReading {
+    ReportTemplate parsed;
+    QList<TemplateProblem> problems;
+};
+// Reads the template's lines; a line that cannot be read is noted and the rest read on.
+ReportTemplateReading readReportTemplate(const QString &text);
 
 // An amount, a count, a date or a date and time: values a print never cuts.
 bool isNumberFormat(ReportTemplate::Format format);
@@ -121,32 +129,29 @@ int reportFieldIndex(const ReportData &data, const QString &field);
 // A group heading: {FIELD} marks filled from the group's first row.
 QString reportGroupHeading(const QString &pattern, const ReportData &data, const QStringList &row);
 
-// Text fields of a form too narrow for the widest figure of the kind they hold in this print (a
-// parameter's value, the rows' values: an account, a symbol, a postcode), one problem a line
-// ("Šablona sestavy, řádek 4: ..."); those judged by their names already are not repeated.
-QStringList reportNarrowFields(const ReportTemplate &t, const ReportData &data, const QStringList &parameters);
-
 // Notes on the fields the template reads that the rows do not have ("řádek 4: ...").
 QStringList reportUnknownFields(const ReportTemplate &t, const ReportData &data);
 
 // The print's own title: its first title line with the parameters in.
 QString reportTitle(const ReportTemplate &t, const QStringList &parameters);
 
+// A template file's text; nullopt when it cannot be opened.
+std::optional<QString> readReportTemplateFile(const QString &path);
+// Where the template of that name that comes with the program is kept.
+QString shippedReportTemplatePath(const QString &name);
 // The template of that name: the program folder's file when there is one, else the one
 // that comes with the program; nullopt when neither exists.
 std::optional<QString> reportTemplateText(const QString &name, const QString &programFolderPath);
+// Template files read since the program started (a print reads its template once).
+int reportTemplateReads();
 
-// The template a print goes by. A school's own copy in the program folder comes first; one that
-// cannot be read gives way to the template that comes with the program, with a warning naming
-// the copy and its lines. Without a template that reads, parsed is empty and problem says why.
+// The template a print goes by (TSestava::chooseTemplate): parsed when there is one that reads
+// and fits; else problem says why. warning: the school's own copy gave way, and why.
 struct ReportTemplateChoice {
     std::optional<ReportTemplate> parsed;
     QString problem;
     QString warning;
 };
-ReportTemplateChoice chooseReportTemplate(const QString &name, const QString &programFolderPath);
-// Template files read since the program started (a print reads its template once).
-int reportTemplateReads();
 
 // A field that holds a password ("heslo", "password"): no print shows it.
 bool isPasswordField(const QString &field);

@@ -1,4 +1,5 @@
 // The demo school's VAT report: its classes carry today's reduced rate of 12 %.
+#include "billing/ulohy.h"
 #include "billing/vypocet.h"
 #include "billing/zamek.h"
 #include "common/context.h"

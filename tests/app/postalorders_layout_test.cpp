@@ -4,7 +4,7 @@
 #include "platform/widgets/modal.h"
 #include "platform/base/paths.h"
 #include "platform/print/report.h"
-#include "platform/print/reporttemplate.h"
+#include "platform/print/reportlayout.h"
 #include "tests/app/pdfwords.h"
 
 #include <QTemporaryDir>
@@ -14,6 +14,7 @@
 namespace {
 
 using platform::ReportTemplate;
+using platform::parseReportTemplate;
 
 constexpr double kPtPerMm = 72.0 / 25.4;
 const char *const kLayouts[] = {"tisl.pts", "tisl2.pts", "tisl3.pts"};
@@ -36,7 +37,7 @@ TEST(PostalOrdersLayoutTest, TheLongestNamesAndTownsStayInTheirBoxes)
     };
     for (const char *layout : kLayouts) {
         SCOPED_TRACE(layout);
-        const ReportTemplate t = ReportTemplate::parse(*platform::reportTemplateText(QString::fromLatin1(layout), QString()));
+        const ReportTemplate t = parseReportTemplate(*platform::reportTemplateText(QString::fromLatin1(layout), QString()));
         for (const auto &d : diners) {
             SCOPED_TRACE(d.town);
             platform::TSestava report;

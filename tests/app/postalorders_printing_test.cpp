@@ -18,6 +18,7 @@
 namespace {
 
 using platform::ReportTemplate;
+using platform::parseReportTemplate;
 
 constexpr double kPtPerMm = 72.0 / 25.4;
 
@@ -65,7 +66,7 @@ TEST(PostalOrdersPrintingTest, EachLayoutPutsEveryFieldAtItsPlaceOneFormPerOrder
         report.setTemplateName(QString::fromLatin1(name));
         report.Parametry = kSchool;
         report.setData(orders());
-        const ReportTemplate t = ReportTemplate::parse(*platform::reportTemplateText(report.templateName(), report.templatePath()));
+        const ReportTemplate t = parseReportTemplate(*platform::reportTemplateText(report.templateName(), report.templatePath()));
         ASSERT_TRUE(t.positioned());
         offsets << t.offsetMm;
         const QString pdf = folder.filePath(QString::fromLatin1(name) + QStringLiteral(".pdf"));
@@ -119,7 +120,7 @@ TEST(PostalOrdersPrintingTest, LongestNamesAndAddressesOverlapNoOtherField)
     device.setDotsPerMeterY(qRound(platform::PrintLayout::kDpi / 0.0254));
     for (const char *name : {"tisl.pts", "tisl2.pts", "tisl3.pts"}) {
         SCOPED_TRACE(name);
-        const ReportTemplate t = ReportTemplate::parse(*platform::reportTemplateText(QString::fromLatin1(name), QString()));
+        const ReportTemplate t = parseReportTemplate(*platform::reportTemplateText(QString::fromLatin1(name), QString()));
         const platform::PrintLayout l = platform::layoutReport(t, data, kSchool, QDate(2026, 12, 12));
         ASSERT_EQ(l.pages.size(), 1);
         const QRectF paper(0, 0, platform::mmToDots(210), platform::mmToDots(99));

@@ -1,5 +1,6 @@
 // Every template that comes with the program, printed with the demo school's rows and read back
 // from the PDF as a reader sees it.
+#include "billing/ulohy.h"
 #include "billing/vypocet.h"
 #include "billing/zamek.h"
 #include "common/context.h"
@@ -8,7 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/base/paths.h"
 #include "platform/print/report.h"
-#include "platform/print/reporttemplate.h"
+#include "platform/print/reportlayout.h"
 #include "tests/app/pdfwords.h"
 #include "tests/support/testdb.h"
 #include "tests/app/demoschool_fixture.h"
@@ -22,6 +23,7 @@
 namespace {
 
 using platform::ReportTemplate;
+using platform::parseReportTemplate;
 
 using Rows = std::function<platform::ReportData()>;
 
@@ -223,7 +225,7 @@ TEST_F(TemplatesPrintingTest, EveryShippedTemplatePrintsItsValuesWholeAcrossTheP
         report.setData(c.rows());
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(report.data().rows.isEmpty()) << "the demo school gives rows";
-        const ReportTemplate t = ReportTemplate::parse(*platform::reportTemplateText(name, report.templatePath()));
+        const ReportTemplate t = parseReportTemplate(*platform::reportTemplateText(name, report.templatePath()));
         const QString pdf = folder.filePath(name + QStringLiteral(".pdf"));
         ASSERT_TRUE(report.renderPdf(pdf));
         const PdfPages pages = readPdf(pdf);

@@ -1,4 +1,5 @@
 #include "billing/porce.h"
+#include "billing/ulohy.h"
 #include "billing/vypocet.h"
 #include "tests/billing/skola.h"
 

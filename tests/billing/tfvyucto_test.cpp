@@ -3,7 +3,7 @@
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/zamky.h"
-#include "platform/print/reporttemplate.h"
+#include "platform/print/reportlayout.h"
 #include "tests/billing/vyuctovani.h"
 
 #include <QButtonGroup>
@@ -268,7 +268,7 @@ TEST(SablonaVyuctovaniTest, EveryChoiceHasItsTemplate)
         if (!sablona.isEmpty()) {
             const auto text = platform::reportTemplateText(sablona, QStringLiteral("/nonexistent/") + sablona);
             ASSERT_TRUE(text) << c.sablona << " comes with the program";
-            EXPECT_NO_THROW(platform::ReportTemplate::parse(*text)) << c.sablona;
+            EXPECT_NO_THROW(platform::parseReportTemplate(*text)) << c.sablona;
         }
     }
 }

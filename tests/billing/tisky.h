@@ -15,7 +15,7 @@
 #include "platform/widgets/modal.h"
 #include "platform/base/paths.h"
 #include "platform/print/report.h"
-#include "platform/print/reporttemplate.h"
+#include "platform/print/reportlayout.h"
 #include "tests/billing/skola.h"
 #include "tests/support/napapire.h"
 #include "tests/support/reportdata.h"

@@ -217,7 +217,7 @@ TEST(BillingReports, EveryPrintOfAMonthHasATemplateThatReads)
     for (const char *name : {"vypnepla.pts", "dph1.pts", "dph2.pts", "ostace1.pts", "ostace2.pts"}) {
         const auto text = platform::reportTemplateText(QString::fromLatin1(name), QStringLiteral("/nonexistent/") + name);
         ASSERT_TRUE(text) << name;
-        EXPECT_NO_THROW(platform::ReportTemplate::parse(*text)) << name;
+        EXPECT_NO_THROW(platform::parseReportTemplate(*text)) << name;
     }
 }
 

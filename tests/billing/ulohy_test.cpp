@@ -1,3 +1,4 @@
+#include "billing/ulohy.h"
 #include "billing/vypocet.h"
 #include "tests/billing/skola.h"
 

@@ -4,6 +4,7 @@
 // billing run over a connection, and the main window opened from a settings file.
 
 #include "app/tform1.h"
+#include "billing/ulohy.h"
 #include "billing/vypocet.h"
 #include "billing/zamek.h"
 #include "common/context.h"

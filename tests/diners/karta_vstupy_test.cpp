@@ -2,6 +2,7 @@
 // codes the meal terminals or the bank files cannot carry; and the months of a meal kind
 // added after the diner.
 #include "billing/porce.h"
+#include "billing/ulohy.h"
 #include "diners/tfctecka.h"
 #include "diners/tfkarta.h"
 #include "platform/widgets/dotaz.h"

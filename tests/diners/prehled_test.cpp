@@ -7,7 +7,7 @@
 #include "diners/tfprehledtr.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
-#include "platform/print/reporttemplate.h"
+#include "platform/print/reportlayout.h"
 #include "tests/support/reportdata.h"
 
 #include <QCheckBox>
@@ -360,7 +360,7 @@ TEST(PrintTemplates, EveryClassOverviewAndPortionTemplateReads)
     for (const char *name : {"prehled.pts", "pocp1.pts", "pocp1t.pts", "pocp2.pts", "pocp3.pts", "pocp4.pts"}) {
         const auto text = platform::reportTemplateText(QString::fromLatin1(name), QStringLiteral("/nonexistent/") + name);
         ASSERT_TRUE(text) << name;
-        EXPECT_NO_THROW(platform::ReportTemplate::parse(*text)) << name;
+        EXPECT_NO_THROW(platform::parseReportTemplate(*text)) << name;
     }
 }
 

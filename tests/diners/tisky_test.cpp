@@ -10,7 +10,7 @@
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
 #include "platform/print/report.h"
-#include "platform/print/reporttemplate.h"
+#include "platform/print/reportlayout.h"
 #include "tests/support/reportdata.h"
 
 #include <QAbstractItemModel>
@@ -241,7 +241,7 @@ TEST(DinerReports, EveryPrintHasATemplateThatReads)
                              "trvaleos.pts", "sez5.pts", "trvaleo.pts"}) {
         const auto text = platform::reportTemplateText(QString::fromLatin1(name), QStringLiteral("/nonexistent/") + name);
         ASSERT_TRUE(text) << name;
-        EXPECT_NO_THROW(platform::ReportTemplate::parse(*text)) << name;
+        EXPECT_NO_THROW(platform::parseReportTemplate(*text)) << name;
     }
 }
 

@@ -55,7 +55,7 @@ TEST(FormLayoutTest, AFieldTooLongForItsBoxShrinksThenIsCutAtAWord)
 // A field without a width is as long as its text, up to the paper's edge.
 TEST(FormLayoutTest, AFieldWithoutAWidthStopsAtThePapersEdge)
 {
-    const ReportTemplate t = ReportTemplate::parse(
+    const ReportTemplate t = parseReportTemplate(
         QStringLiteral("page: 100 x 50\noffset: 3 | 0\nfield: A | 60 | 10 | 10\nfield: B | 5 | 20 | 10 | 0 | right"));
     const ReportData data{{"A", "B"}, {{"Základní škola a mateřská škola", "Lipová"}}};
     const PrintLayout l = layoutForms(t, data, {});

@@ -47,7 +47,7 @@ TEST(OddTemplatesTest, AnOddTemplateIsRefusedByItsLineOrLaidOut)
         const QString text = QString::fromUtf8(c.text);
         if (c.refusal) {
             try {
-                ReportTemplate::parse(text);
+                parseReportTemplate(text);
                 ADD_FAILURE() << c.text << ": not refused";
             } catch (const std::invalid_argument &e) {
                 EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.refusal))) << c.text << ": " << e.what();
@@ -55,7 +55,7 @@ TEST(OddTemplatesTest, AnOddTemplateIsRefusedByItsLineOrLaidOut)
             continue;
         }
         ReportTemplate t;
-        ASSERT_NO_THROW(t = ReportTemplate::parse(text)) << c.text;
+        ASSERT_NO_THROW(t = parseReportTemplate(text)) << c.text;
         for (const ReportData *data : {&none, &rows}) {
             const PrintLayout l = layoutReport(t, *data, {}, QDate(2026, 12, 12));
             // A form prints a page per row; a table at least its one page.

@@ -187,7 +187,7 @@ TEST_F(PrintBoundsTest, EveryTemplateThatReadsStaysOnThePaper)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const QStringList problems = ReportTemplate::problems(c.tmpl);
+        const QStringList problems = reportTemplateProblems(c.tmpl);
         if (c.refusal) {
             ASSERT_FALSE(problems.isEmpty());
             EXPECT_TRUE(problems.first().startsWith(QStringLiteral("Šablona sestavy, ") + QString::fromUtf8(c.refusal)))
@@ -234,7 +234,7 @@ TEST(PrintValuesTest, AValueTakenWithoutAWordIsANamedProblem)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        const QStringList problems = ReportTemplate::problems(QString::fromUtf8(c.text));
+        const QStringList problems = reportTemplateProblems(QString::fromUtf8(c.text));
         ASSERT_EQ(problems.size(), c.lines.size()) << problems.join('\n').toStdString();
         for (int i = 0; i < problems.size(); ++i)
             EXPECT_TRUE(PdfPage::normal(problems[i]).startsWith(QStringLiteral("Šablona sestavy, ") + c.lines[i])) << problems[i].toStdString();
@@ -255,7 +255,7 @@ TEST(PrintWrapTest, ALongWordBreaksInsideItsColumnAndKeepsTheFont)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const ReportTemplate t = ReportTemplate::parse(QStringLiteral("column: JMENO | Jméno | 12\ncolumn: KC | Částka | 10 | right | money"));
+        const ReportTemplate t = parseReportTemplate(QStringLiteral("column: JMENO | Jméno | 12\ncolumn: KC | Částka | 10 | right | money"));
         const ReportData data{{"JMENO", "KC"}, {{c.word, "1234.50"}, {QStringLiteral("Nováková Eva"), "20.00"}}};
         const QStringList parameters;
         TableLayout table(t, parameters, t.columns, tableRows(t, data, {}), true, QDate(2026, 12, 12));

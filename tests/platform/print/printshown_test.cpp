@@ -247,7 +247,7 @@ TEST_F(PrintShownTest, TheDesignerRefusesWhatThePrintWouldRefuseNamingTheLine)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const QStringList problems = ReportTemplate::problems(c.tmpl);
+        const QStringList problems = reportTemplateProblems(c.tmpl);
         ASSERT_EQ(problems.size(), c.lines.size()) << problems.join('\n').toStdString();
         for (int i = 0; i < problems.size(); ++i)
             EXPECT_TRUE(PdfPage::normal(problems[i]).startsWith(QStringLiteral("Šablona sestavy, ") + c.lines[i])) << problems[i].toStdString();
@@ -325,7 +325,7 @@ TEST_F(PrintShownTest, WordOnlyColumnsNeverRunIntoEachOther)
         }
     }
     // Every column holds its widest letter (W) between its paddings.
-    const ReportTemplate t = ReportTemplate::parse(tmpl);
+    const ReportTemplate t = parseReportTemplate(tmpl);
     TableLayout layout(t, {}, t.columns, tableRows(t, data, {}), true, QDate(2026, 12, 12));
     ASSERT_EQ(layout.run(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF())).refusal, QString());
     const double w = printMetrics(printFont(layout.fontSize(), true)).horizontalAdvance(QLatin1Char('W'));
@@ -334,7 +334,7 @@ TEST_F(PrintShownTest, WordOnlyColumnsNeverRunIntoEachOther)
     // Too many for the page even so: the template is refused naming its columns' lines, and so
     // is the print of the rows.
     const auto [many, manyData] = table(400);
-    const QStringList problems = ReportTemplate::problems(many);
+    const QStringList problems = reportTemplateProblems(many);
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].startsWith(QStringLiteral("Šablona sestavy, řádek 2: Sloupce tabulky (400, řádky 2 až 401 šablony) se nevejdou")))
         << problems[0].toStdString();

@@ -19,6 +19,8 @@
 namespace {
 
 using platform::ReportTemplate;
+using platform::parseReportTemplate;
+using platform::reportTemplateProblems;
 
 TEST(ReportTemplateProblems, NameEveryLineThatDoesNotRead)
 {
@@ -41,7 +43,7 @@ TEST(ReportTemplateProblems, NameEveryLineThatDoesNotRead)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString text = QString::fromUtf8(c.text);
-        const QStringList problems = ReportTemplate::problems(text);
+        const QStringList problems = reportTemplateProblems(text);
         ASSERT_EQ(problems.size(), c.lines.size()) << problems.join('\n').toStdString();
         for (int i = 0; i < problems.size(); ++i)
             EXPECT_TRUE(problems[i].startsWith(QStringLiteral("Šablona sestavy, ") + c.lines[i])) << problems[i].toStdString();
@@ -51,14 +53,14 @@ TEST(ReportTemplateProblems, NameEveryLineThatDoesNotRead)
 TEST(ReportTemplateEmptyColumn, PrintsItsHeadingAndEmptyCellsWithoutANote)
 {
     testApp();
-    const ReportTemplate t = ReportTemplate::parse(QStringLiteral("column: JMENO | Jméno | 20\ncolumn: - | Podpis | 14"));
+    const ReportTemplate t = parseReportTemplate(QStringLiteral("column: JMENO | Jméno | 20\ncolumn: - | Podpis | 14"));
     ASSERT_EQ(t.columns.size(), 2);
     EXPECT_TRUE(platform::reportUnknownFields(t, {{"jmeno"}, {{"Novák Jan"}}}).isEmpty());
     const QString text = platform::layoutReport(t, {{"jmeno"}, {{"Novák Jan"}}}, {}, QDate(2027, 1, 1)).text();
     EXPECT_TRUE(text.contains(QStringLiteral("Podpis"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Novák Jan"))) << text.toStdString();
     // A field without a name is still refused.
-    EXPECT_EQ(ReportTemplate::problems(QStringLiteral("column: | Podpis | 14")).size(), 1);
+    EXPECT_EQ(reportTemplateProblems(QStringLiteral("column: | Podpis | 14")).size(), 1);
 }
 
 TEST(ReportPasswords, NoFieldHoldingAPasswordReachesThePrint)
@@ -80,7 +82,7 @@ TEST(ReportPasswords, NoFieldHoldingAPasswordReachesThePrint)
     EXPECT_EQ(kept.rows, QList<QStringList>({{"Novák", "1A"}, {"Malá", ""}}));
 
     // A template that asks for it is told so and prints nothing of it.
-    const ReportTemplate t = ReportTemplate::parse(QStringLiteral("column: jmeno | Jméno | 20\ncolumn: heslo | Heslo | 15"));
+    const ReportTemplate t = parseReportTemplate(QStringLiteral("column: jmeno | Jméno | 20\ncolumn: heslo | Heslo | 15"));
     EXPECT_EQ(platform::reportUnknownFields(t, kept),
               QStringList({QStringLiteral("Řádek 2: pole „heslo“ drží heslo, tisk ho nikdy neukáže.")}));
 }

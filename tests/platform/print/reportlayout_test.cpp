@@ -29,7 +29,7 @@ ReportData diners(int count, int perClass)
 PrintLayout layout(const char *text, const ReportData &data)
 {
     testApp();
-    return layoutReport(ReportTemplate::parse(QString::fromUtf8(text)), data, {}, QDate(2026, 12, 12));
+    return layoutReport(parseReportTemplate(QString::fromUtf8(text)), data, {}, QDate(2026, 12, 12));
 }
 
 // The texts of a page that are neither its title nor its heading row nor its footer.

@@ -1,3 +1,4 @@
+#include "platform/print/report.h"
 #include "platform/print/reportlayout.h"
 #include "platform/print/reporttemplate.h"
 
@@ -46,7 +47,7 @@ QString plain(const ReportTemplate &t, const ReportData &data, const QStringList
 
 TEST(ReportTemplateTest, GroupsSumsAndFormatsAsTheClerkReadsThem)
 {
-    const ReportTemplate t = ReportTemplate::parse(QString::fromUtf8(kSettlement));
+    const ReportTemplate t = parseReportTemplate(QString::fromUtf8(kSettlement));
     EXPECT_TRUE(t.landscape);
     const QString text = plain(t, rows(), {"3", "2027", "ZŠ Nádražní", "Jana Malá"});
     const struct {
@@ -67,7 +68,7 @@ TEST(ReportTemplateTest, GroupsSumsAndFormatsAsTheClerkReadsThem)
 // The change history holds its times as the office wrote them or as the server did.
 TEST(ReportTemplateTest, ADateTimeIsPrintedInTheCzechFormWhicheverWayItWasStored)
 {
-    const ReportTemplate t = ReportTemplate::parse(QStringLiteral("column: ZAPIS | Zapsáno | 20 | left | datetime"));
+    const ReportTemplate t = parseReportTemplate(QStringLiteral("column: ZAPIS | Zapsáno | 20 | left | datetime"));
     ASSERT_EQ(t.columns.size(), 1);
     EXPECT_EQ(t.columns[0].format, ReportTemplate::Format::DateTime);
     const struct {
@@ -89,7 +90,7 @@ TEST(ReportTemplateTest, ADateTimeIsPrintedInTheCzechFormWhicheverWayItWasStored
 TEST(ReportTemplateTest, AGroupHeadingNamesFieldsOfItsFirstRow)
 {
     const ReportTemplate t =
-        ReportTemplate::parse(QStringLiteral("group: TRIDA | {trida}: {JMENO}, {nic}\ncolumn: KC | Částka | 10 | right | money"));
+        parseReportTemplate(QStringLiteral("group: TRIDA | {trida}: {JMENO}, {nic}\ncolumn: KC | Částka | 10 | right | money"));
     const QString text = plain(t, rows(), {});
     EXPECT_TRUE(text.contains(QStringLiteral("5A: Nováková Eva, {nic} 525,00 1 420,50 6B: Šťastná Žaneta, {nic}")))
         << text.toStdString();
@@ -97,7 +98,7 @@ TEST(ReportTemplateTest, AGroupHeadingNamesFieldsOfItsFirstRow)
 
 TEST(ReportTemplateTest, FormLayoutPrintsOneBlockPerRow)
 {
-    const ReportTemplate t = ReportTemplate::parse(QStringLiteral("title: Složenka\nform: JMENO | Plátce\nform: KC | Částka"));
+    const ReportTemplate t = parseReportTemplate(QStringLiteral("title: Složenka\nform: JMENO | Plátce\nform: KC | Částka"));
     const QString text = plain(t, rows(), {});
     EXPECT_TRUE(text.contains(QStringLiteral("Plátce Nováková Eva Částka 525.00")));
     EXPECT_TRUE(text.contains(QStringLiteral("Plátce Šťastná Žaneta")));
@@ -105,7 +106,7 @@ TEST(ReportTemplateTest, FormLayoutPrintsOneBlockPerRow)
 
 TEST(ReportTemplateTest, ColumnHeadingsTakeParametersAndMonoColumnsLineUp)
 {
-    const ReportTemplate t = ReportTemplate::parse(
+    const ReportTemplate t = parseReportTemplate(
         QStringLiteral("column: JMENO | %2 | 20\ncolumn: KC | %1 (Kč) | 8 | right | money\ncolumn: DNY | %3 | 31 | left | mono"));
     const PrintLayout layout = layoutReport(t, rows(), {"Obědy", "Strávník", "12sn5"}, QDate(2027, 4, 1));
     const QString text = layout.text().simplified();
@@ -144,7 +145,7 @@ TEST(ReportTemplateTest, ABrokenTemplateNamesItsLine)
     };
     for (const auto &c : cases) {
         try {
-            ReportTemplate::parse(QString::fromUtf8(c.text));
+            parseReportTemplate(QString::fromUtf8(c.text));
             ADD_FAILURE() << c.text;
         } catch (const std::invalid_argument &e) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.message))) << e.what();

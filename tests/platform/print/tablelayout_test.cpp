@@ -18,7 +18,7 @@ const QDate kPrinted(2026, 12, 12);
 
 PrintLayout laidOut(const QString &tmpl, const ReportData &data)
 {
-    return layoutReport(ReportTemplate::parse(tmpl), data, {}, kPrinted);
+    return layoutReport(parseReportTemplate(tmpl), data, {}, kPrinted);
 }
 
 // Where the text's ink lies: its advance in its box by its alignment.
@@ -190,7 +190,7 @@ TEST(TableLayoutTest, ARowTallerThanAPageGoesOnToTheNextPages)
 
 TEST(TableLayoutTest, ASumOutOfTheRangeOfAnAmountSaysSoAndTheOthersStayExact)
 {
-    ReportTemplate t = ReportTemplate::parse(
+    ReportTemplate t = parseReportTemplate(
         QStringLiteral("group: TRIDA\ncolumn: JMENO | Jméno | 20\ncolumn: KC | Částka | 20 | right | money\nsum: KC"));
     const QString top = QStringLiteral("90000000000000.00");   // the largest amount an amount field is read as
     const struct {
@@ -242,7 +242,7 @@ TEST(TableLayoutTest, EverySummedColumnShowsItsSumWhereverItStands)
 // A table too wide for the paper narrows its widest column, not the ones that already fit.
 TEST(TableLayoutTest, ColumnsTakeTheirCharactersAndTheWidestOnesGiveWayFirst)
 {
-    ReportTemplate t = ReportTemplate::parse(QStringLiteral("column: A | A | 10\ncolumn: B | B | 10 | right | money"));
+    ReportTemplate t = parseReportTemplate(QStringLiteral("column: A | A | 10\ncolumn: B | B | 10 | right | money"));
     QList<TableRow> rows(1);
     rows[0].cells = {QStringLiteral("x").repeated(500), QStringLiteral("1\u00a0234,50")};
     const QStringList parameters;
