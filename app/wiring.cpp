@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "admin/kontrolaverze.h"
 #include "admin/tfdenik.h"
 #include "admin/tfjidelnicek.h"
 #include "admin/tfnceny.h"
@@ -8,7 +9,6 @@
 #include "admin/tfskupiny.h"
 #include "admin/tfsvatky.h"
 #include "admin/tfzaloha.h"
-#include "admin/tpracuji.h"
 #include "app/tool/settings.h"
 #include "app/tform1.h"
 #include "billing/tfdph.h"
