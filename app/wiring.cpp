@@ -2,6 +2,7 @@
 
 #include "admin/kontrolaverze.h"
 #include "admin/tfdenik.h"
+#include "admin/tfinternet2.h"
 #include "admin/tfjidelnicek.h"
 #include "admin/tfnceny.h"
 #include "admin/tfrok.h"
@@ -42,6 +43,7 @@ namespace app {
 void wireMenu(TForm1 &form1)
 {
     common::ProgramContext &ctx = form1.context();
+    ctx.nastaveniInternetu = admin::nastaveniInternetu;
     form1.setHandler(QStringLiteral("dy1"), [&ctx] {
         if (ctx.tridy)
             ctx.tridy->otevriZMenu();

@@ -37,7 +37,7 @@ QList<Library> libraries()
     const QStringList common = plus(widgets, {"common", "common/core", "platform/print", "platform/db"});
     const QStringList admin = plus(common, {"admin", "platform/transfer"});
     const QStringList billing = plus(common, {"billing"});
-    const QStringList exchange = plus(admin, {"exchange"});
+    const QStringList exchange = plus(common, {"exchange"});
     const QStringList tool{"app/tool", "common/core", "platform/db", "platform/base"};
     return {
         {"dbf", {}, true},
@@ -54,7 +54,7 @@ QList<Library> libraries()
         {"exchange", exchange, false},
         {"payments", plus(billing, {"payments"}), false},
         {"diners", plus(plus(exchange, billing), {"diners"}), false},
-        {"app", plus(plus(plus(exchange, billing), tool), {"app", "diners", "payments"}), false},
+        {"app", plus(plus(plus(plus(admin, exchange), billing), tool), {"app", "diners", "payments"}), false},
         // Programs of their own: the manual's layout at build time, the DBF fuzzer.
         {"app/manual", {}, false, true},
         {"dbf/fuzz", {"dbf"}, true, true},
