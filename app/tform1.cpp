@@ -180,7 +180,7 @@ void TForm1::setAllowed(const QString &component, bool allowed)
     m_items[component].allowedByShow = allowed;
 }
 
-void TForm1::hide(const QString &component)
+void TForm1::hideMenuItem(const QString &component)
 {
     if (QAction *a = menuItem(component))
         a->setVisible(false);
@@ -219,9 +219,9 @@ void TForm1::FormShow()
         updateEnabled();
         // 2
         if (app::settingsFile().readString(QStringLiteral("Regina"), QStringLiteral("cesta"), QString()).isEmpty()) {
-            hide(QStringLiteral("Hledatip1"));
-            hide(QStringLiteral("N1"));
-            hide(QStringLiteral("Terminl1"));
+            hideMenuItem(QStringLiteral("Hledatip1"));
+            hideMenuItem(QStringLiteral("N1"));
+            hideMenuItem(QStringLiteral("Terminl1"));
         }
         // 3
         const qint16 n = qint16(app::schoolYearIndex());
@@ -258,9 +258,9 @@ void TForm1::FormShow()
         m_ctx.maSporoziro = !ZQuery1.field(QStringLiteral("ucet")).asString().isEmpty();
         m_ctx.ico = ZQuery1.field(QStringLiteral("ico")).asString();
         if (m_ctx.ico.isEmpty()) {
-            hide(QStringLiteral("Internet1"));
-            hide(QStringLiteral("Jidelnicek1"));
-            hide(QStringLiteral("N7"));
+            hideMenuItem(QStringLiteral("Internet1"));
+            hideMenuItem(QStringLiteral("Jidelnicek1"));
+            hideMenuItem(QStringLiteral("N7"));
         }
         ZQuery1.close();
         // 8

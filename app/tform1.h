@@ -67,7 +67,8 @@ private:
     void buildMenu();
     void updateEnabled();
     void setAllowed(const QString &component, bool allowed);
-    void hide(const QString &component);
+    // Takes the menu item (or separator) of that name out of the menu.
+    void hideMenuItem(const QString &component);
     // Once per run: the school database compared with ours, an upgrade offered, and the items
     // that cannot work on it meanwhile switched off.
     void kontrolaDatabaze();

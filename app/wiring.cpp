@@ -1,6 +1,8 @@
 #include "app/wiring.h"
 
+#include "admin/kontrolaverze.h"
 #include "admin/tfdenik.h"
+#include "admin/tfinternet2.h"
 #include "admin/tfjidelnicek.h"
 #include "admin/tfnceny.h"
 #include "admin/tfrok.h"
@@ -8,7 +10,6 @@
 #include "admin/tfskupiny.h"
 #include "admin/tfsvatky.h"
 #include "admin/tfzaloha.h"
-#include "admin/tpracuji.h"
 #include "app/tool/settings.h"
 #include "app/tform1.h"
 #include "billing/tfdph.h"
@@ -17,12 +18,12 @@
 #include "billing/tfvyucto.h"
 #include "common/formular.h"
 #include "common/tridy.h"
-#include "diners/odhlzaka.h"
 #include "diners/tfctecka.h"
 #include "diners/tfkarta.h"
 #include "diners/tfkartatisk.h"
 #include "diners/tfodhltridy.h"
 #include "diners/tfodhltrsez.h"
+#include "diners/tfodhlzaka.h"
 #include "diners/tfpocporci.h"
 #include "diners/tfprehledtr.h"
 #include "diners/tfseznamtridy.h"
@@ -42,6 +43,7 @@ namespace app {
 void wireMenu(TForm1 &form1)
 {
     common::ProgramContext &ctx = form1.context();
+    ctx.nastaveniInternetu = admin::nastaveniInternetu;
     form1.setHandler(QStringLiteral("dy1"), [&ctx] {
         if (ctx.tridy)
             ctx.tridy->otevriZMenu();

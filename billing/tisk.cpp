@@ -24,12 +24,17 @@ QString poradiTisku()
     return common::poradiStravniku() + QStringLiteral(",rok,mesic,jidlo,id");
 }
 
+VysledekVypoctu spustVypocet(common::ProgramContext &ctx)
+{
+    if (!ctx.disketa)
+        return {};
+    return ctx.disketa->vypocti();
+}
+
 void vypoctiATiskni(common::ProgramContext &ctx, QWidget *parent, const std::function<void(platform::TSestava &)> &pripravTisk,
                     const QString &poradi)
 {
-    if (!ctx.disketa)
-        return;
-    VysledekVypoctu vysledek = ctx.disketa->vypocti();
+    VysledekVypoctu vysledek = spustVypocet(ctx);
     if (!vysledek)
         return;
     platform::TSestava Sestava1;

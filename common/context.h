@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace db {
@@ -29,7 +31,8 @@ public:
 };
 
 // What the dialogs read from the main window. Valid once the main window's show has run;
-// only the main window sets it, except vikend, which the calendar dialog also writes.
+// only the main window sets it, except vikend, which the calendar dialog also writes, and the
+// windows set with the menu (app/wiring.cpp) that a lower folder opens.
 struct ProgramContext {
     qint16 skolniRokOd = 0;
     qint16 skolniRokDo = 0;
@@ -48,6 +51,10 @@ struct ProgramContext {
     QWidget *mainWindow = nullptr;
     TFtridy *tridy = nullptr;                 // resident class list
     TFdisketa *disketa = nullptr;             // resident billing run
+
+    // "Nastavení" of the online exchange: the settings window, owned by owner. Unset, the
+    // button opens nothing.
+    std::function<void(ProgramContext &ctx, QWidget *owner)> nastaveniInternetu;
 };
 
 // The main connection; DbError when the program has none yet.

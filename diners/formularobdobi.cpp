@@ -3,7 +3,7 @@
 #include "common/context.h"
 #include "common/dateedit.h"
 #include "diners/odhlaskatridy.h"
-#include "diners/ovladace.h"
+#include "diners/oknomrizky.h"
 
 #include <QScopedValueRollback>
 

@@ -3,7 +3,7 @@
 #include "common/context.h"
 #include "common/dbgrid.h"
 #include "common/querymodel.h"
-#include "diners/ovladace.h"
+#include "diners/oknomrizky.h"
 #include "platform/db/query.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/print/report.h"

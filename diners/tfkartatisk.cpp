@@ -3,7 +3,7 @@
 #include "billing/tfdisketa.h"
 #include "billing/tisk.h"
 #include "common/context.h"
-#include "diners/ovladace.h"
+#include "diners/oknomrizky.h"
 #include "diners/tfhistorie.h"
 #include "platform/db/query.h"
 #include "platform/widgets/dotaz.h"
@@ -92,7 +92,7 @@ void TFkartaTisk::suiButton1Click()
     d.setridit = 0;
     d.typyPlateb.clear();
     try {
-        const billing::VysledekVypoctu vysledek = diners::spustVypocet(m_ctx);
+        const billing::VysledekVypoctu vysledek = billing::spustVypocet(m_ctx);
         if (!vysledek)
             return;
         platform::TSestava Sestava1;

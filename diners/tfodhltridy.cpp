@@ -5,7 +5,7 @@
 #include "common/dateedit.h"
 #include "common/tridy.h"
 #include "diners/odhlaskatridy.h"
-#include "diners/ovladace.h"
+#include "diners/oknomrizky.h"
 #include "exchange/terminalfiles.h"
 #include "platform/widgets/busyscope.h"
 #include "platform/widgets/progressscope.h"

@@ -3,7 +3,7 @@
 #include "common/context.h"
 #include "common/core/schoolyear.h"
 #include "common/tridy.h"
-#include "diners/ovladace.h"
+#include "diners/oknomrizky.h"
 #include "exchange/terminalfiles.h"
 #include "platform/widgets/busycursor.h"
 #include "platform/base/clock.h"

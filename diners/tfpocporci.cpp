@@ -4,7 +4,7 @@
 #include "billing/tisk.h"
 #include "common/context.h"
 #include "common/dateedit.h"
-#include "diners/ovladace.h"
+#include "diners/oknomrizky.h"
 #include "platform/base/clock.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/print/report.h"

@@ -4,7 +4,7 @@
 #include "billing/tisk.h"
 #include "common/context.h"
 #include "diners/mrizkatridy.h"
-#include "diners/ovladace.h"
+#include "diners/oknomrizky.h"
 #include "diners/prehled.h"
 #include "platform/widgets/busycursor.h"
 #include "platform/base/clock.h"

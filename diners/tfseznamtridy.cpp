@@ -5,7 +5,7 @@
 #include "common/context.h"
 #include "common/poradi.h"
 #include "common/tridy.h"
-#include "diners/ovladace.h"
+#include "diners/oknomrizky.h"
 #include "platform/base/clock.h"
 #include "platform/db/query.h"
 #include "platform/widgets/dotaz.h"
@@ -114,7 +114,7 @@ void TFseznamTridy::suiButton1Click()
             d.rokVypoctu = qint16(m_obdobi->rok());
             d.rezim = qint16(seznam.rezim);
             d.setridit = 0;
-            vysledek = diners::spustVypocet(m_ctx);
+            vysledek = billing::spustVypocet(m_ctx);
             if (!vysledek)
                 return;
             if (druh == PravidelnaPlatba)

@@ -5,7 +5,7 @@
 #include "common/context.h"
 #include "common/ovladace.h"
 #include "common/poradi.h"
-#include "diners/ovladace.h"
+#include "diners/oknomrizky.h"
 #include "diners/trvaleodhlasky.h"
 #include "exchange/terminalfiles.h"
 #include "platform/base/clock.h"

@@ -1,7 +1,5 @@
 #include "exchange/tfinternet.h"
 
-#include "admin/tfinternet2.h"
-
 #include "common/context.h"
 #include "common/ovladace.h"
 #include "exchange/intererr.h"
@@ -111,7 +109,10 @@ TFinternet::TFinternet(common::ProgramContext &ctx, QWidget *parent)
     connect(suiButton2, &QPushButton::clicked, this, [this] { suiButton2Click(); });
     connect(suiButton4, &QPushButton::clicked, this, [this] { suiButton4Click(); });
     connect(suiButton5, &QPushButton::clicked, this, [this] { suiButton5Click(); });
-    connect(suiButton3, &QPushButton::clicked, this, [this] { admin::nastaveniInternetu(m_ctx, this); });
+    connect(suiButton3, &QPushButton::clicked, this, [this] {
+        if (m_ctx.nastaveniInternetu)
+            m_ctx.nastaveniInternetu(m_ctx, this);
+    });
     connect(suiButton6, &QPushButton::clicked, this, &QDialog::reject);
     resize(660, 123);
 }

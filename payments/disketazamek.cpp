@@ -6,10 +6,11 @@ namespace payments {
 
 namespace {
 
-// The server counts the holds of one session, so this one adds to the settlement's.
-class ZamekVypoctu : public DisketaZamek {
+// The lock held on the server, as the billing run's lock of the connection's session. The
+// server counts the holds of one session, so this one adds to the settlement's.
+class ZamekNaServeru : public DisketaZamek {
 public:
-    explicit ZamekVypoctu(db::Connection &conn) : m_zamek(conn) {}
+    explicit ZamekNaServeru(db::Connection &conn) : m_zamek(conn) {}
     bool ziskej() override { return m_zamek.ziskej(); }
     void uvolni() override { m_zamek.uvolni(); }
 
@@ -21,7 +22,7 @@ private:
 
 std::unique_ptr<DisketaZamek> zamekVypoctu(db::Connection &conn)
 {
-    return std::make_unique<ZamekVypoctu>(conn);
+    return std::make_unique<ZamekNaServeru>(conn);
 }
 
 }  // namespace payments

@@ -216,6 +216,7 @@ TEST_F(Internet2Test, TheExchangeWindowOpensItWithItselfAsOwner)
     db::Connection schoolConn(school.settings());
     ctx.ZConnection1 = &schoolConn;
     ctx.srok = QStringLiteral("20262027");
+    ctx.nastaveniInternetu = admin::nastaveniInternetu;   // as the menu's wiring sets it
     TFinternet internet(ctx);
     platform::ModalDriver driver([&](QDialog &d) {
         if (&d == &internet) {

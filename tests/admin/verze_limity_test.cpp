@@ -1,5 +1,5 @@
 // The update check against a server that offers files of any length.
-#include "admin/tpracuji.h"
+#include "admin/kontrolaverze.h"
 #include "admin/verze.h"
 #include "update_check_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "admin/tpracuji.h"
+#include "admin/kontrolaverze.h"
 #include "admin/verze.h"
 #include "update_check_fixture.h"
 

@@ -25,6 +25,8 @@ TEST_F(MenuWiringTest, EveryWiredNameIsAMenuItem)
 {
     TForm1 f;
     EXPECT_NO_THROW(app::wireMenu(f));
+    // Windows a lower folder opens are wired with the menu, or their buttons open nothing.
+    EXPECT_TRUE(f.context().nastaveniInternetu) << "the online exchange's \"Nastavení\"";
 
     // A misspelt name or a separator is an error, not an item that silently stays dead.
     for (const char *name : {"dy99", "DY1", "", "N1"})

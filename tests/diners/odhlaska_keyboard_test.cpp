@@ -1,4 +1,4 @@
-#include "diners/odhlzaka.h"
+#include "diners/tfodhlzaka.h"
 #include "diners/tfodhltrsez.h"
 
 #include "classes_fixture.h"

@@ -1,4 +1,4 @@
-#include "diners/odhlzaka.h"
+#include "diners/tfodhlzaka.h"
 
 #include "app/tform1.h"
 #include "app/wiring.h"

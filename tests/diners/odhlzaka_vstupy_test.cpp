@@ -1,7 +1,7 @@
 // The cancellation screen's send to the meal terminals over a stored group the card record
 // cannot carry (older data).
 
-#include "diners/odhlzaka.h"
+#include "diners/tfodhlzaka.h"
 
 #include "common/searchform.h"
 #include "exchange/cardrecord.h"

@@ -32,7 +32,7 @@ struct WindowFile {
 };
 const WindowFile kWindowFiles[] = {
     {"admin/barvabox", "a colour combo box"},
-    {"admin/tpracuji", "the version check's \"working\" window"},
+    {"admin/kontrolaverze", "the version check's \"working\" window"},
     {"billing/mesicnitisk", "the request of a month's print"},
     {"billing/tisk", "the prints after a billing run, in the preview"},
     {"common/dateedit", "the date field"},
@@ -44,8 +44,7 @@ const WindowFile kWindowFiles[] = {
     {"common/search", "opens the search window"},
     {"common/searchform", "the search window"},
     {"common/tridy", "the class list"},
-    {"diners/odhlzaka", "the cancellation window"},
-    {"diners/ovladace", "the stop box and the class month grids"},
+    {"diners/oknomrizky", "the stop box and the class month grids"},
     {"exchange/terminalexchange.cpp", "disables the controls that start an exchange while one runs"},
     {"exchange/unattended", "the unattended mode's tray icon"},
     {"payments/predani", "hands the settlement to this folder's dialogs"},

@@ -32,6 +32,8 @@ TEST_F(BusyOnlineTest, NastaveniCannotOpenDuringAnUpload)
     smallSchool();
     platform::ScriptedAnswers answers;
     answers.expectContains(QStringLiteral("Přenos (odeslání) bez chyby. Odesláno 2"));
+    bool otevreno = false;
+    ctx.nastaveniInternetu = [&](common::ProgramContext &, QWidget *) { otevreno = true; };
     TFinternet form(ctx);
     bool probehlo = false, zamky = false, nastaveni = true, zpet = true, zavreno = true;
     platform::ModalDriver driver([&](QDialog &) {
@@ -52,6 +54,7 @@ TEST_F(BusyOnlineTest, NastaveniCannotOpenDuringAnUpload)
     EXPECT_TRUE(probehlo);
     EXPECT_TRUE(zamky) << "the upload let messages through under both locks";
     EXPECT_FALSE(nastaveni);
+    EXPECT_FALSE(otevreno);
     EXPECT_FALSE(zpet);
     EXPECT_FALSE(zavreno);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -1,4 +1,4 @@
-#include "admin/tpracuji.h"
+#include "admin/kontrolaverze.h"
 
 #include "admin/verze.h"
 #include "platform/base/clock.h"

@@ -1,6 +1,5 @@
-#include "diners/ovladace.h"
+#include "diners/oknomrizky.h"
 
-#include "billing/tfdisketa.h"
 #include "common/context.h"
 #include "common/core/schoolyear.h"
 #include "common/tridy.h"
@@ -161,13 +160,6 @@ void vyberJednuTridu(common::ProgramContext &ctx, QLineEdit *box, QWidget *paren
     } catch (const std::exception &e) {
         platform::showError(e, parent);
     }
-}
-
-billing::VysledekVypoctu spustVypocet(common::ProgramContext &ctx)
-{
-    if (!ctx.disketa)
-        return {};
-    return ctx.disketa->vypocti();
 }
 
 }  // namespace diners

@@ -1,4 +1,4 @@
-#include "diners/odhlzaka.h"
+#include "diners/tfodhlzaka.h"
 
 #include "common/context.h"
 #include "common/core/schoolyear.h"

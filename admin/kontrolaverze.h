@@ -1,5 +1,8 @@
 #pragma once
 
+// The update check as the clerk sees it: the working note while the server answers, then the
+// box with the outcome. What it asks and keeps is in admin/verze.h.
+
 #include <QDialog>
 
 class QLabel;

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the diner dialogs share: the stop box, the class month grids, the one-class pick, the
-// billing run and the prints; buttons and the month period come from common/.
+// The window of a class's month grid as the diner dialogs build it (the grid's rules are in
+// mrizkatridy.h), with the one-class pick and the stop box these dialogs share; buttons, the
+// month period and the prints come from common/.
 
 #include "common/core/daycodes.h"
 #include "common/ovladace.h"
@@ -25,9 +26,6 @@ struct ProgramContext;
 }
 namespace db {
 class Connection;
-}
-namespace billing {
-class VysledekVypoctu;
 }
 
 namespace diners {
@@ -77,10 +75,5 @@ QTableWidgetItem *bunkaDne(const QString &text, const core::ZnackySloupcu &znack
 // "?": the class of the picker's current row into the box, however the picker closed; a list
 // without rows leaves the box as it was.
 void vyberJednuTridu(common::ProgramContext &ctx, QLineEdit *box, QWidget *parent);
-
-// Runs the billing run with the request already set on the resident billing dialog. The
-// result is false when `disketa` must not be printed; while it lives, no other workstation
-// refills the table, so keep it until the print is done.
-billing::VysledekVypoctu spustVypocet(common::ProgramContext &ctx);
 
 }  // namespace diners
