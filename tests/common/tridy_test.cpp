@@ -7,6 +7,7 @@
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
 #include "tests/common/tridy_fixture.h"
+#include "tests/support/modelcheck.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
@@ -227,6 +228,7 @@ TEST_F(TridyTest, MenuEditingWritesRowsOfTheCurrentYear)
     platform::ModalDriver driver([&](QDialog &) {
         common::DbGrid &grid = *form.DBGrid1();
         common::QueryModel &m = *grid.queryModel();
+        ModelCheck check(&m);
         QPushButton *post = form.findChild<QPushButton *>("nbPost");
         ASSERT_FALSE(post->isEnabled());
 

@@ -2,6 +2,7 @@
 #include "platform/widgets/dbfmodel.h"
 
 #include "dbfmodel_fixture.h"
+#include "tests/support/modelcheck.h"
 
 #include <QTableView>
 
@@ -10,6 +11,7 @@ namespace {
 TEST_F(DbfModelTest, GridShowsAndEditsTheTable)
 {
     platform::DbfTableModel model(table);
+    testsupport::ModelCheck check(&model);
     QStringList errors;
     model.setErrorHandler([&](const QString &e) { errors << e; });
     QTableView grid;
