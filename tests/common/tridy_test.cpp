@@ -33,13 +33,7 @@ protected:
                         " ('20252026','9Z','loňská',29.00,0,'4','099',15);"));
     }
 
-    qint64 count(const QString &sql)
-    {
-        db::Query q(conn);
-        q.setSql(sql);
-        q.open();
-        return q.field(0).asInteger();
-    }
+    qint64 count(const QString &sql) { return firstNumber(conn, sql); }
 };
 
 QString trida(const common::QueryModel &m, int row)

@@ -101,6 +101,14 @@ QString firstValue(db::Connection &conn, const QString &sql, const QString &none
     return q.isEmpty() ? none : q.field(0).asString();
 }
 
+qint64 firstNumber(db::Connection &conn, const QString &sql)
+{
+    db::Query q(conn);
+    q.setSql(sql);
+    q.open();
+    return q.isEmpty() ? 0 : q.field(0).asInteger();
+}
+
 QStringList joinedRows(db::Connection &conn, const QString &sql, QChar separator, const QString &nullText)
 {
     QStringList rows;

@@ -27,6 +27,8 @@ QString schoolCollation();
 // empty text (NULL as nullText where one is given).
 // The first value of the first row; none without rows.
 QString firstValue(db::Connection &conn, const QString &sql, const QString &none = QStringLiteral("<none>"));
+// The same as a whole number (a count): 0 without rows.
+qint64 firstNumber(db::Connection &conn, const QString &sql);
 // Every row, its values joined by separator.
 QStringList joinedRows(db::Connection &conn, const QString &sql, QChar separator = u'|',
                        const QString &nullText = QString());

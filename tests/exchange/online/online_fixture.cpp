@@ -113,10 +113,7 @@ QStringList OnlineTest::rows(db::Connection &c, const QString &sql)
 
 qint64 OnlineTest::number(db::Connection &c, const QString &sql)
 {
-    db::Query q(c);
-    q.setSql(sql);
-    q.open();
-    return q.field(0).asInteger();
+    return firstNumber(c, sql);
 }
 
 }  // namespace testsupport
