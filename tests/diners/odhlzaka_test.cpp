@@ -11,8 +11,8 @@
 #include "platform/base/paths.h"
 #include "tests/diners/odhlaska_skola.h"
 #include "tests/exchange/terminal_standin.h"
-#include "tests/support/modelcheck.h"
 #include "tests/support/hledani.h"
+#include "tests/support/modelcheck.h"
 #include "exchange/cardrecord.h"
 
 #include <QAction>
