@@ -621,16 +621,7 @@ std::optional<std::vector<Value>> TDsDbfTable::Lookup(std::string_view keyFields
                                                       std::string_view resultFields) {
     if (!Locate(keyFields, values)) return std::nullopt;
     std::vector<Value> out;
-    std::size_t start = 0;
-    while (start <= resultFields.size()) {
-        std::size_t end = resultFields.find(';', start);
-        if (end == std::string_view::npos) end = resultFields.size();
-        std::string_view name = resultFields.substr(start, end - start);
-        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-        out.push_back(FieldByName(name).AsValue());
-        start = end + 1;
-    }
+    for (std::string_view name : SplitFieldList(resultFields)) out.push_back(FieldByName(name).AsValue());
     return out;
 }
 

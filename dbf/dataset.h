@@ -199,7 +199,7 @@ public:
     bool Locate(std::string_view keyFields, std::span<const Value> values, LocateOptions options = {});
     bool Locate(std::string_view keyFields, const Value& value, LocateOptions options = {});
     // The result fields (joined by ";") of the record Locate finds, which becomes the active row;
-    // nullopt when nothing is found.
+    // nullopt when nothing is found. An empty list of result fields gives no values.
     std::optional<std::vector<Value>> Lookup(std::string_view keyFields, std::span<const Value> values,
                                              std::string_view resultFields);
 

@@ -90,16 +90,7 @@ struct TDbfHandle::LocateKey {
 Result TDbfHandle::locateKeys(std::string_view keyFields, std::span<const Value> values, bool singleValue,
                               std::vector<LocateKey>& keys) const {
     keys.clear();
-    std::size_t start = 0;
-    while (start <= keyFields.size()) {
-        std::size_t end = keyFields.find(';', start);
-        if (end == std::string_view::npos) end = keyFields.size();
-        std::string_view name = keyFields.substr(start, end - start);
-        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-        start = end + 1;
-        if (name.empty() && keyFields.find_first_not_of(' ') == std::string_view::npos) break;
-
+    for (std::string_view name : SplitFieldList(keyFields)) {
         LocateKey key;
         key.field = m_header.fieldByName(name);
         if (!key.field) return Result::FieldNotFound;
@@ -141,7 +132,6 @@ Result TDbfHandle::locateKeys(std::string_view keyFields, std::span<const Value>
             break;
         }
         keys.push_back(std::move(key));
-        if (end == keyFields.size()) break;
     }
     return keys.empty() ? Result::InvalidParameter : Result::Ok;
 }

@@ -125,4 +125,19 @@ std::int64_t FindInFile(int fd, std::int64_t start, const void* pattern, std::si
     }
 }
 
+std::vector<std::string_view> SplitFieldList(std::string_view list) {
+    std::vector<std::string_view> names;
+    if (list.find_first_not_of(' ') == std::string_view::npos) return names;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = std::min(list.find(';', start), list.size());
+        std::string_view name = list.substr(start, end - start);
+        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        names.push_back(name);
+        if (end == list.size()) return names;
+        start = end + 1;
+    }
+}
+
 }  // namespace dbf

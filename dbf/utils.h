@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dbf {
 
@@ -19,6 +20,10 @@ std::uint64_t SwapBytes64(std::uint64_t value);
 std::string AddPathDelimiter(std::string_view folder);
 
 const char* BoolToText(bool value);
+
+// The names of a field list ("ID;MESIC"): split at ";", blanks around each name dropped. An empty
+// or blank list names no field; an empty name beside a separator stays, a name no field has.
+std::vector<std::string_view> SplitFieldList(std::string_view list);
 
 // Absolute position of the first occurrence of pattern at or after start in the open file fd,
 // or -1. Reads at most 8192 bytes at a time.

@@ -147,7 +147,8 @@ QVariant DbfTableModel::headerData(int section, Qt::Orientation orientation, int
 void DbfTableModel::setTitles(const QHash<QString, QString> &titles)
 {
     m_titles = titles;
-    emit headerDataChanged(Qt::Horizontal, 0, qMax(0, m_columns - 1));
+    if (m_columns > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, m_columns - 1);
 }
 
 QString DbfTableModel::fieldName(int column) const

@@ -119,20 +119,7 @@ protected:
     }
 
     // Rows of a query as field name (lower case) -> text.
-    QList<QMap<QString, QString>> radky(const QString &sql)
-    {
-        db::Query q(conn);
-        q.setSql(sql);
-        q.open();
-        QList<QMap<QString, QString>> out;
-        for (q.first(); !q.eof(); q.next()) {
-            QMap<QString, QString> r;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                r.insert(q.field(i).name().toLower(), q.field(i).asString());
-            out << r;
-        }
-        return out;
-    }
+    QList<QMap<QString, QString>> radky(const QString &sql) { return testsupport::namedRows(conn, sql); }
     QList<QMap<QString, QString>> disketa()
     {
         return radky(QStringLiteral("select * from disketa order by id, jidlo, mesic"));
@@ -152,13 +139,7 @@ protected:
         conn.exec(QStringLiteral("DROP TEMPORARY TABLE poradi"));
         return out;
     }
-    QString hodnota(const QString &sql)
-    {
-        db::Query q(conn);
-        q.setSql(sql);
-        q.open();
-        return q.isEmpty() ? QString() : q.field(0).asString();
-    }
+    QString hodnota(const QString &sql) { return testsupport::firstValue(conn, sql, QString()); }
 
     QTemporaryDir slozka;
     std::unique_ptr<testsupport::WorkingFolder> pracovni;

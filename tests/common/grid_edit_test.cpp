@@ -34,10 +34,8 @@ protected:
 
     QString popis(const QString &trida)
     {
-        db::Query q(conn);
-        q.setSql(QStringLiteral("select OZNACENI from ceny where srok='20262027' and trida=") + conn.quote(trida));
-        q.open();
-        return q.isEmpty() ? QStringLiteral("(none)") : q.field(0).asString();
+        return firstValue(conn, QStringLiteral("select OZNACENI from ceny where srok='20262027' and trida=") + conn.quote(trida),
+                          QStringLiteral("(none)"));
     }
 
     // Opens the cell's editor and types into it as the clerk would; the editor stays open.

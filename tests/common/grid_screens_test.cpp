@@ -12,6 +12,7 @@
 #include "platform/widgets/formstorage.h"
 #include "platform/widgets/modal.h"
 #include "platform/base/paths.h"
+#include "tests/support/modelcheck.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
@@ -59,6 +60,7 @@ protected:
 
     db::Query query{conn};
     common::QueryModel model{query};
+    ModelCheck check{&model};
     QStringList errors;
 };
 

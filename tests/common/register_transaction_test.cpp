@@ -8,14 +8,6 @@ namespace {
 
 using RegisterTransactionTest = SchoolDbTest;
 
-int count(db::Connection &conn, const QString &sql)
-{
-    db::Query q(conn);
-    q.setSql(sql);
-    q.open();
-    return int(q.field(0).asInteger());
-}
-
 // The pattern rows come after the month rows: when they cannot be written, no month row stays.
 TEST_F(RegisterTransactionTest, AFailureHalfWayLeavesNoRowsOfTheNewDiner)
 {
@@ -24,7 +16,7 @@ TEST_F(RegisterTransactionTest, AFailureHalfWayLeavesNoRowsOfTheNewDiner)
     r.id = 9;
     r.trida = QStringLiteral("1A");
     EXPECT_THROW(common::zalozRadkyStravnika(conn, QStringLiteral("20262027"), 2026, 2027, 2, r), db::DbError);
-    EXPECT_EQ(count(conn, QStringLiteral("select count(*) from jidlo where id=9")), 0);
+    EXPECT_EQ(firstNumber(conn, QStringLiteral("select count(*) from jidlo where id=9")), 0);
     EXPECT_FALSE(conn.inTransaction());
 }
 
@@ -36,8 +28,8 @@ TEST_F(RegisterTransactionTest, AFailedDeleteKeepsTheWholeDiner)
     common::zalozRadkyStravnika(conn, QStringLiteral("20262027"), 2026, 2027, 1, r);
     school.run(QStringLiteral("drop table neprit"));
     EXPECT_THROW(common::smazStravnika(conn, QStringLiteral("20262027"), 4), db::DbError);
-    EXPECT_EQ(count(conn, QStringLiteral("select count(*) from zaci where id=4")), 1);
-    EXPECT_EQ(count(conn, QStringLiteral("select count(*) from jidlo where id=4")), 12);
+    EXPECT_EQ(firstNumber(conn, QStringLiteral("select count(*) from zaci where id=4")), 1);
+    EXPECT_EQ(firstNumber(conn, QStringLiteral("select count(*) from jidlo where id=4")), 12);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
 #include "tests/common/tridy_fixture.h"
+#include "tests/support/modelcheck.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 
@@ -32,13 +33,7 @@ protected:
                         " ('20252026','9Z','loňská',29.00,0,'4','099',15);"));
     }
 
-    qint64 count(const QString &sql)
-    {
-        db::Query q(conn);
-        q.setSql(sql);
-        q.open();
-        return q.field(0).asInteger();
-    }
+    qint64 count(const QString &sql) { return firstNumber(conn, sql); }
 };
 
 QString trida(const common::QueryModel &m, int row)
@@ -227,6 +222,7 @@ TEST_F(TridyTest, MenuEditingWritesRowsOfTheCurrentYear)
     platform::ModalDriver driver([&](QDialog &) {
         common::DbGrid &grid = *form.DBGrid1();
         common::QueryModel &m = *grid.queryModel();
+        ModelCheck check(&m);
         QPushButton *post = form.findChild<QPushButton *>("nbPost");
         ASSERT_FALSE(post->isEnabled());
 

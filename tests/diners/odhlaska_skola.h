@@ -51,13 +51,7 @@ protected:
                   objednavka, id, mesic, jidlo);
     }
 
-    QString hodnota(const QString &sql)
-    {
-        db::Query q(conn);
-        q.setSql(sql);
-        q.open();
-        return q.isEmpty() ? QStringLiteral("<none>") : q.field(0).asString();
-    }
+    QString hodnota(const QString &sql) { return testsupport::firstValue(conn, sql); }
     QString odhlaska(int id, int mesic, int jidlo, int d, const QString &srok = QStringLiteral("20262027"))
     {
         return hodnota(db::sql(conn, QStringLiteral("select ? from jidlo where srok=? and id=? and mesic=? and jidlo=?"),

@@ -210,17 +210,7 @@ protected:
     qint64 pocet(const QString &sql) { return hodnota(sql).toLongLong(); }
     QStringList zurnal()
     {
-        db::Query z(conn);
-        z.setSql(QStringLiteral("select id, datum, jidlo, obj_p, obj_n, datcas, odkud, zapis from zmeny order by datum"));
-        z.open();
-        QStringList out;
-        for (z.first(); !z.eof(); z.next()) {
-            QStringList r;
-            for (int i = 0; i < z.fieldCount(); ++i)
-                r << z.field(i).asString();
-            out << r.join(u'|');
-        }
-        return out;
+        return joinedRows(conn, QStringLiteral("select id, datum, jidlo, obj_p, obj_n, datcas, odkud, zapis from zmeny order by datum"));
     }
 
     platform::FakeTime cas;

@@ -12,6 +12,7 @@
 #include "tests/diners/odhlaska_skola.h"
 #include "tests/exchange/terminal_standin.h"
 #include "tests/support/hledani.h"
+#include "tests/support/modelcheck.h"
 #include "exchange/cardrecord.h"
 
 #include <QAction>
@@ -108,6 +109,7 @@ using Obrazovka = std::function<void(TFodhlzaka &)>;
 QStringList ukaz(common::ProgramContext &ctx, const Obrazovka &prace, const std::function<void(QDialog &)> &hledani = {})
 {
     TFodhlzaka form(ctx);
+    testsupport::ModelCheck mrizka(form.JvgStringGrid1()->model());
     platform::ModalDriver driver([&](QDialog &d) {
         if (&d == &form)
             prace(form);

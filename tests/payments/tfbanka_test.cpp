@@ -86,20 +86,7 @@ protected:
         radek(14, QStringLiteral("Malá Eva"), "5A", "3333333333", "0800", "270305114", "0");
         radek(15, QStringLiteral("Černý Ota"), "5A", "4444444444", "2010", "270305115", "19.99");
     }
-    QStringList dotaz(const QString &sql)
-    {
-        db::Query q(conn);
-        q.setSql(sql);
-        q.open();
-        QStringList rows;
-        for (q.first(); !q.eof(); q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cells << q.field(i).asString();
-            rows << cells.join(u' ');
-        }
-        return rows;
-    }
+    QStringList dotaz(const QString &sql) { return joinedRows(conn, sql, u' '); }
     QStringList souboryVCili() const { return QDir(cil.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
 
     // One show: the folder typed, "Vytvoř soubor" pressed, then look at the dialog.

@@ -60,10 +60,7 @@ protected:
     }
     int zaplacenych()
     {
-        db::Query q(conn);
-        q.setSql(QStringLiteral("select count(*) from jidlo where dat_uhrady is not null"));
-        q.open();
-        return int(q.field(0).asInteger());
+        return int(firstNumber(conn, QStringLiteral("select count(*) from jidlo where dat_uhrady is not null")));
     }
 
     common::ProgramContext ctx;

@@ -16,6 +16,8 @@ inline QApplication &testApp()
     static char name[] = "platform_tests";
     static char *argv[] = {name, nullptr};
     static QApplication *app = [] {
+        if (auto *running = qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return running;   // the test support library's main made it
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         return new QApplication(argc, argv);

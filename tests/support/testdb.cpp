@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QThread>
 #include <QUuid>
+#include <functional>
 #include <unistd.h>
 
 namespace testsupport {
@@ -78,19 +79,57 @@ QString schoolCollation()
     return r ? QString::fromLatin1(r->collation) : QString();
 }
 
-QString firstValue(db::Connection &conn, const QString &sql)
+namespace {
+
+// Calls each on every row of the query, the query standing on the row.
+void forEachRow(db::Connection &conn, const QString &sql, const std::function<void(db::Query &)> &each)
 {
     db::Query q(conn);
     q.setSql(sql);
     q.open();
-    return q.isEmpty() ? QStringLiteral("<none>") : q.field(0).asString();
+    for (q.first(); !q.eof(); q.next())
+        each(q);
 }
 
-QStringList joinedRows(db::Connection &conn, const QString &sql, QChar separator)
+}  // namespace
+
+QString firstValue(db::Connection &conn, const QString &sql, const QString &none)
+{
+    db::Query q(conn);
+    q.setSql(sql);
+    q.open();
+    return q.isEmpty() ? none : q.field(0).asString();
+}
+
+qint64 firstNumber(db::Connection &conn, const QString &sql)
+{
+    db::Query q(conn);
+    q.setSql(sql);
+    q.open();
+    return q.isEmpty() ? 0 : q.field(0).asInteger();
+}
+
+QStringList joinedRows(db::Connection &conn, const QString &sql, QChar separator, const QString &nullText)
 {
     QStringList rows;
-    for (const QStringList &r : conn.selectTexts(sql))
-        rows << r.join(separator);
+    forEachRow(conn, sql, [&](db::Query &q) {
+        QStringList cells;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            cells << (q.field(i).isNull() ? nullText : q.field(i).asString());
+        rows << cells.join(separator);
+    });
+    return rows;
+}
+
+QList<QMap<QString, QString>> namedRows(db::Connection &conn, const QString &sql)
+{
+    QList<QMap<QString, QString>> rows;
+    forEachRow(conn, sql, [&](db::Query &q) {
+        QMap<QString, QString> row;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            row.insert(q.field(i).name().toLower(), q.field(i).asString());
+        rows << row;
+    });
     return rows;
 }
 

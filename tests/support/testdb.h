@@ -2,6 +2,8 @@
 
 #include "platform/db/connection.h"
 
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -21,10 +23,17 @@ QString schoolCharset();
 // Their collation: OBEDAR_TEST_COLLATION, else empty (the character set's default).
 QString schoolCollation();
 
-// First value of the first row a query gives, "<none>" without rows.
-QString firstValue(db::Connection &conn, const QString &sql);
-// Every row a query gives, its values joined by separator.
-QStringList joinedRows(db::Connection &conn, const QString &sql, QChar separator = u'|');
+// What a query gives, each value read as the program reads it: NULL and a single blank as the
+// empty text (NULL as nullText where one is given).
+// The first value of the first row; none without rows.
+QString firstValue(db::Connection &conn, const QString &sql, const QString &none = QStringLiteral("<none>"));
+// The same as a whole number (a count): 0 without rows.
+qint64 firstNumber(db::Connection &conn, const QString &sql);
+// Every row, its values joined by separator.
+QStringList joinedRows(db::Connection &conn, const QString &sql, QChar separator = u'|',
+                       const QString &nullText = QString());
+// Every row as field name (lower case) -> value.
+QList<QMap<QString, QString>> namedRows(db::Connection &conn, const QString &sql);
 
 // Ends the session id as the server's administrator would, and returns once the server has
 // ended it: a KILL returns before the session's locks are let go.

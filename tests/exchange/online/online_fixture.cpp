@@ -108,25 +108,12 @@ QString OnlineTest::storedCode(int id, int kind, const QDate &day, bool cancella
 
 QStringList OnlineTest::rows(db::Connection &c, const QString &sql)
 {
-    db::Query q(c);
-    q.setSql(sql);
-    q.open();
-    QStringList out;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.fieldCount(); ++i)
-            cells << (q.field(i).isNull() ? QStringLiteral("NULL") : q.field(i).asString());
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
+    return joinedRows(c, sql, u'|', QStringLiteral("NULL"));
 }
 
 qint64 OnlineTest::number(db::Connection &c, const QString &sql)
 {
-    db::Query q(c);
-    q.setSql(sql);
-    q.open();
-    return q.field(0).asInteger();
+    return firstNumber(c, sql);
 }
 
 }  // namespace testsupport

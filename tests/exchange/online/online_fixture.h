@@ -35,7 +35,7 @@ protected:
     // One pass of the unattended mode on this workstation, with the terminal folder "c:\regina\";
     // its online scripts run on onlineConn.
     QStringList pruchodAutomatu();
-    // Rows of a query as "a|b|c".
+    // Rows of a query as "a|b|c", a NULL as "NULL".
     static QStringList rows(db::Connection &conn, const QString &sql);
     static qint64 number(db::Connection &conn, const QString &sql);
     QString path(const QString &name) const { return dir.filePath(name); }

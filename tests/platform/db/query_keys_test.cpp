@@ -15,12 +15,7 @@ protected:
             "INSERT INTO zaci (srok, id, jmeno, trida) VALUES ('20262027',7,'Nováková Eva','1A'),"
             "('20252026',7,'Nováková Eva','1A');"));
     }
-    int count(const QString &sql)
-    {
-        db::Query q(conn);
-        otevri(q, sql);
-        return int(q.field(0).asInteger());
-    }
+    int count(const QString &sql) { return int(firstNumber(conn, sql)); }
     static void otevri(db::Query &q, const QString &sql)
     {
         q.setSql(sql);

@@ -95,10 +95,7 @@ TEST(ScriptOnline, RowsBoundAsArraysAreWrittenAsGivenAndAFailureRollsBack)
         return b;
     };
     const auto count = [&](const QString &where) {
-        db::Query q(conn);
-        q.setSql(QStringLiteral("select count(*) from objed where ") + where);
-        q.open();
-        return q.field(0).asInteger();
+        return firstNumber(conn, QStringLiteral("select count(*) from objed where ") + where);
     };
     db::ScriptRunner r(conn);
     r.setStatements("delete from objed;\r\nINSERT ...;\r\n",

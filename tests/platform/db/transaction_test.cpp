@@ -13,10 +13,7 @@ protected:
     int rows()
     {
         db::Connection other(school.settings());   // sees only what was committed
-        db::Query q(other);
-        q.setSql(QStringLiteral("select count(*) from svatky"));
-        q.open();
-        return int(q.field(0).asInteger());
+        return int(firstNumber(other, QStringLiteral("select count(*) from svatky")));
     }
     void insert(int den) { conn.exec(QStringLiteral("insert into svatky (srok, mesic, den) values ('20262027',10,?)"), den); }
 };

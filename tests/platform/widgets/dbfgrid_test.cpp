@@ -2,6 +2,7 @@
 #include "platform/widgets/dbfmodel.h"
 
 #include "dbfmodel_fixture.h"
+#include "tests/support/modelcheck.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ namespace {
 TEST_F(DbfModelTest, NumbersAlignRightAndTitlesAreTheOnesGiven)
 {
     platform::DbfTableModel model(table);
+    testsupport::ModelCheck check(&model);
     const struct {
         int column;
         bool right;

@@ -3,6 +3,7 @@
 #include "platform/dbffiles/dbftable.h"
 
 #include "dbfmodel_fixture.h"
+#include "tests/support/modelcheck.h"
 
 #include <QTableView>
 
@@ -11,6 +12,7 @@ namespace {
 TEST_F(DbfModelTest, GridShowsAndEditsTheTable)
 {
     platform::DbfTableModel model(table);
+    testsupport::ModelCheck check(&model);
     QStringList errors;
     model.setErrorHandler([&](const QString &e) { errors << e; });
     QTableView grid;
