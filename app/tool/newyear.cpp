@@ -20,7 +20,10 @@ namespace {
 
 constexpr int kDelkaTridy = 3;          // zaci.trida, ceny.trida
 
-void odmitni(const QString &text) { throw db::DbError(text + QStringLiteral(" Nic nebylo zapsáno.")); }
+void odmitni(const QString &text, const QString &dodatek = {})
+{
+    throw db::DbError(text + QStringLiteral(" Nic nebylo zapsáno.") + dodatek);
+}
 
 core::SkolniRok rokZeSroku(const QString &srok) { return {srok.left(4).toInt(), srok.mid(4, 4).toInt()}; }
 
@@ -46,8 +49,29 @@ bool rokVDatabazi(db::Connection &conn, const core::SkolniRok &r)
 
 QString posledniSrok(db::Connection &conn) { return conn.selectTexts(QStringLiteral("select max(srok) from dni")).value(0).value(0); }
 
+// The diners of the template year the new year lacks (founded there after the new year was
+// made, or deleted in it), but those of a class the map lets leave: for the clerk to found on
+// the card in the new year. Empty when there are none.
+QString chybejiciStravnici(db::Connection &conn, const core::SkolniRok &vzor, const core::SkolniRok &rok, const MapaTrid &mapa)
+{
+    QStringList radky;
+    for (const QStringList &r : conn.selectTexts(db::sql(
+             conn, QStringLiteral("select z.jmeno, z.id, z.trida from zaci z where z.srok=?"
+                                  " and not exists (select 1 from zaci n where n.srok=? and n.id=z.id) order by z.trida, z.jmeno, z.id"),
+             sroku(vzor), sroku(rok)))) {
+        if (!mapa.kam(r.value(2)).isEmpty())
+            radky << QStringLiteral("  %1 (id %2), třída %3").arg(r.value(0).trimmed(), r.value(1), r.value(2));
+    }
+    if (radky.isEmpty())
+        return {};
+    return QStringLiteral("\nStrávníci roku %1, kteří v roce %2 nejsou (založení v roce %1 až po založení roku %2, nebo v něm "
+                          "smazaní); kdo má v roce %2 jíst, toho založte na kartě v roce %2 (Servis → Školní rok):\n")
+               .arg(textRoku(vzor), textRoku(rok))
+           + radky.join(QLatin1Char('\n'));
+}
+
 // The template year: the one named, else the latest with a calendar row.
-core::SkolniRok vzorovyRok(db::Connection &conn, const QString &vzor)
+core::SkolniRok vzorovyRok(db::Connection &conn, const QString &vzor, const MapaTrid &mapa)
 {
     if (vzor.isEmpty()) {
         const QString srok = posledniSrok(conn);
@@ -57,7 +81,8 @@ core::SkolniRok vzorovyRok(db::Connection &conn, const QString &vzor)
         const core::SkolniRok r = rokZeSroku(srok);
         if (QDate(r.skolniRokOd, 9, 1) > platform::Clock::today())
             odmitni(QStringLiteral("Nejnovější školní rok %1 ještě nezačal, nový rok je tedy už založen. Rok po něm založíte, "
-                                   "až když ho uvedete jako vzor (--template %1).").arg(textRoku(r)));
+                                   "až když ho uvedete jako vzor (--template %1).").arg(textRoku(r)),
+                    chybejiciStravnici(conn, {r.skolniRokOd - 1, r.skolniRokDo - 1}, r, mapa));
         return r;
     }
     const std::optional<core::SkolniRok> r = rokZTextu(vzor);
@@ -70,6 +95,17 @@ core::SkolniRok vzorovyRok(db::Connection &conn, const QString &vzor)
 
 // The price column of a meal kind in `ceny` and `zaci`.
 db::Name sazbaJidla(int k) { return db::Name(k == 1 ? QStringLiteral("sazba") : QStringLiteral("sazba%1").arg(k)); }
+
+// The template's serving months in school-year order. dni: its row (pocetjidel, vikend, m1..m12).
+QList<core::MesicRoku> mesiceVydeje(const QStringList &dni, const core::SkolniRok &vzor)
+{
+    QList<core::MesicRoku> vydej;
+    for (const core::MesicRoku &m : core::mesiceSkolnihoRoku(vzor.skolniRokOd, vzor.skolniRokDo)) {
+        if (dni.value(1 + m.mesic).toInt() != 0)
+            vydej << m;
+    }
+    return vydej;
+}
 
 }  // namespace
 
@@ -112,34 +148,10 @@ MapaTrid ctiMapuTrid(const QString &text)
     return mapa;
 }
 
-QList<QDate> statniSvatky(const core::SkolniRok &rok)
-{
-    // Easter Sunday of the second calendar year (the Gregorian computus).
-    const int y = rok.skolniRokDo;
-    const int a = y % 19, b = y / 100, c = y % 100, d = b / 4, e = b % 4, f = (b + 8) / 25, g = (b - f + 1) / 3;
-    const int h = (19 * a + b - d - g + 15) % 30, i = c / 4, k = c % 4, l = (32 + 2 * e + 2 * i - h - k) % 7;
-    const int m = (a + 11 * h + 22 * l) / 451;
-    const QDate velikonoce(y, (h + l - 7 * m + 114) / 31, (h + l - 7 * m + 114) % 31 + 1);
-    const int od = rok.skolniRokOd;
-    return {QDate(od, 9, 28),  QDate(od, 10, 28), QDate(od, 11, 17),       QDate(od, 12, 24),       QDate(od, 12, 25),
-            QDate(od, 12, 26), QDate(y, 1, 1),    velikonoce.addDays(-2), velikonoce.addDays(1), QDate(y, 5, 1),
-            QDate(y, 5, 8),    QDate(y, 7, 5),    QDate(y, 7, 6)};
-}
-
-int dnyVydeje(int rok, int mesic, bool vikend, const QList<QDate> &svatky)
-{
-    int dny = 0;
-    for (int d = 1; d <= core::pocetDniMesice(rok, mesic); ++d) {
-        const QDate den(rok, mesic, d);
-        dny += (vikend || den.dayOfWeek() <= 5) && !svatky.contains(den) ? 1 : 0;
-    }
-    return dny;
-}
-
 namespace {
 
 // A year already in the database is not founded again over its rows.
-void odmitniZalozenyRok(db::Connection &conn, const core::SkolniRok &rok)
+void odmitniZalozenyRok(db::Connection &conn, const core::SkolniRok &vzor, const core::SkolniRok &rok, const MapaTrid &mapa)
 {
     const QString novy = sroku(rok);
     const QStringList uz = conn.selectTexts(db::sql(conn, QStringLiteral(
@@ -149,7 +161,8 @@ void odmitniZalozenyRok(db::Connection &conn, const core::SkolniRok &rok)
         novy, novy, novy, novy, novy, novy)).value(0);
     for (const QString &pocet : uz) {
         if (pocet != QLatin1String("0"))
-            odmitni(QStringLiteral("Školní rok %1 už v databázi školy je (má kalendář, svátky, třídy nebo strávníky).").arg(textRoku(rok)));
+            odmitni(QStringLiteral("Školní rok %1 už v databázi školy je (má kalendář, svátky, třídy nebo strávníky).").arg(textRoku(rok)),
+                    chybejiciStravnici(conn, vzor, rok, mapa));
     }
 }
 
@@ -273,7 +286,7 @@ std::array<int, 12> zalozKalendar(db::Connection &conn, const QStringList &dni, 
     std::array<int, 12> mesice{};
     for (int m = 1; m <= 12; ++m) {
         if (dni.value(1 + m).toInt() != 0)
-            mesice[size_t(m - 1)] = dnyVydeje(core::kalendarniRok(m, rok.skolniRokOd, rok.skolniRokDo), m, vikend, svatky);
+            mesice[size_t(m - 1)] = core::dnyVydeje(core::kalendarniRok(m, rok.skolniRokOd, rok.skolniRokDo), m, vikend, svatky);
     }
     conn.exec(db::sql(conn, QStringLiteral("insert into dni (srok, pocetjidel, vikend, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12,"
                                            " cena1, cena2, cena3, cena4, cena5, cena6, cena7, jidlo1, jidlo2, jidlo3, jidlo4, jidlo5,"
@@ -318,8 +331,17 @@ QString mesiceRokuSql(db::Connection &conn, const core::SkolniRok &rok)
 // The diners of class z of the template year into class na of the new year: the rows a new
 // diner gets, with the same id and the prices of the new class.
 void prevedTridu(db::Connection &conn, const QString &z, const QString &na, int pocetjidel, const QString &mesiceSql,
-                 const QString &stary, const QString &novy)
+                 const QList<core::MesicRoku> &vydej, const QString &stary, const QString &novy)
 {
+    // July and August often have no serving days and their boxes stay unticked: a kind cancelled
+    // in every serving month of the template (in all twelve when it served in none) was stopped.
+    QStringList mesice;
+    for (int m = 1; m <= 12; ++m) {
+        if (vydej.isEmpty() || std::ranges::any_of(vydej, [m](const core::MesicRoku &v) { return v.mesic == m; }))
+            mesice << db::sql(conn, QStringLiteral("?"), m);
+    }
+    const QString zrusenoVsude = QStringLiteral(" and o.zrusen='Z' and o.mesic in (") + mesice.join(QStringLiteral(", "))
+                                 + db::sql(conn, QStringLiteral("))=?"), int(mesice.size()));
     // The class's diners with the row of their new class in the template year.
     const QString odkud = db::sql(conn, QStringLiteral(" from zaci z join ceny c on c.srok=z.srok and ")
                                             + db::exactText(QStringLiteral("c.trida")) + QStringLiteral("=?"),
@@ -337,13 +359,12 @@ void prevedTridu(db::Connection &conn, const QString &z, const QString &na, int 
                       novy)
               + odkud + kde);
     for (int k = 1; k <= pocetjidel; ++k) {
-        // A meal kind the diner had cancelled for the whole year stays cancelled.
+        // A meal kind the diner had stopped stays cancelled all year.
         conn.exec(db::sql(conn, QStringLiteral("insert into jidlo (id, srok, mesic, rok, jidlo, trida, sazba, zrusen)"
                                                " select z.id, ?, m.mesic, m.rok, ?, c.trida, c.?,"
-                                               " if((select count(*) from jidlo o where o.srok=z.srok and o.id=z.id and o.jidlo=?"
-                                               " and o.zrusen='Z')=12, 'Z', ' ')"),
+                                               " if((select count(*) from jidlo o where o.srok=z.srok and o.id=z.id and o.jidlo=?"),
                           novy, k, sazbaJidla(k), k)
-                  + odkud + QStringLiteral(" join ") + mesiceSql + QStringLiteral(" m") + kde);
+                  + zrusenoVsude + QStringLiteral(", 'Z', ' ')") + odkud + QStringLiteral(" join ") + mesiceSql + QStringLiteral(" m") + kde);
         // The diner's standing absences go on.
         conn.exec(db::sql(conn, QStringLiteral("insert into neprit (srok, id, trida, jidlo, neprit1, neprit2, neprit3, neprit4, neprit5,"
                                                " neprit6, neprit7, neprit8, neprit9)"
@@ -359,17 +380,11 @@ void prevedTridu(db::Connection &conn, const QString &z, const QString &na, int 
 
 // Carried diners the clerk must look at: those who had cancelled every meal kind from some
 // month to the template's last serving month (carried as eating all the same, unless every kind
-// was cancelled all year), and those whose regular payment stayed behind.
-void stravniciKOprave(db::Connection &conn, const QStringList &dni, const QList<Stravnik> &prevedeni, ZalozenyRok &vysledek)
+// was cancelled in every serving month), and those whose regular payment stayed behind.
+void stravniciKOprave(db::Connection &conn, int pocetjidel, const QList<core::MesicRoku> &vydej, const QList<Stravnik> &prevedeni,
+                      ZalozenyRok &vysledek)
 {
     const QString stary = sroku(vysledek.vzor);
-    const int pocetjidel = qBound(1, dni.value(0).toInt(), 6);
-    // The template's serving months in school-year order.
-    QList<core::MesicRoku> vydej;
-    for (const core::MesicRoku &m : core::mesiceSkolnihoRoku(vysledek.vzor.skolniRokOd, vysledek.vzor.skolniRokDo)) {
-        if (dni.value(1 + m.mesic).toInt() != 0)
-            vydej << m;
-    }
     QHash<QPair<int, int>, QSet<int>> zruseno;   // (id, kind) -> cancelled months
     for (const QStringList &r : conn.selectTexts(db::sql(
              conn, QStringLiteral("select id, jidlo, mesic from jidlo where srok=? and zrusen='Z' and jidlo between 1 and ?"), stary,
@@ -393,7 +408,7 @@ void stravniciKOprave(db::Connection &conn, const QStringList &dni, const QList<
             while (i > 0 && z.contains(vydej[i - 1].mesic))
                 --i;
             od = std::max(od, i);
-            celyRok = celyRok && z.size() == 12;
+            celyRok = celyRok && i == 0;
         }
         if (od < vydej.size() && !celyRok)
             vysledek.prestaliJist << StravnikKOprave{s.id, s.jmeno.trimmed(), s.na, vydej[od], {}};
@@ -412,7 +427,7 @@ ZalozenyRok zalozSkolniRok(db::Connection &conn, const QString &vzor, const Mapa
                     .arg(conn.settings().database, schoolschema::report(rozdily)));
 
     ZalozenyRok vysledek;
-    vysledek.vzor = vzorovyRok(conn, vzor);
+    vysledek.vzor = vzorovyRok(conn, vzor, mapa);
     vysledek.rok = {vysledek.vzor.skolniRokOd + 1, vysledek.vzor.skolniRokDo + 1};
     const QString stary = sroku(vysledek.vzor), novy = sroku(vysledek.rok);
 
@@ -422,16 +437,18 @@ ZalozenyRok zalozSkolniRok(db::Connection &conn, const QString &vzor, const Mapa
         odmitni(QStringLiteral("Jiná stanice právě zakládá strávníka. Počkejte chvíli a spusťte příkaz znovu."));
     db::Transaction transakce(conn);
 
-    odmitniZalozenyRok(conn, vysledek.rok);
+    odmitniZalozenyRok(conn, vysledek.vzor, vysledek.rok, mapa);
     const QStringList dni = conn.selectTexts(db::sql(
         conn, QStringLiteral("select pocetjidel, vikend, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12 from dni where srok=?"), stary))
                                 .value(0);
     const int pocetjidel = qBound(1, dni.value(0).toInt(), 6);
+    const QList<core::MesicRoku> vydej = mesiceVydeje(dni, vysledek.vzor);
+    vysledek.vikend = dni.value(1).toInt() == 1;
     const QStringList tridy = tridyVzoru(conn, vysledek.vzor, mapa);
     TridyStravniku stravnici = rozmistiStravniky(conn, mapa, tridy, vysledek);
     vysledek.precislovani = cislaVNovychTridach(stravnici.prevedeni, mapa, volby.precislovat);
 
-    vysledek.svatky = statniSvatky(vysledek.rok);
+    vysledek.svatky = core::statniSvatky(vysledek.rok);
     vysledek.dnyVydeje = zalozKalendar(conn, dni, vysledek.vzor, vysledek.rok, vysledek.svatky);
     zalozSvatky(conn, vysledek.rok, vysledek.svatky);
     zalozCeny(conn, stary, novy);
@@ -440,11 +457,11 @@ ZalozenyRok zalozSkolniRok(db::Connection &conn, const QString &vzor, const Mapa
         const QString na = mapa.kam(z);
         vysledek.tridy << PrechodTridy{z, na, stravnici.poTridach.value(z)};
         if (!na.isEmpty())
-            prevedTridu(conn, z, na, pocetjidel, mesiceSql, stary, novy);
+            prevedTridu(conn, z, na, pocetjidel, mesiceSql, vydej, stary, novy);
     }
     for (const NoveCislo &c : vysledek.precislovani)
         conn.exec(QStringLiteral("update zaci set cislo_zaka=? where srok=? and id=?"), c.nove, novy, c.id);
-    stravniciKOprave(conn, dni, stravnici.prevedeni, vysledek);
+    stravniciKOprave(conn, pocetjidel, vydej, stravnici.prevedeni, vysledek);
     transakce.commit();
     return vysledek;
 }
@@ -456,17 +473,23 @@ QString icoSkoly(db::Connection &conn)
 
 core::SkolniRok rokSkoly(db::Connection &conn, const QString &rok)
 {
-    if (rok.isEmpty()) {
-        const QString srok = posledniSrok(conn);
-        if (srok.isEmpty())
-            throw db::DbError(QStringLiteral("V databázi školy není žádný školní rok."));
-        return rokZeSroku(srok);
-    }
+    const QString srok = posledniSrok(conn);
+    if (srok.isEmpty())
+        throw db::DbError(QStringLiteral("V databázi školy není žádný školní rok."));
+    const core::SkolniRok posledni = rokZeSroku(srok);
+    if (rok.isEmpty())
+        return posledni;
     const std::optional<core::SkolniRok> r = rokZTextu(rok);
     if (!r)
         throw db::DbError(QStringLiteral("Školní rok zapište jako 2026-2027."));
     if (!rokVDatabazi(conn, *r))
         throw db::DbError(QStringLiteral("Školní rok %1 v databázi školy není.").arg(textRoku(*r)));
+    // An older year would write its old classes over the new ones of every carried diner.
+    if (*r != posledni)
+        throw db::DbError(QStringLiteral("Třídy a skupiny se do online databáze zapisují jen za nejnovější školní rok %1 (bez volby "
+                                         "--year, nebo --year %1); rok %2 by převedeným strávníkům vrátil staré třídy. Nic nebylo "
+                                         "zapsáno.")
+                              .arg(textRoku(posledni), textRoku(*r)));
     return *r;
 }
 

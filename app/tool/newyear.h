@@ -49,6 +49,7 @@ struct StravnikKOprave {
 struct ZalozenyRok {
     core::SkolniRok vzor;
     core::SkolniRok rok;
+    bool vikend = false;         // the canteen cooks on weekends (counted in the serving days)
     QList<PrechodTridy> tridy;   // the template's classes that have diners, in its order
     int prevedeno = 0;           // diners carried into the new year
     int odchazi = 0;             // diners of leaving classes, not carried
@@ -69,13 +70,6 @@ struct VolbyRoku {
 // class may be is refused (DbError, Czech).
 MapaTrid ctiMapuTrid(const QString &text);
 
-// The Czech public holidays from 1 September to 31 August of a school year, in date order.
-QList<QDate> statniSvatky(const core::SkolniRok &rok);
-
-// Serving days of a calendar month: Monday to Friday (every day when the canteen cooks on
-// weekends), less the holidays that fall on one of them.
-int dnyVydeje(int rok, int mesic, bool vikend, const QList<QDate> &svatky = {});
-
 // The school year after the template year (its text "2025-2026" or key "20252026"; empty: the
 // latest year of `dni`, refused when it has not begun by today): its calendar row, public
 // holidays, classes and prices as the template has them, the serving days of each month counted
@@ -89,7 +83,8 @@ ZalozenyRok zalozSkolniRok(db::Connection &conn, const QString &vzor, const Mapa
 // The school's identification number on the ordering site (`banka.ico`); empty: none.
 QString icoSkoly(db::Connection &conn);
 
-// The school year named ("2026-2027"), or with an empty text the latest of `dni`.
+// The latest school year of `dni`, which the online rows are written for; a year named
+// ("2026-2027") that is not the latest is refused (DbError, Czech): its classes are old.
 core::SkolniRok rokSkoly(db::Connection &conn, const QString &rok);
 
 // What the card's "Zapsat" writes to the online `zaci` (name, class, group), for every diner of

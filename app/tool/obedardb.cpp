@@ -74,11 +74,24 @@ bool isLocal(const QString &host)
            || host == QLatin1String("::1");
 }
 
+// The port an option gives: 0 (the server's default) when not given, else a number 1-65535.
+unsigned portOption(const QCommandLineParser &p, const QString &option)
+{
+    if (!p.isSet(option))
+        return 0;
+    bool ok = false;
+    const QString text = p.value(option);
+    const unsigned port = text.trimmed().toUInt(&ok);
+    if (!ok || port < 1 || port > 65535)
+        throw db::DbError(QStringLiteral("Port „%1“ (volba --%2) není číslo od 1 do 65535. Nic nebylo změněno.").arg(text, option));
+    return port;
+}
+
 db::ConnectionSettings serverSettings(const QCommandLineParser &p)
 {
     db::ConnectionSettings s;
     s.host = p.value(QStringLiteral("host"));
-    s.port = p.value(QStringLiteral("port")).toUInt();
+    s.port = portOption(p, QStringLiteral("port"));
     s.unixSocket = p.value(QStringLiteral("socket"));
     s.compress = false;
     return s;
@@ -136,7 +149,7 @@ db::ConnectionSettings schoolSettings(const QCommandLineParser &p)
         if (p.isSet(QStringLiteral("host")))
             s.host = p.value(QStringLiteral("host"));
         if (p.isSet(QStringLiteral("port")))
-            s.port = p.value(QStringLiteral("port")).toUInt();
+            s.port = portOption(p, QStringLiteral("port"));
         if (p.isSet(QStringLiteral("socket")))
             s.unixSocket = p.value(QStringLiteral("socket"));
     } else {
@@ -255,13 +268,15 @@ std::optional<db::ConnectionSettings> onlineSettings(const QCommandLineParser &p
             s.unixSocket.clear();
         }
         if (p.isSet(QStringLiteral("online-port")))
-            s.port = p.value(QStringLiteral("online-port")).toUInt();
+            s.port = portOption(p, QStringLiteral("online-port"));
         s.database = p.value(QStringLiteral("online"));
         s.user = p.value(QStringLiteral("online-user"));
         s.password = readPassword(QStringLiteral("Heslo uživatele %1 online databáze: ").arg(s.user));
         return s;
     }
-    if (QFileInfo::exists(app::settingsPath()))
+    // A workstation's file without [Online] names no online database.
+    if (QFileInfo::exists(app::settingsPath())
+        && !app::settingsFile().readString(QStringLiteral("Online"), QStringLiteral("database"), QString()).trimmed().isEmpty())
         return app::onlineConnectionSettings();
     return std::nullopt;
 }
@@ -283,8 +298,8 @@ int moveOnline(db::Connection &school, const std::optional<db::ConnectionSetting
                                          "nejpozději do prvního dne školního roku; do té doby vidí rodiče na objednávkách staré třídy.\n")
                               .arg(yearText(rok));
     if (!settings) {
-        out() << QStringLiteral("Online databáze nebyla zadána (volba --online, nebo obedars.ini stanice v této složce): "
-                                "třídy a skupiny v ní zůstaly staré.\n")
+        out() << QStringLiteral("Online databáze nebyla zadána (volba --online, nebo sekce [Online] v obedars.ini stanice v této "
+                                "složce): třídy a skupiny v ní zůstaly staré.\n")
               << later;
         return 3;
     }
@@ -349,7 +364,9 @@ int newYear(const QCommandLineParser &p)
     for (const core::MesicRoku &m : core::mesiceSkolnihoRoku(r.rok.skolniRokOd, r.rok.skolniRokDo))
         days << QStringLiteral("%1/%2: %3").arg(m.mesic).arg(m.rok).arg(r.dnyVydeje[size_t(m.mesic - 1)]);
     out() << QStringLiteral("Státní svátky zapsány do svátků roku: %1.\n").arg(holidays.join(QStringLiteral(", ")))
-          << QStringLiteral("Dny výdeje (pondělí až pátek bez státních svátků): %1.\n").arg(days.join(QStringLiteral(", ")))
+          << QStringLiteral("Dny výdeje (%1 bez státních svátků): %2.\n")
+                 .arg(r.vikend ? QStringLiteral("všechny dny včetně víkendů") : QStringLiteral("pondělí až pátek"),
+                      days.join(QStringLiteral(", ")))
           << QStringLiteral("Prázdniny a ředitelská volna zapište v programu v nabídce Servis → Svátky a počty dnů výdeje "
                             "v měsících opravte v nabídce Servis → Deník.\n");
     printList(QStringLiteral("Převedeni jako strávníci, ač ve vzorovém roce odhlásili všechna jídla až do konce výdeje; od září "
@@ -361,11 +378,17 @@ int newYear(const QCommandLineParser &p)
               r.pravidelnePlatby, [](const tool::StravnikKOprave &s) {
                   return QStringLiteral("pravidelná platba %1 Kč").arg(s.pzal.toText());
               });
-    out() << QStringLiteral("Stanice, které mají pracovat v novém roce, ho zvolí v nabídce Servis → Školní rok, nebo do obedars.ini "
+    const int code = moveOnline(*conn, online, r.rok);
+    // What the old year gets from now on is not carried, and the command makes the year once.
+    out() << QStringLiteral("Strávníci založení, přeřazení do jiné třídy nebo odhlášení v roce %1 po tomto příkazu se do roku %2 "
+                            "nepřenesou a příkaz znovu spustit nejde (rok %2 už je): nového strávníka založte na kartě i v roce %2 "
+                            "(Servis → Školní rok), změnu třídy nebo odhlášku zapište i na jeho kartě v roce %2.\n")
+                 .arg(yearText(r.vzor), rok)
+          << QStringLiteral("Stanice, které mají pracovat v novém roce, ho zvolí v nabídce Servis → Školní rok, nebo do obedars.ini "
                             "zapište:\n[TFrok]\nsuiComboBox1_ItemIndex=%1\nSkolniRok=%2\n")
                  .arg(core::indexSkolnihoRokuDne(QDate(r.rok.skolniRokOd, 9, 1)))
                  .arg(rok);
-    return moveOnline(*conn, online, r.rok);
+    return code;
 }
 
 // The online rows of a year's diners, later than newyear (the online database was unreachable).
@@ -374,6 +397,26 @@ int newYearOnline(const QCommandLineParser &p)
     const std::unique_ptr<db::Connection> conn = schoolConnection(p);
     const std::optional<db::ConnectionSettings> online = onlineSettings(p);
     return moveOnline(*conn, online, tool::rokSkoly(*conn, p.value(QStringLiteral("year"))));
+}
+
+// The parser's refusal in Czech: an unknown option, or one whose value is missing (it came last).
+QString optionError(const QCommandLineParser &p, const QList<QCommandLineOption> &options)
+{
+    const auto dashed = [](const QString &name) { return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name; };
+    QString text;
+    if (const QStringList unknown = p.unknownOptionNames(); !unknown.isEmpty()) {
+        text = QStringLiteral("Neznámá volba %1.").arg(dashed(unknown.first()));
+    } else {
+        QString last = QCoreApplication::arguments().value(QCoreApplication::arguments().size() - 1);
+        while (last.startsWith(QLatin1Char('-')))
+            last.remove(0, 1);
+        text = QStringLiteral("Chybná volba (%1).").arg(p.errorText());
+        for (const QCommandLineOption &o : options) {
+            if (!o.valueName().isEmpty() && o.names().contains(last))
+                text = QStringLiteral("Volbě %1 chybí hodnota (%2).").arg(dashed(last), o.valueName());
+        }
+    }
+    return text + QStringLiteral(" Nic nebylo změněno; volby vypíše obedar-db --help.");
 }
 
 }  // namespace
@@ -392,9 +435,9 @@ int main(int argc, char **argv)
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("vypíše tuto nápovědu"));
     p.addOption(help);
     p.addPositionalArgument(QStringLiteral("příkaz"), QStringLiteral("create | check | upgrade | newyear | newyear-online"));
-    p.addOptions({
+    const QList<QCommandLineOption> options{
         {QStringLiteral("host"), QStringLiteral("server databáze"), QStringLiteral("host"), QStringLiteral("127.0.0.1")},
-        {QStringLiteral("port"), QStringLiteral("port serveru (0: 3306)"), QStringLiteral("port"), QStringLiteral("0")},
+        {QStringLiteral("port"), QStringLiteral("port serveru (výchozí 3306)"), QStringLiteral("port")},
         {QStringLiteral("socket"), QStringLiteral("místní socket serveru místo TCP"), QStringLiteral("cesta")},
         {QStringLiteral("admin"), QStringLiteral("create: správce serveru"), QStringLiteral("uživatel"), QStringLiteral("root")},
         {QStringLiteral("school"), QStringLiteral("create: databáze školy, zároveň její uživatel"), QStringLiteral("název")},
@@ -423,8 +466,12 @@ int main(int argc, char **argv)
         {QStringLiteral("online-port"), QStringLiteral("newyear/newyear-online: port serveru online databáze"), QStringLiteral("port")},
         {QStringLiteral("year"), QStringLiteral("newyear-online: školní rok, např. 2026-2027 (výchozí: poslední)"),
          QStringLiteral("rok")},
-    });
-    p.process(app);
+    };
+    p.addOptions(options);
+    if (!p.parse(QCoreApplication::arguments())) {
+        err() << optionError(p, options) << "\n";
+        return 2;
+    }
     if (p.isSet(help))
         p.showHelp(0);
     const QString command = p.positionalArguments().value(0);

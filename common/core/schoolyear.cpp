@@ -1,5 +1,7 @@
 #include "common/core/schoolyear.h"
 
+#include "common/core/daycodes.h"
+
 namespace core {
 
 namespace {
@@ -85,5 +87,33 @@ bool jeAktualniSkolniRok(int index, const QDate& dnes)
 }
 
 int indexSkolnihoRokuDne(const QDate& dnes) { return indexRoku(skolniRokDne(dnes).skolniRokOd); }
+
+QDate velikonocniNedele(int rok)
+{
+    const int y = rok;
+    const int a = y % 19, b = y / 100, c = y % 100, d = b / 4, e = b % 4, f = (b + 8) / 25, g = (b - f + 1) / 3;
+    const int h = (19 * a + b - d - g + 15) % 30, i = c / 4, k = c % 4, l = (32 + 2 * e + 2 * i - h - k) % 7;
+    const int m = (a + 11 * h + 22 * l) / 451;
+    return QDate(y, (h + l - 7 * m + 114) / 31, (h + l - 7 * m + 114) % 31 + 1);
+}
+
+QList<QDate> statniSvatky(const SkolniRok& rok)
+{
+    const int od = rok.skolniRokOd, po = rok.skolniRokDo;
+    const QDate velikonoce = velikonocniNedele(po);
+    return {QDate(od, 9, 28),  QDate(od, 10, 28), QDate(od, 11, 17),       QDate(od, 12, 24),      QDate(od, 12, 25),
+            QDate(od, 12, 26), QDate(po, 1, 1),   velikonoce.addDays(-2), velikonoce.addDays(1), QDate(po, 5, 1),
+            QDate(po, 5, 8),   QDate(po, 7, 5),   QDate(po, 7, 6)};
+}
+
+int dnyVydeje(int rok, int mesic, bool vikend, const QList<QDate>& svatky)
+{
+    int dny = 0;
+    for (int d = 1; d <= pocetDniMesice(rok, mesic); ++d) {
+        const QDate den(rok, mesic, d);
+        dny += (vikend || !jeVikend(den)) && !svatky.contains(den) ? 1 : 0;
+    }
+    return dny;
+}
 
 } // namespace core

@@ -4,6 +4,7 @@
 // list of school years offered at start-up. The current date is always passed in.
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -61,5 +62,15 @@ bool jeAktualniSkolniRok(int index, const QDate& dnes);
 
 // The list position of the school year containing `dnes`: the year chosen while none was.
 int indexSkolnihoRokuDne(const QDate& dnes);
+
+// Easter Sunday of a calendar year (the Gregorian computus).
+QDate velikonocniNedele(int rok);
+
+// The Czech public holidays from 1 September to 31 August of a school year, in date order.
+QList<QDate> statniSvatky(const SkolniRok& rok);
+
+// Serving days of a calendar month: Monday to Friday (every day when the canteen cooks on
+// weekends), less the holidays that fall on one of them.
+int dnyVydeje(int rok, int mesic, bool vikend, const QList<QDate>& svatky = {});
 
 } // namespace core

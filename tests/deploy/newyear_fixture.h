@@ -80,6 +80,12 @@ protected:
             n += testsupport::firstValue(conn, QStringLiteral("select count(*) from %1 where srok='20262027'").arg(QLatin1String(tabulka))).toInt();
         return n;
     }
+    // The rows of 2026-2027, for the next case to make it again.
+    void smazNovyRok()
+    {
+        for (const char *tabulka : {"dni", "ceny", "zaci", "jidlo", "neprit", "svatky"})
+            skola.run(QStringLiteral("DELETE FROM %1 WHERE srok='20262027'").arg(QLatin1String(tabulka)));
+    }
     // obedar-db newyear with the map's text; dalsiHesla follow the school's password.
     Vysledek novyRok(const QString &mapa, const QStringList &dalsi = {}, const QStringList &dalsiHesla = {})
     {
@@ -99,6 +105,34 @@ protected:
     testsupport::TestDatabase skola;
     db::Connection conn;
     std::unique_ptr<QTemporaryFile> soubor;
+};
+
+// A school on the ordering site: the online database with last year's classes of its diners,
+// a leaver's row and another school's diner of the same id.
+class OnlineNovyRokTest : public NovyRokTest {
+protected:
+    OnlineNovyRokTest()
+    {
+        skola.run(QStringLiteral("INSERT INTO banka (nazev, ico) VALUES ('ZŠ Louny', '70985103');"
+                                 " UPDATE zaci SET jmeno='Bára O''Bílá' WHERE id=2"));
+        online.run(QStringLiteral("INSERT INTO zaci (ICO, ID, JMENO, TRIDA, SKUPINA, HESLO) VALUES"
+                                  " ('70985103', 1, 'Adam Ácha', '2A', '2', '1111'), ('70985103', 2, 'Bára Bílá', '1A', '1', '2222'),"
+                                  " ('70985103', 3, 'Cyril Čech', '1A', '1', '3333'), ('70985103', 4, 'Dana Dušková', '3A', '3', '4444'),"
+                                  " ('70985103', 5, 'Eva Erbenová', 'ZAM', '1', '5555'), ('11111111', 1, 'Jiný Žák', '5B', '5', '9')"));
+    }
+    QStringList volbyOnline(const QString &port) const
+    {
+        return {"--online", online.name(), "--online-user", online.name(), "--online-port", port};
+    }
+    QStringList radkyOnline() { return testsupport::joinedRows(online.admin(), QStringLiteral("select ICO, ID, JMENO, TRIDA, SKUPINA, HESLO from zaci order by ICO, ID")); }
+
+    testsupport::TestDatabase online{testsupport::TestDatabase::Online, QStringLiteral("QXTvolbaka")};
+};
+
+// The online rows after the year made with the map 1A=2A, 2A=3A, 3A=.
+inline const QStringList kOnlinePoRoce{
+    "11111111|1|Jiný Žák|5B|5|9",          "70985103|1|Adam Ácha|3A|3|1111",     "70985103|2|Bára O'Bílá|2A|2|2222",
+    "70985103|3|Cyril Čech|2A|2|3333",     "70985103|4|Dana Dušková|3A|3|4444", "70985103|5|Eva Erbenová|ZAM|9|5555",
 };
 
 }  // namespace deploytest

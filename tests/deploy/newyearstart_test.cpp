@@ -1,5 +1,5 @@
 // What a school meets on the first day of a year made by obedar-db newyear: an older school
-// database refused whole, the public holidays and serving days, the ordering site's classes,
+// database refused whole, the public holidays and serving days written, the ordering site's classes,
 // the clerk's list and a merge whose pupil numbers clash.
 #include "app/tool/newyear.h"
 #include "app/tool/schoolschema.h"
@@ -11,30 +11,6 @@ using testsupport::firstValue;
 namespace {
 
 const char *const kMapa = "# postup tříd\n1A=2A\n2A=3A\n3A=\n";
-
-// The Czech public holidays of a school year, Easter from the computus.
-TEST(StatniSvatky, TheHolidaysOfASchoolYearWithEaster)
-{
-    const struct {
-        core::SkolniRok rok;
-        const char *velkyPatek, *velikonocniPondeli;
-    } pripady[] = {
-        {{2023, 2024}, "2024-03-29", "2024-04-01"},
-        {{2024, 2025}, "2025-04-18", "2025-04-21"},
-        {{2026, 2027}, "2027-03-26", "2027-03-29"},
-        {{2027, 2028}, "2028-04-14", "2028-04-17"},
-    };
-    for (const auto &c : pripady) {
-        SCOPED_TRACE(c.rok.skolniRokDo);
-        const QList<QDate> svatky = tool::statniSvatky(c.rok);
-        const int od = c.rok.skolniRokOd, po = c.rok.skolniRokDo;
-        EXPECT_EQ(svatky, (QList<QDate>{QDate(od, 9, 28), QDate(od, 10, 28), QDate(od, 11, 17), QDate(od, 12, 24),
-                                        QDate(od, 12, 25), QDate(od, 12, 26), QDate(po, 1, 1),
-                                        QDate::fromString(QString::fromLatin1(c.velkyPatek), Qt::ISODate),
-                                        QDate::fromString(QString::fromLatin1(c.velikonocniPondeli), Qt::ISODate), QDate(po, 5, 1),
-                                        QDate(po, 5, 8), QDate(po, 7, 5), QDate(po, 7, 6)}));
-    }
-}
 
 // An older school database: tables without transactions, or `jidlo` without `trida`. Refused
 // before anything is written, in Czech naming the upgrade; after the upgrade the same command
@@ -172,38 +148,9 @@ TEST_F(NovyRokTest, ClashingPupilNumbersOfAMergeRenumberedInTheNewYear)
                                                   " where srok='20262027' and trida='2A'")),
                   QString::fromLatin1(c.cisla));
         EXPECT_EQ(staraLeta(), pred);
-        skola.run(QStringLiteral("DELETE FROM dni WHERE srok='20262027'; DELETE FROM ceny WHERE srok='20262027';"
-                                 " DELETE FROM zaci WHERE srok='20262027'; DELETE FROM jidlo WHERE srok='20262027';"
-                                 " DELETE FROM neprit WHERE srok='20262027'; DELETE FROM svatky WHERE srok='20262027'"));
+        smazNovyRok();
     }
 }
-
-// A school on the ordering site: the online database with last year's classes of its diners,
-// a leaver's row and another school's diner of the same id.
-class OnlineNovyRokTest : public NovyRokTest {
-protected:
-    OnlineNovyRokTest()
-    {
-        skola.run(QStringLiteral("INSERT INTO banka (nazev, ico) VALUES ('ZŠ Louny', '70985103');"
-                                 " UPDATE zaci SET jmeno='Bára O''Bílá' WHERE id=2"));
-        online.run(QStringLiteral("INSERT INTO zaci (ICO, ID, JMENO, TRIDA, SKUPINA, HESLO) VALUES"
-                                  " ('70985103', 1, 'Adam Ácha', '2A', '2', '1111'), ('70985103', 2, 'Bára Bílá', '1A', '1', '2222'),"
-                                  " ('70985103', 3, 'Cyril Čech', '1A', '1', '3333'), ('70985103', 4, 'Dana Dušková', '3A', '3', '4444'),"
-                                  " ('70985103', 5, 'Eva Erbenová', 'ZAM', '1', '5555'), ('11111111', 1, 'Jiný Žák', '5B', '5', '9')"));
-    }
-    QStringList volbyOnline(const QString &port) const
-    {
-        return {"--online", online.name(), "--online-user", online.name(), "--online-port", port};
-    }
-    QStringList radkyOnline() { return testsupport::joinedRows(online.admin(), QStringLiteral("select ICO, ID, JMENO, TRIDA, SKUPINA, HESLO from zaci order by ICO, ID")); }
-
-    testsupport::TestDatabase online{testsupport::TestDatabase::Online, QStringLiteral("QXTvolbaka")};
-};
-
-const QStringList kOnlinePoRoce{
-    "11111111|1|Jiný Žák|5B|5|9",          "70985103|1|Adam Ácha|3A|3|1111",     "70985103|2|Bára O'Bílá|2A|2|2222",
-    "70985103|3|Cyril Čech|2A|2|3333",     "70985103|4|Dana Dušková|3A|3|4444", "70985103|5|Eva Erbenová|ZAM|9|5555",
-};
 
 // Every carried diner's online row holds his new class and group as the card writes them; the
 // leaver's row and the other school's stay.

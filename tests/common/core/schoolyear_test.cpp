@@ -132,6 +132,49 @@ TEST(SkolniRokTest, PoziceVSeznamu)
     EXPECT_FALSE(core::jeAktualniSkolniRok(11, QDate(2024, 9, 2)));
 }
 
+// The Czech public holidays of a school year; Good Friday and Easter Monday checked against
+// Easter dates from a published table (early, late and ordinary years).
+TEST(SkolniRokTest, StatniSvatkySVelikonocemi)
+{
+    const struct {
+        int od;
+        const char *velkyPatek, *velikonocniPondeli;
+    } pripady[] = {
+        {2007, "2008-03-21", "2008-03-24"}, {2010, "2011-04-22", "2011-04-25"}, {2018, "2019-04-19", "2019-04-22"},
+        {2023, "2024-03-29", "2024-04-01"}, {2024, "2025-04-18", "2025-04-21"}, {2026, "2027-03-26", "2027-03-29"},
+        {2027, "2028-04-14", "2028-04-17"}, {2034, "2035-03-23", "2035-03-26"}, {2037, "2038-04-23", "2038-04-26"},
+        {2040, "2041-04-19", "2041-04-22"},
+    };
+    for (const auto& c : pripady) {
+        const int od = c.od, po = c.od + 1;
+        EXPECT_EQ(core::statniSvatky({od, po}),
+                  (QList<QDate>{QDate(od, 9, 28), QDate(od, 10, 28), QDate(od, 11, 17), QDate(od, 12, 24), QDate(od, 12, 25),
+                                QDate(od, 12, 26), QDate(po, 1, 1), QDate::fromString(QString::fromLatin1(c.velkyPatek), Qt::ISODate),
+                                QDate::fromString(QString::fromLatin1(c.velikonocniPondeli), Qt::ISODate), QDate(po, 5, 1),
+                                QDate(po, 5, 8), QDate(po, 7, 5), QDate(po, 7, 6)}))
+            << "school year " << od << "-" << po;
+    }
+}
+
+// Serving days of a month: weekends left out unless the canteen cooks then, a holiday only once
+// (24.-26.12.2027 are Friday to Sunday), a leap February.
+TEST(SkolniRokTest, DnyVydejeMesice)
+{
+    const QList<QDate> svatky = core::statniSvatky({2027, 2028});
+    const struct {
+        int rok, mesic;
+        bool vikend, seSvatky;
+        int dny;
+    } pripady[] = {
+        {2027, 9, false, true, 21},  {2027, 9, true, true, 29},  {2027, 9, false, false, 22},
+        {2027, 12, false, true, 22}, {2027, 12, true, true, 28}, {2028, 7, false, true, 19},
+        {2028, 7, true, true, 29},   {2028, 2, false, true, 21}, {2028, 2, true, true, 29},
+    };
+    for (const auto& c : pripady)
+        EXPECT_EQ(core::dnyVydeje(c.rok, c.mesic, c.vikend, c.seSvatky ? svatky : QList<QDate>{}), c.dny)
+            << c.mesic << "/" << c.rok << (c.vikend ? " with weekends" : "") << (c.seSvatky ? "" : " without holidays");
+}
+
 TEST(DatovyModelTest, PriznakCteny)
 {
     struct Pripad {
