@@ -1,7 +1,8 @@
 // Upload to the online ordering database: a school of 1000 diners with two meal kinds in a
-// fresh database, uploaded through the exchange window's "odeslání" as the clerk starts it.
-// Run with the environment that `scripts/db env` prints. The last line is
-//   upload diners=1000 kinds=2 ms=<wall time> statements=<count>
+// fresh database, uploaded through the exchange window's "odeslání" as the clerk starts it,
+// with the rows bound as arrays (MariaDB) and as text (a MySQL site), side by side.
+// Run with the environment that `scripts/db env` prints. The last lines are
+//   upload way=arrays|text diners=1000 kinds=2 ms=<wall time> statements=<count>
 #include "common/context.h"
 #include "exchange/tfinternet.h"
 #include "platform/base/clock.h"
@@ -93,38 +94,51 @@ int main(int argc, char **argv)
         ctx.ZConnection1 = &conn;
         ctx.ZConnectionO = &onlineConn;
 
-        // Twice: into an empty online database, then replacing the school's rows.
-        qint64 ms = 0, firstMs = 0;
-        int statements = 0;
-        for (int run = 1; run <= 2; ++run) {
-            platform::ScriptedAnswers answers([](const QString &m) {
-                std::fprintf(stderr, "unexpected: %s\n", m.toUtf8().constData());
-                std::exit(1);
-            });
-            answers.expect(QStringLiteral("Přenos (odeslání) bez chyby. Odesláno %1").arg(kDiners));
-            TFinternet form(ctx);
-            QElapsedTimer t;
-            platform::ModalDriver driver([&](QDialog &) {
-                t.start();
-                platform::clickButton(form, QStringLiteral("odeslání"));
-                ms = t.elapsed();
-            });
-            platform::showModal(form);
-            statements = form.ZSQLProcessor1().statementCount();
-            if (answers.pending() != 0
-                || count(onlineConn, QStringLiteral("select count(*) from objed")) != kDiners * kKinds * 14
-                || count(onlineConn, QStringLiteral("select count(*) from prehled")) != kDiners * kKinds * 28
-                || count(onlineConn, QStringLiteral("select count(*) from uhrady")) != kDiners * 6
-                || count(onlineConn, QStringLiteral("select count(*) from uhrady where CASTKA=510.00")) != kDiners * 6) {
-                std::fprintf(stderr, "wrong upload\n");
-                return 1;
+        // Each way twice: into an empty online database, then replacing the school's rows.
+        QStringList lines;
+        for (const bool arrays : {true, false}) {
+            const char *way = arrays ? "arrays" : "text";
+            onlineConn.setBoundArrays(arrays);
+            online.run(QStringLiteral("DELETE FROM objed; DELETE FROM prehled; DELETE FROM uhrady;"));
+            qint64 ms = 0, firstMs = 0;
+            int statements = 0;
+            for (int run = 1; run <= 2; ++run) {
+                platform::ScriptedAnswers answers([](const QString &m) {
+                    std::fprintf(stderr, "unexpected: %s\n", m.toUtf8().constData());
+                    std::exit(1);
+                });
+                answers.expect(QStringLiteral("Přenos (odeslání) bez chyby. Odesláno %1").arg(kDiners));
+                TFinternet form(ctx);
+                QElapsedTimer t;
+                platform::ModalDriver driver([&](QDialog &) {
+                    t.start();
+                    platform::clickButton(form, QStringLiteral("odeslání"));
+                    ms = t.elapsed();
+                });
+                platform::showModal(form);
+                statements = form.ZSQLProcessor1().statementCount();
+                if (answers.pending() != 0
+                    || count(onlineConn, QStringLiteral("select count(*) from objed")) != kDiners * kKinds * 14
+                    || count(onlineConn, QStringLiteral("select count(*) from prehled")) != kDiners * kKinds * 28
+                    || count(onlineConn, QStringLiteral("select count(*) from uhrady")) != kDiners * 6
+                    || count(onlineConn, QStringLiteral("select count(*) from uhrady where CASTKA=510.00")) != kDiners * 6) {
+                    std::fprintf(stderr, "wrong upload (%s)\n", way);
+                    return 1;
+                }
+                if (run == 1)
+                    firstMs = ms;
             }
-            if (run == 1)
-                firstMs = ms;
+            std::printf("upload-again way=%s diners=%d kinds=%d ms=%lld statements=%d\n", way, kDiners, kKinds, ms, statements);
+            lines << QStringLiteral("upload way=%1 diners=%2 kinds=%3 ms=%4 statements=%5")
+                         .arg(QLatin1String(way))
+                         .arg(kDiners)
+                         .arg(kKinds)
+                         .arg(firstMs)
+                         .arg(statements);
         }
         QDir::setCurrent(old);
-        std::printf("upload-again diners=%d kinds=%d ms=%lld statements=%d\n", kDiners, kKinds, ms, statements);
-        std::printf("upload diners=%d kinds=%d ms=%lld statements=%d\n", kDiners, kKinds, firstMs, statements);
+        for (const QString &line : lines)
+            std::printf("%s\n", line.toUtf8().constData());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

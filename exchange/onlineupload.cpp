@@ -130,21 +130,22 @@ private:
     std::map<std::tuple<int, int, int, QString>, QStringList> m_ids;
 };
 
-// Value lines of one multi-row INSERT as the file holds them: a diner's lines end in ")," but
-// the last, and a line "," stands between diners. The server gets the rows in parts of
-// kRadkuVCasti: one statement of tens of thousands of rows costs it more to take in.
+// Value lines of one multi-row INSERT as the file holds them: its head line, a row's lines
+// ending in ")," but the last, a line "," between diners, and a last line ";". The server gets
+// the rows in parts of kRadkuVCasti (one statement of tens of thousands of rows costs it more
+// to take in), or bound as arrays where it takes them.
 class ValueLines {
 public:
     static constexpr int kRadkuVCasti = 1000;
 
-    ValueLines(const char *sql, int columns) : m_bulk(std::make_shared<db::BulkRows>())
+    // head: the text's first line; bulkSql the same INSERT of one row of columns "?".
+    ValueLines(const char *head, const char *bulkSql, int columns)
+        : m_head(head), m_bulk(std::make_shared<db::BulkRows>(bulkSql, columns))
     {
-        m_bulk->sql = sql;
-        m_bulk->columns = columns;
     }
 
     void startDiner() { m_newDiner = true; }
-    // The same rows' values for binding.
+    // The same rows' values for binding; each row ended by endRow().
     db::BulkRows &bulk() { return *m_bulk; }
     // The text to append the next line to.
     QByteArray &next()
@@ -161,30 +162,35 @@ public:
         return m_text;
     }
     int rows() const { return m_rows; }
-    // The statement with its head and ";" lines, or nothing when it has no rows.
-    QByteArray statement(const QByteArray &head) const
+    // The statement as the file holds it, or nothing when it has no rows.
+    QByteArray file() const
     {
         if (m_rows == 0)
             return {};
-        return head + kKonecRadku + m_text + kKonecRadku + QByteArrayLiteral(";\r\n");
+        return m_head + kKonecRadku + m_text + kKonecRadku + QByteArrayLiteral(";\r\n");
     }
-    // The statement's parts as sent, each with the head.
-    QList<QByteArray> parts(const QByteArray &head) const
+    // The statement as sent: its parts, each with the head, and its rows for arrays.
+    db::EncodedStatement statement() const
     {
-        QList<QByteArray> out;
-        out.reserve(m_parts.size());
+        db::EncodedStatement out;
+        out.parts.reserve(m_parts.size());
         for (const auto &[from, to] : m_parts) {
             const qsizetype end = to < 0 ? m_text.size() : to;
-            QByteArray part = head + kKonecRadku;
+            QByteArray part = m_head + kKonecRadku;
             part += QByteArrayView(m_text).sliced(from, end - from);
-            out << part;
+            out.parts << part;
         }
+        if (m_bulk->rows() != m_rows)
+            throw db::DbError(QStringLiteral("Řádků pro hromadné vložení je %1, v textu příkazu %2: %3")
+                                  .arg(m_bulk->rows())
+                                  .arg(m_rows)
+                                  .arg(QString::fromLatin1(m_head)));
+        out.bulk = m_bulk;
         return out;
     }
 
-    std::shared_ptr<const db::BulkRows> bulkRows() const { return m_bulk; }
-
 private:
+    QByteArray m_head;
     std::shared_ptr<db::BulkRows> m_bulk;
     QByteArray m_text;
     QList<std::pair<qsizetype, qsizetype>> m_parts;   // from, to (-1: the end)
@@ -201,20 +207,17 @@ public:
     {
         const QByteArray raw = db::Connection::encode(sql);
         m_text += raw + QByteArrayLiteral(";\r\n");
-        m_statements.append({raw, m_index++});
+        m_statements.append({m_index++, {raw}, nullptr});
     }
-    // A statement of several lines (file ends with the line ";") and its parts as sent.
-    void lines(const QByteArray &file, const QList<QByteArray> &parts, std::shared_ptr<const db::BulkRows> bulk = {})
+    // A statement of several lines; nothing when it has no rows.
+    void lines(const ValueLines &values)
     {
-        if (file.isEmpty())
+        if (values.rows() == 0)
             return;
-        m_text += file;
-        for (const QByteArray &part : parts) {
-            // The rows as arrays with the first part; the parts are what goes where arrays cannot.
-            const bool first = m_statements.isEmpty() || m_statements.last().index != m_index;
-            m_statements.append({part, m_index, first ? bulk : nullptr});
-        }
-        ++m_index;
+        m_text += values.file();
+        db::EncodedStatement s = values.statement();
+        s.index = m_index++;
+        m_statements.append(std::move(s));
     }
     QByteArray text() const { return m_text; }
     QList<db::EncodedStatement> statements() const { return m_statements; }
@@ -263,12 +266,13 @@ SchoolYear readSchoolYear(db::Connection &conn, const QString &srok)
     return y;
 }
 
-// The `uhrady` INSERT: each kind-1 meal month before this month with the other kinds' bills
-// of that month added to its own, a NULL amount as 0.00, and no date for a payment older than
-// 1000 days. Empty when there is no such month.
-QByteArray paymentLines(db::Connection &conn, Quoted &q, const UploadInput &in, int kinds,
-                        const UploadProgress &report, int &rows)
+// The `uhrady` rows: each kind-1 meal month before this month with the other kinds' bills of
+// that month added to its own, a NULL amount as 0.00, and no date for a payment older than
+// 1000 days. A row takes two lines.
+ValueLines paymentLines(db::Connection &conn, Quoted &q, const UploadInput &in, int kinds, const UploadProgress &report)
 {
+    ValueLines out("INSERT into uhrady (ICO,ID,MESIC,ROK,CASTKA,UHRAZENO,DAT_UHRADY) values",
+                   "INSERT into uhrady (ICO,ID,MESIC,ROK,CASTKA,UHRAZENO,DAT_UHRADY) VALUES (?,?,?,?,?,?,?)", 7);
     const QDate today = in.now.date();
     db::Query read(conn);
     read.addSql(QStringLiteral("select j.id, j.mesic, j.rok, j.castka, j.uhrazeno, j.dat_uhrady,"
@@ -279,24 +283,31 @@ QByteArray paymentLines(db::Connection &conn, Quoted &q, const UploadInput &in, 
                 kinds, in.srok, today.year() * 100 + today.month());
     read.open();
     const QByteArray ico = q(in.ico);
-    QByteArray lines;
+    const QByteArray icoRaw = q.raw(in.ico);
     for (read.first(); !read.eof(); read.next()) {
         report(2, read.recNo() + 1, read.recordCount());
-        if (!lines.isEmpty())
-            lines += ",\r\n";
-        const platform::Money castka = read.field(3).asMoney() + read.field(6).asMoney();
-        lines += '(' + ico + ',' + QByteArray::number(read.field(0).asInteger()) + ','
-                 + q(QString::number(read.field(1).asInteger())) + ',' + q(QString::number(read.field(2).asInteger())) + ','
-                 + q(castka.toSql()) + ',' + q(read.field(4).asMoney().toSql()) + kKonecRadku;
+        const QByteArray id = QByteArray::number(read.field(0).asInteger());
+        const QString mesic = QString::number(read.field(1).asInteger());
+        const QString rok = QString::number(read.field(2).asInteger());
+        const QString castka = (read.field(3).asMoney() + read.field(6).asMoney()).toSql();
+        const QString uhrazeno = read.field(4).asMoney().toSql();
         const QDate paid = read.field(5).asDate();
-        lines += paid.isValid() && paid.daysTo(today) <= 1000 ? ',' + q(core::datumSQL(paid)) + ')' : QByteArray(", null)");
-        lines += kKonecRadku;
-        ++rows;
+        const bool dated = paid.isValid() && paid.daysTo(today) <= 1000;
+        out.startDiner();
+        QByteArray &line = out.next();
+        line += '(' + ico + ',' + id + ',' + q(mesic) + ',' + q(rok) + ',' + q(castka) + ',' + q(uhrazeno) + kKonecRadku;
+        line += dated ? ',' + q(core::datumSQL(paid)) + ')' : QByteArray(", null)");
+
+        db::BulkRows &row = out.bulk();
+        for (const QByteArray &v : {icoRaw, id, q.raw(mesic), q.raw(rok), q.raw(castka), q.raw(uhrazeno)})
+            row.add(v);
+        if (dated)
+            row.add(q.raw(core::datumSQL(paid)));
+        else
+            row.addNull();
+        row.endRow();
     }
-    if (lines.isEmpty())
-        return {};
-    return QByteArrayLiteral("INSERT into uhrady (ICO,ID,MESIC,ROK,CASTKA,UHRAZENO,DAT_UHRADY) values\r\n") + lines
-           + QByteArrayLiteral(";\r\n");
+    return out;
 }
 
 // The days of the two windows, which stop at the school year's ends (this year's rows hold no
@@ -386,6 +397,7 @@ public:
                     row.add(v);
             }
         }
+        row.endRow();
     }
 
 private:
@@ -446,8 +458,10 @@ public:
     }
 
     Normalisations normalised;
-    ValueLines objed{"INSERT into objed (ICO,ID,JIDLO,DATUM,DENTX,JINE,OBJ,DATUM_UZ,DATUM_UZ2) VALUES (?,?,?,?,?,?,?,?,?)", 9};
-    ValueLines prehled{"INSERT into prehled (ICO,ID,JIDLO,DATUM,DENTX,JINE,STAV) VALUES (?,?,?,?,?,?,?)", 7};
+    ValueLines objed{"INSERT into objed (ICO,ID,JIDLO,DATUM,DENTX,JINE,OBJ,DATUM_UZ,DATUM_UZ2) VALUES ",
+                     "INSERT into objed (ICO,ID,JIDLO,DATUM,DENTX,JINE,OBJ,DATUM_UZ,DATUM_UZ2) VALUES (?,?,?,?,?,?,?,?,?)", 9};
+    ValueLines prehled{"INSERT into prehled (ICO,ID,JIDLO,DATUM,DENTX,JINE,STAV) VALUES ",
+                       "INSERT into prehled (ICO,ID,JIDLO,DATUM,DENTX,JINE,STAV) VALUES (?,?,?,?,?,?,?)", 7};
 
 private:
     MealMonths &m_rows;
@@ -458,14 +472,13 @@ private:
 };
 
 // One transaction from the deletes to the procedure: a failure leaves the online rows as
-// they were. No ALTER TABLE ... KEYS in it, as DDL would commit half an upload.
-ScriptText uploadScript(db::Connection &online, const UploadInput &in, const QByteArray &uhrady,
+// they were. No ALTER TABLE ... KEYS in it, as DDL would commit half an upload. The runner's
+// guard owns the transaction; its lines stay in the text for a run by hand.
+ScriptText uploadScript(db::Connection &online, const UploadInput &in, const ValueLines &uhrady,
                         const WindowLines &lines, UploadScript &out)
 {
-    static const QByteArray objedHead("INSERT into objed (ICO,ID,JIDLO,DATUM,DENTX,JINE,OBJ,DATUM_UZ,DATUM_UZ2) VALUES ");
-    static const QByteArray prehledHead("INSERT into prehled (ICO,ID,JIDLO,DATUM,DENTX,JINE,STAV) VALUES ");
-    out.objed = lines.objed.statement(objedHead);
-    out.prehled = lines.prehled.statement(prehledHead);
+    out.objed = lines.objed.file();
+    out.prehled = lines.prehled.file();
     ScriptText s;
     s.comment(QStringLiteral("# ") + terminal::textDataCasu(in.now));
     s.statement(QStringLiteral("START TRANSACTION"));
@@ -473,9 +486,9 @@ ScriptText uploadScript(db::Connection &online, const UploadInput &in, const QBy
     s.statement(db::sql(online, QStringLiteral("delete from objed WHERE ICO=?"), in.ico));
     s.statement(db::sql(online, QStringLiteral("delete from prehled WHERE ICO=?"), in.ico));
     s.statement(db::sql(online, QStringLiteral("delete from uhrady WHERE ICO=?"), in.ico));
-    s.lines(uhrady, {uhrady.chopped(qMin(uhrady.size(), qsizetype(3)))});
-    s.lines(out.objed, lines.objed.parts(objedHead), lines.objed.bulkRows());
-    s.lines(out.prehled, lines.prehled.parts(prehledHead), lines.prehled.bulkRows());
+    s.lines(uhrady);
+    s.lines(lines.objed);
+    s.lines(lines.prehled);
     s.statement(db::sql(online, QStringLiteral("CALL `jidelnicek_dopln`(?)"), in.ico));
     s.statement(db::sql(online, QStringLiteral("UPDATE skola SET ZAPSANO=NOW() WHERE ICO=?"), in.ico));
     s.statement(QStringLiteral("UNLOCK TABLES"));
@@ -539,7 +552,8 @@ std::variant<UploadScript, MissingMonth> OnlineUpload::build(const UploadProgres
     }
     lines.normalised.write(m_school, m_in.srok);
 
-    const QByteArray uhrady = paymentLines(m_school, q, m_in, year.kinds, report, out.uhradyRows);
+    const ValueLines uhrady = paymentLines(m_school, q, m_in, year.kinds, report);
+    out.uhradyRows = uhrady.rows();
     out.diners = int(year.diners.size());
     out.objedRows = lines.objed.rows();
     out.prehledRows = lines.prehled.rows();

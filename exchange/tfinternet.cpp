@@ -138,7 +138,7 @@ void TFinternet::spustSkript(const QStringList &hesla)
     db::ScriptRunner &runner = ZSQLProcessor1();
     try {
         // The scripts carry their own START TRANSACTION/BEGIN and commit for a rerun by hand;
-        // the runner's guard rolls back whatever a failing statement left open.
+        // the runner's guard owns the transaction and rolls back whatever a failing statement left.
         runner.execute(true);
     } catch (const db::ScriptError &e) {
         ZSQLProcessor1Error(e, hesla);
@@ -150,8 +150,14 @@ void TFinternet::ZSQLProcessor1Error(const db::ScriptError &error, const QString
 {
     db::Connection &online = ZConnectionO();
     QStringList skryte;
-    for (const QString &h : hesla)
-        skryte << db::sql(online, QStringLiteral("?"), h);
+    for (const QString &h : hesla) {
+        // Quoting needs a session; the one the script ran in may be gone with the server.
+        try {
+            skryte << db::sql(online, QStringLiteral("?"), h);
+        } catch (const db::DbError &) {
+            skryte << h;
+        }
+    }
     try {
         const QString chyba = error.detail().isEmpty() ? error.message() : error.message() + QStringLiteral(" / ") + error.detail();
         exchange::zapisInterErr(soubor(exchange::souborInterErr), platform::Clock::now(), error.index(), chyba,

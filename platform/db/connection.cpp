@@ -8,6 +8,7 @@
 
 #include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 
 namespace db {
 
@@ -21,17 +22,26 @@ constexpr const char *kSessionSetup =
     "NO_ENGINE_SUBSTITUTION'";
 
 // The server or the network ended the session: a restart, wait_timeout, an administrator's
-// KILL (MariaDB 1927, MySQL 4031).
+// KILL (MariaDB 1927, MySQL 4031), or a packet over max_allowed_packet, after which the server
+// closes the session.
 bool sessionLost(unsigned code)
 {
-    return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == 1927 || code == 4031;
+    return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == 1927 || code == 4031
+           || code == ER_NET_PACKET_TOO_LARGE;
 }
 
-QString lostSessionMessage()
+QString lostSessionMessage(unsigned code)
 {
+    if (code == ER_NET_PACKET_TOO_LARGE)
+        return QStringLiteral("Server odmítl příliš dlouhý příkaz (delší než jeho max_allowed_packet) a ukončil "
+                              "spojení. Z rozpracovaného kroku se nic nezapsalo; akci opakujte, a bude-li se chyba "
+                              "opakovat, požádejte správce serveru o vyšší max_allowed_packet.");
     return QStringLiteral("Spojení s databází se přerušilo (server byl restartován, spojení ukončil nebo selhala "
                           "síť). Z rozpracovaného kroku se nic nezapsalo; zkontrolujte síť a akci opakujte.");
 }
+
+// Below this every server takes a packet (the least max_allowed_packet it can be set to).
+constexpr qsizetype kAlwaysTaken = 1024;
 
 }  // namespace
 
@@ -110,6 +120,7 @@ void Connection::connect()
         throw DbError(QStringLiteral("Nelze se připojit k databázi %1: %2").arg(m_settings.database, msg), code);
     }
     m_mysql = my;
+    ++m_session;
     if (mysql_query(m_mysql, kSessionSetup) != 0)
         raise();
 }
@@ -119,6 +130,7 @@ void Connection::disconnect()
     if (m_mysql) {
         mysql_close(m_mysql);
         m_mysql = nullptr;
+        m_maxPacket = 0;
         if (m_transactionDepth > 0)
             m_transactionLost = true;
         if (m_locksHeld > 0)
@@ -140,6 +152,36 @@ MYSQL *Connection::handle()
                                      "a akci začněte znovu."));
     connect();
     return m_mysql;
+}
+
+qsizetype Connection::maxPacket()
+{
+    MYSQL *my = handle();
+    if (m_maxPacket == 0) {
+        // The session's value is the global one as the session began, fixed for its life.
+        if (mysql_query(my, "select @@max_allowed_packet") != 0)
+            raise();
+        const Result res(mysql_store_result(my));
+        if (!res)
+            raise();
+        const std::vector<Row> rows = fetchRows(res.get());
+        const qsizetype value = rows.empty() || !rows.front().front() ? 0 : rows.front().front()->toLongLong();
+        m_maxPacket = value > 0 ? value : kAlwaysTaken;
+    }
+    return m_maxPacket;
+}
+
+void Connection::send(const QByteArray &statement)
+{
+    MYSQL *my = handle();
+    // The command byte goes with the statement.
+    if (statement.size() + 1 > kAlwaysTaken && statement.size() + 1 > maxPacket())
+        throw DbError(QStringLiteral("Příkaz pro databázi je delší (%1 B), než server přijme najednou (max_allowed_packet "
+                                     "%2 B). Nic se neodeslalo; požádejte správce serveru o vyšší max_allowed_packet.")
+                          .arg(statement.size() + 1)
+                          .arg(maxPacket()));
+    if (mysql_real_query(my, statement.constData(), statement.size()) != 0)
+        raise();
 }
 
 QStringList Connection::primaryKey(const QString &database, const QString &table)
@@ -221,19 +263,16 @@ QString Connection::quoteList(const QStringList &values)
 
 quint64 Connection::exec(const QString &sql)
 {
-    const QByteArray raw = encode(sql);
-    MYSQL *my = handle();
-    if (mysql_real_query(my, raw.constData(), raw.size()) != 0)
-        raise();
+    send(encode(sql));
+    MYSQL *my = m_mysql;
     quint64 affected = 0;
     // A CALL may hand back result sets; read them all off.
     do {
-        if (MYSQL_RES *res = mysql_store_result(my))
-            mysql_free_result(res);
-        else if (mysql_field_count(my) == 0)
-            affected += mysql_affected_rows(my) == quint64(-1) ? 0 : mysql_affected_rows(my);
-        else
+        const Result res(mysql_store_result(my));
+        if (!res && mysql_field_count(my) != 0)
             raise();
+        if (!res)
+            affected += mysql_affected_rows(my) == quint64(-1) ? 0 : mysql_affected_rows(my);
     } while (mysql_next_result(my) == 0);
     if (mysql_errno(my) != 0)
         raise();
@@ -244,17 +283,13 @@ quint64 Connection::lastInsertId() { return mysql_insert_id(handle()); }
 
 QList<QStringList> Connection::selectTexts(const QString &sql)
 {
-    const QByteArray raw = encode(sql);
-    MYSQL *my = handle();
-    if (mysql_real_query(my, raw.constData(), raw.size()) != 0)
-        raise();
-    MYSQL_RES *res = mysql_store_result(my);
+    send(encode(sql));
+    const Result res(mysql_store_result(m_mysql));
     if (!res)
         raise();
     QList<QStringList> out;
-    for (const Row &row : fetchRows(res))
+    for (const Row &row : fetchRows(res.get()))
         out << rowTexts(row);
-    mysql_free_result(res);
     return out;
 }
 
@@ -262,9 +297,14 @@ void Connection::raise(const QString &context)
 {
     const unsigned code = m_mysql ? mysql_errno(m_mysql) : 0;
     const QString serverText = m_mysql ? decode(QByteArray(mysql_error(m_mysql))) : QStringLiteral("Není spojení s databází.");
+    raise(code, serverText, context);
+}
+
+void Connection::raise(unsigned code, const QString &serverText, const QString &context)
+{
     // The session ended under the statement: said as such, not as a failure to connect.
     const bool lost = sessionLost(code);
-    const QString translated = lost ? lostSessionMessage() : code ? translateServerError(*this, code, serverText) : QString();
+    const QString translated = lost ? lostSessionMessage(code) : code ? translateServerError(*this, code, serverText) : QString();
     QString msg = translated.isEmpty() ? serverText : translated;
     if (!context.isEmpty())
         msg = context + QStringLiteral(": ") + msg;

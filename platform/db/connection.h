@@ -55,6 +55,18 @@ public:
     void connect();
     void disconnect();
     st_mysql *handle();   // connects on demand
+    // Which session is open: a new number for each connect, 0 while none is. A guard keeps the
+    // number it started in and touches the connection only while that session lasts.
+    quint64 session() const { return m_mysql ? m_session : 0; }
+    // The open handle while session is still the open one, else null; never connects.
+    st_mysql *handleOf(quint64 s) const { return s != 0 && s == session() ? m_mysql : nullptr; }
+
+    // The longest packet the server takes from this session (its max_allowed_packet, read once
+    // per session); connects on demand.
+    qsizetype maxPacket();
+    // Sends one statement as one packet, refused here with a clear message when the server
+    // would refuse it (and drop the session). Raises the server's error.
+    void send(const QByteArray &statement);
 
     // The one way values go into SQL text: 'text' with every special character escaped.
     QString quote(const QString &value);
@@ -85,17 +97,28 @@ public:
     // the optimizer would read far more rows without it.
     QString indexStartingWith(const QString &table, const QStringList &columns);
 
+    // Rows of a multi-row INSERT bound as arrays where the server takes them (MariaDB); off,
+    // a script sends them as text, as to a MySQL server.
+    void setBoundArrays(bool on) { m_boundArrays = on; }
+    bool boundArrays() const { return m_boundArrays; }
+
     // Set while a Transaction guard is open; a connection lost meanwhile is not reopened.
     bool inTransaction() const { return m_transactionDepth > 0; }
 
     // Raises the server's last error as DbError.
     [[noreturn]] void raise(const QString &context = {});
+    // The same for an error read before (a statement handle's, closed since); a lost session
+    // is closed here as in raise().
+    [[noreturn]] void raise(unsigned code, const QString &serverText, const QString &context = {});
 
 private:
     friend class Transaction;
     friend class Zamek;
     ConnectionSettings m_settings;
     st_mysql *m_mysql = nullptr;
+    quint64 m_session = 0;
+    bool m_boundArrays = true;
+    qsizetype m_maxPacket = 0;   // 0: not read in this session yet
     int m_transactionDepth = 0;
     bool m_transactionLost = false;
     bool m_transactionDoomed = false;   // an inner guard rolled back

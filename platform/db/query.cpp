@@ -152,11 +152,9 @@ void Query::open()
 {
     if (isActive())
         return;
-    const QByteArray raw = Connection::encode(sql());
+    m_conn.send(Connection::encode(sql()));
     MYSQL *my = m_conn.handle();
-    if (mysql_real_query(my, raw.constData(), raw.size()) != 0)
-        m_conn.raise();
-    MYSQL_RES *res = mysql_store_result(my);
+    const Result res(mysql_store_result(my));
     if (!res) {
         if (mysql_field_count(my) != 0)
             m_conn.raise();
@@ -166,8 +164,8 @@ void Query::open()
     }
     m_cols.clear();
     m_rows.clear();
-    const unsigned n = mysql_num_fields(res);
-    MYSQL_FIELD *fields = mysql_fetch_fields(res);
+    const unsigned n = mysql_num_fields(res.get());
+    MYSQL_FIELD *fields = mysql_fetch_fields(res.get());
     QString table;
     QString database;
     bool single = true;
@@ -193,11 +191,9 @@ void Query::open()
     }
     m_table = single ? table : QString();
     m_database = single ? database : QString();
-    m_rows = fetchRows(res);
-    mysql_free_result(res);
+    m_rows = fetchRows(res.get());
     while (mysql_next_result(my) == 0) {
-        if (MYSQL_RES *extra = mysql_store_result(my))
-            mysql_free_result(extra);
+        const Result extra(mysql_store_result(my));
     }
     m_keyCols.clear();
     m_missingKey.clear();
@@ -525,16 +521,13 @@ void Query::reloadRow(int pos, const QString &where)
         cols << columnRef(int(i));
     const QByteArray raw = Connection::encode(QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
                                               + quoteTable(m_table) + where);
-    MYSQL *my = m_conn.handle();
-    if (mysql_real_query(my, raw.constData(), raw.size()) != 0)
-        m_conn.raise();
-    MYSQL_RES *res = mysql_store_result(my);
+    m_conn.send(raw);
+    const Result res(mysql_store_result(m_conn.handle()));
     if (!res)
         m_conn.raise();
-    std::vector<Row> fresh = fetchRows(res);
+    std::vector<Row> fresh = fetchRows(res.get());
     if (!fresh.empty())
         m_rows[size_t(pos)] = std::move(fresh.front());
-    mysql_free_result(res);
 }
 
 void Query::post()

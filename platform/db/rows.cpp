@@ -6,6 +6,8 @@
 
 namespace db {
 
+void FreeResult::operator()(MYSQL_RES *res) const { mysql_free_result(res); }
+
 std::vector<Row> fetchRows(MYSQL_RES *res)
 {
     std::vector<Row> rows;

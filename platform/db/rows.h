@@ -2,12 +2,20 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
 struct st_mysql_res;
 
 namespace db {
+
+// A stored result, freed however the reading ends. It no longer needs its session: it may
+// outlive a connection the error path has closed.
+struct FreeResult {
+    void operator()(st_mysql_res *res) const;
+};
+using Result = std::unique_ptr<st_mysql_res, FreeResult>;
 
 // One value as the server sent it; nullopt for NULL.
 using Cell = std::optional<QByteArray>;

@@ -25,37 +25,57 @@ private:
 // Splits at ";" outside quotes, backquotes and comments; empty statements are dropped.
 QStringList splitScript(const QString &script);
 
-// Statements of a script already in the server's encoding (Connection::encode), as the program
-// built them: index is the number (from 0) of the script's statement each belongs to. Several
-// consecutive ones of one index (the parts of a long INSERT) go to the server together.
 // The rows of a one-row INSERT ("... VALUES (?,...,?)"), sent with its values bound as arrays
-// where the server takes them; values in the server's encoding, row by row.
-struct BulkRows {
-    QByteArray sql;
-    int columns = 0;
-    QByteArray data;               // the values one after another
-    std::vector<qsizetype> ends;   // where each value ends in data
-    std::vector<char> nulls;       // beside ends
+// where the server takes them; values in the server's encoding, row by row. A row takes
+// exactly the statement's number of values: endRow() refuses any other count.
+class BulkRows {
+public:
+    BulkRows(QByteArray sql, int columns);
 
     void add(QByteArrayView value)
     {
-        data += value;
-        ends.push_back(data.size());
-        nulls.push_back(0);
+        m_data += value;
+        m_ends.push_back(m_data.size());
+        m_nulls.push_back(0);
     }
     void addNull()
     {
-        ends.push_back(data.size());
-        nulls.push_back(1);
+        m_ends.push_back(m_data.size());
+        m_nulls.push_back(1);
     }
-    int rows() const { return columns > 0 ? int(ends.size() / size_t(columns)) : 0; }
+    // Ends the row the values since the last one belong to (DbError when they are not a row).
+    void endRow();
+
+    const QByteArray &sql() const { return m_sql; }
+    int columns() const { return m_columns; }
+    int rows() const { return m_rows; }
+    // No value waits for the end of its row.
+    bool complete() const { return m_ends.size() == size_t(m_rows) * size_t(m_columns); }
+    // Value k of the rows, counted row by row.
+    QByteArrayView value(size_t k) const
+    {
+        const qsizetype start = k > 0 ? m_ends[k - 1] : 0;
+        return QByteArrayView(m_data).sliced(start, m_ends[k] - start);
+    }
+    bool isNull(size_t k) const { return m_nulls[k] != 0; }
+
+private:
+    QByteArray m_sql;
+    int m_columns;
+    int m_rows = 0;
+    QByteArray m_data;               // the values one after another
+    std::vector<qsizetype> m_ends;   // where each value ends in data
+    std::vector<char> m_nulls;       // beside ends
 };
 
-// bulk, where set on the first of a statement's parts, carries the same rows as the parts: it
+// One statement of a script already in the server's encoding (Connection::encode), as the
+// program built it: index is its number in the script (from 0); parts are whole statements
+// that together do what it does (the rows of a long INSERT in parts), sent together as far as
+// the server's packet limit allows. bulk, where set, carries the same rows as the parts: it
 // goes instead of them where the server takes bound arrays.
 struct EncodedStatement {
-    QByteArray sql;
     int index = 0;
+    QList<QByteArray> parts;
     std::shared_ptr<const BulkRows> bulk;
 };
 
@@ -72,25 +92,22 @@ public:
     void setStatements(const QByteArray &text, QList<EncodedStatement> statements);
     QString script() const;
 
-    // With inTransaction the statements run between START TRANSACTION and COMMIT,
-    // and a failure rolls them all back.
+    // With inTransaction the statements run between START TRANSACTION and COMMIT, and a
+    // failure rolls them all back; the script's own lines that begin or commit a transaction
+    // are left to that guard then.
     void execute(bool inTransaction = false);
 
     int statementCount() const { return m_lastCount; }
     // Rows of the last statement that returned any (a CALL may).
     const platform::ReportData &lastRows() const { return m_rows; }
 
-    // Bound arrays where the server takes them (on unless switched off).
-    void setArrays(bool on) { m_arrays = on; }
-
 private:
-    void run(const QList<EncodedStatement> &statements, const QList<QString> &texts);
+    void run(const QList<EncodedStatement> &statements, const QList<QString> &texts, bool inTransaction);
 
     Connection &m_conn;
     QStringList m_lines;
     QByteArray m_text;
     QList<EncodedStatement> m_statements;
-    bool m_arrays = true;
     int m_lastCount = 0;
     platform::ReportData m_rows;
 };

@@ -10,6 +10,7 @@ Transaction::Transaction(Connection &conn) : m_conn(conn), m_outermost(conn.m_tr
         m_conn.m_transactionLost = false;
         m_conn.m_transactionDoomed = false;
         m_conn.exec(QStringLiteral("START TRANSACTION"));
+        m_session = m_conn.session();
         platform::zmenOtevreneTransakce(1);
     }
     ++m_conn.m_transactionDepth;
@@ -52,8 +53,8 @@ void Transaction::rollback() noexcept
     }
     platform::zmenOtevreneTransakce(-1);
     m_conn.m_transactionLost = false;
-    if (!m_conn.isConnected())
-        return;   // the server rolled back when the connection went
+    if (!m_conn.handleOf(m_session))
+        return;   // the server rolled back when the session went
     try {
         m_conn.exec(QStringLiteral("ROLLBACK"));
     } catch (...) {

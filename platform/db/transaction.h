@@ -21,6 +21,7 @@ private:
 
     Connection &m_conn;
     bool m_outermost;
+    quint64 m_session = 0;   // the session the transaction was begun in
     bool m_open = true;
 };
 

@@ -50,6 +50,7 @@ bool Zamek::ziskej()
     q.open();
     if (q.field(0).asInteger() == 1) {
         m_drzi = true;
+        m_spojeni = m_conn.session();
         ++m_conn.m_locksHeld;
         platform::zmenDrzeneZamky(1);
     }
@@ -87,7 +88,8 @@ void Zamek::uvolni()
     if (!m_drzi)
         return;
     pust();
-    if (!m_conn.isConnected())
+    // Only in the session that took it: a session opened since never held it.
+    if (!m_conn.handleOf(m_spojeni))
         return;
     try {
         m_conn.exec(QStringLiteral("do RELEASE_LOCK(?)"), m_jmeno);

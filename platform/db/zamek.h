@@ -39,7 +39,8 @@ private:
     QString m_druh;
     QString m_pripona;
     QString m_jmeno;
-    qint64 m_session = 0;
+    qint64 m_session = 0;          // the server's id of the session holding it
+    quint64 m_spojeni = 0;         // the connection's session it was taken in
     bool m_drzi = false;
 };
 

@@ -141,6 +141,58 @@ void killSession(db::Connection &admin, const QString &id)
         QThread::msleep(5);
 }
 
+KillWhenAsleep::KillWhenAsleep(const QString &database)
+    : m_thread([this, database] {
+          try {
+              db::Connection admin(adminSettings());
+              const QString asleep = db::sql(admin, QStringLiteral("select id from information_schema.processlist"
+                                                                   " where db=? and state='User sleep' limit 1"),
+                                             database);
+              for (int attempt = 0; attempt < 12000 && !m_stop; ++attempt) {
+                  const QString id = firstValue(admin, asleep, QString());
+                  if (!id.isEmpty()) {
+                      killSession(admin, id);
+                      m_killed = true;
+                      return;
+                  }
+                  QThread::msleep(5);
+              }
+          } catch (const std::exception &e) {
+              ADD_FAILURE() << "killing the sleeping session: " << e.what();
+          }
+      })
+{
+}
+
+KillWhenAsleep::~KillWhenAsleep()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool KillWhenAsleep::killed()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_killed;
+}
+
+void connectWithPacketLimit(db::Connection &conn, qint64 bytes)
+{
+    db::Connection admin(adminSettings());
+    const QString old = firstValue(admin, QStringLiteral("select @@global.max_allowed_packet"));
+    conn.disconnect();
+    admin.exec(QStringLiteral("SET GLOBAL max_allowed_packet=") + QString::number(bytes));
+    try {
+        conn.connect();
+    } catch (...) {
+        admin.exec(QStringLiteral("SET GLOBAL max_allowed_packet=") + old);
+        throw;
+    }
+    admin.exec(QStringLiteral("SET GLOBAL max_allowed_packet=") + old);
+}
+
 TestDatabase::TestDatabase(Schema schema, const QString &password) : m_password(password)
 {
     m_name = QStringLiteral("t%1_%2").arg(::getpid()).arg(QUuid::createUuid().toString(QUuid::Id128).left(10));

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace testsupport {
 
@@ -38,6 +40,27 @@ QList<QMap<QString, QString>> namedRows(db::Connection &conn, const QString &sql
 // Ends the session id as the server's administrator would, and returns once the server has
 // ended it: a KILL returns before the session's locks are let go.
 void killSession(db::Connection &admin, const QString &id);
+
+// Ends, from a connection of its own, the first session in database that sleeps in a statement
+// (SLEEP), as the server's administrator would; looks for one up to a minute, or until it
+// goes out of scope. killed() waits until it has done or given up.
+class KillWhenAsleep {
+public:
+    explicit KillWhenAsleep(const QString &database);
+    ~KillWhenAsleep();
+    KillWhenAsleep(const KillWhenAsleep &) = delete;
+    KillWhenAsleep &operator=(const KillWhenAsleep &) = delete;
+    bool killed();
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_killed{false};
+    std::thread m_thread;
+};
+
+// Opens conn's session while the server takes packets of at most bytes, then gives the
+// server its limit back: the session keeps the limit it began with.
+void connectWithPacketLimit(db::Connection &conn, qint64 bytes);
 
 // A database of its own for one test, made from sql/ and dropped afterwards, with a user
 // named like the database (the program's convention) and the given password.

@@ -53,4 +53,14 @@ private:
     QByteArray m_oldRoot;
 };
 
+// A test of the online rows twice: with the rows bound as arrays, and as text, the way a MySQL
+// site takes them (TEST_P; INSTANTIATE_TEST_SUITE_P(..., ::testing::Bool(), sendWay)).
+template <class Fixture>
+class BothWays : public Fixture, public ::testing::WithParamInterface<bool> {
+protected:
+    BothWays() { this->onlineConn.setBoundArrays(this->GetParam()); }
+};
+
+inline std::string sendWay(const ::testing::TestParamInfo<bool> &info) { return info.param ? "arrays" : "text"; }
+
 }  // namespace testsupport

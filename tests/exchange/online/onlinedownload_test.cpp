@@ -61,9 +61,13 @@ QByteArray bajty(const QString& soubor)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The receive runs its scripts as a MariaDB and as a MySQL site takes them.
+using OnlineDownloadTestBothWays = testsupport::BothWays<OnlineDownloadTest>;
+INSTANTIATE_TEST_SUITE_P(Send, OnlineDownloadTestBothWays, ::testing::Bool(), testsupport::sendWay);
+
 // The changes of fixtures/izmeny.sql give the bytes make_izmeny.py wrote from the layout; the
 // bad rows and the day of the next school year are listed there, neither written nor counted.
-TEST_F(OnlineDownloadTest, ProtokolJakoVRozlozeni)
+TEST_P(OnlineDownloadTestBothWays, ProtokolJakoVRozlozeni)
 {
     online.run(testsupport::sourceFile(QStringLiteral("tests/exchange/fixtures/izmeny.sql")));
     PrijemOnline prijem(conn, onlineConn, srok, ico);
@@ -98,7 +102,7 @@ TEST_F(OnlineDownloadTest, ProtokolJakoVRozlozeni)
     EXPECT_EQ(denik().size(), 8);
 }
 
-TEST_F(OnlineDownloadTest, ZapisZmenyDoMesicu)
+TEST_P(OnlineDownloadTestBothWays, ZapisZmenyDoMesicu)
 {
     conn.exec(QStringLiteral("UPDATE jidlo SET den28='X', jidlo28='0', den29='S', jidlo29='0'"
                              " WHERE srok=? AND id=2 AND jidlo=1 AND mesic=10"),
@@ -146,7 +150,7 @@ TEST_F(OnlineDownloadTest, ZapisZmenyDoMesicu)
 
 // A statement that fails half-way stops the receive: the changes written before it stay
 // written, none is marked read, and the next receive writes the rest once and marks them all.
-TEST_F(OnlineDownloadTest, SelhaniUprostredNicNezapiseDvakrat)
+TEST_P(OnlineDownloadTestBothWays, SelhaniUprostredNicNezapiseDvakrat)
 {
     addDiner(7, 2);
     zmenaNaWebu(online, 1, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
@@ -191,7 +195,7 @@ TEST_F(OnlineDownloadTest, SelhaniUprostredNicNezapiseDvakrat)
         EXPECT_EQ(kody(id, QDate(2026, 10, 27)), QStringLiteral("i|0")) << id;
 }
 
-TEST_F(OnlineDownloadTest, BezZmenAIcoZCislic)
+TEST_P(OnlineDownloadTestBothWays, BezZmenAIcoZCislic)
 {
     PrijemOnline prijem(conn, onlineConn, srok, ico);
     EXPECT_EQ(prijem.pocetNeprectenych(), 0);

@@ -46,6 +46,9 @@ protected:
     }
 };
 
+using UploadBothWays = BothWays<UploadTest>;
+INSTANTIATE_TEST_SUITE_P(Send, UploadBothWays, ::testing::Bool(), sendWay);
+
 TEST_F(UploadTest, ScriptOfASmallSchool)
 {
     smallSchool();
@@ -73,12 +76,19 @@ TEST_F(UploadTest, ScriptOfASmallSchool)
     ASSERT_EQ(built.statements.size(), split.size());
     for (int i = 0; i < split.size(); ++i) {
         EXPECT_EQ(built.statements[i].index, i);
-        EXPECT_EQ(db::Connection::decode(built.statements[i].sql).replace(QLatin1String("\r\n"), QLatin1String("\n")).trimmed(),
+        ASSERT_EQ(built.statements[i].parts.size(), 1) << "a small school's statements go whole";
+        EXPECT_EQ(db::Connection::decode(built.statements[i].parts[0]).replace(QLatin1String("\r\n"), QLatin1String("\n")).trimmed(),
                   split[i]);
     }
+    // The three INSERTs carry their rows for arrays too, as many as their text.
+    QList<int> arrays;
+    for (const db::EncodedStatement &st : built.statements)
+        if (st.bulk)
+            arrays << st.bulk->rows();
+    EXPECT_EQ(arrays, QList<int>({built.uhradyRows, built.objedRows, built.prehledRows}));
 }
 
-TEST_F(UploadTest, OnlineRowsFollowTheDayRules)
+TEST_P(UploadBothWays, OnlineRowsFollowTheDayRules)
 {
     smallSchool();
     online.run(QStringLiteral(
@@ -159,7 +169,7 @@ TEST_F(UploadTest, OnlineRowsFollowTheDayRules)
     EXPECT_EQ(number(onlineConn, "select count(*) from skola where ICO='70985103' and ZAPSANO > '2020-01-01'"), 1);
 }
 
-TEST_F(UploadTest, UploadingAgainReplacesTheSchoolsRows)
+TEST_P(UploadBothWays, UploadingAgainReplacesTheSchoolsRows)
 {
     smallSchool();
     online.run(QStringLiteral("INSERT INTO objed (ICO, ID, JIDLO, DATUM, OBJ) VALUES ('11111111', 1, '1', '2026-10-27', '1');"
@@ -188,7 +198,7 @@ TEST_F(UploadTest, UploadingAgainReplacesTheSchoolsRows)
     EXPECT_EQ(number(onlineConn, "select count(*) from uhrady where ICO='11111111'"), 1);
 }
 
-TEST_F(UploadTest, WindowsStopAtTheEndsOfTheSchoolYear)
+TEST_P(UploadBothWays, WindowsStopAtTheEndsOfTheSchoolYear)
 {
     addDiner(1, 1);
     conn.exec(QStringLiteral("UPDATE dni SET pocetjidel=1"));
@@ -236,7 +246,7 @@ TEST_F(UploadTest, MissingMealMonthEndsTheBuildWithNothingWritten)
     EXPECT_EQ(storedCode(1, 1, QDate(2026, 10, 29)), "");
 }
 
-TEST_F(UploadTest, PaymentRows)
+TEST_P(UploadBothWays, PaymentRows)
 {
     conn.exec(QStringLiteral("UPDATE dni SET pocetjidel=3"));
     addDiner(1, 3);

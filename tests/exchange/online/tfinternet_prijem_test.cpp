@@ -66,7 +66,11 @@ protected:
     }
 };
 
-TEST_F(PrijemOknaTest, BezZmenZnackaAChybaSkriptu)
+// The receive runs its scripts as a MariaDB and as a MySQL site takes them.
+using PrijemOknaTestBothWays = testsupport::BothWays<PrijemOknaTest>;
+INSTANTIATE_TEST_SUITE_P(Send, PrijemOknaTestBothWays, ::testing::Bool(), testsupport::sendWay);
+
+TEST_P(PrijemOknaTestBothWays, BezZmenZnackaAChybaSkriptu)
 {
     // Nothing new: PRECTENO still moves, the last protocol stays.
     platform::writeTextLines(path(QStringLiteral("prog/izmeny.txt")), {QStringLiteral("minulý příjem")});
@@ -105,7 +109,7 @@ TEST_F(PrijemOknaTest, BezZmenZnackaAChybaSkriptu)
 // The road of a day: the clerk uploads, the diner cancels Wednesday's lunch on the site, the
 // upload waits for the receive, the receive writes the cancellation, and October's bill is
 // one lunch less.
-TEST_F(PrijemOknaTest, CestaDne)
+TEST_P(PrijemOknaTestBothWays, CestaDne)
 {
     const QDate streda(2026, 10, 28);
     conn.exec(QStringLiteral("UPDATE zaci SET trida='5A' WHERE id=1"));

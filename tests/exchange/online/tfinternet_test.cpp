@@ -47,6 +47,9 @@ protected:
     }
 };
 
+using InternetBothWays = BothWays<InternetTest>;
+INSTANTIATE_TEST_SUITE_P(Send, InternetBothWays, ::testing::Bool(), sendWay);
+
 TEST_F(InternetTest, ShowLaysOutTheWindow)
 {
     QApplication::setApplicationDisplayName(QStringLiteral("Automat"));
@@ -71,7 +74,7 @@ TEST_F(InternetTest, ShowLaysOutTheWindow)
     EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Obedar"));
 }
 
-TEST_F(InternetTest, UploadAndCheck)
+TEST_P(InternetBothWays, UploadAndCheck)
 {
     smallSchool();
     online.run(QStringLiteral("UPDATE skola SET ZAPSANO='2026-10-25 18:03:00' WHERE ICO='11111111'"));
@@ -166,7 +169,7 @@ TEST_F(InternetTest, GuardsRefuseBeforeAnythingIsWritten)
     press({QStringLiteral("odeslání")}, {QStringLiteral("Přenos (odeslání) bez chyby. Odesláno 2")});
 }
 
-TEST_F(InternetTest, FailingStatementLeavesTheOnlineRowsAsTheyWere)
+TEST_P(InternetBothWays, FailingStatementLeavesTheOnlineRowsAsTheyWere)
 {
     smallSchool();
     press({QStringLiteral("odeslání")}, {QStringLiteral("Přenos (odeslání) bez chyby. Odesláno 2")});
@@ -206,7 +209,47 @@ TEST_F(InternetTest, FailingStatementLeavesTheOnlineRowsAsTheyWere)
     EXPECT_EQ(log.mid(5), file(QStringLiteral("a.txt")));
 }
 
-TEST_F(InternetTest, CountThatDiffersAfterTheRunIsReported)
+// The server ends the session while a part of the text runs, as a MySQL site takes it: the
+// error path runs (the log, the connection dropped, the box, the window closed), nothing is
+// touched on the closed connection, and the online rows are those of the upload before.
+TEST_F(InternetTest, SessionEndedWhileAPartRunsLeavesTheRowsAsTheyWere)
+{
+    smallSchool();
+    press({QStringLiteral("odeslání")}, {QStringLiteral("Přenos (odeslání) bez chyby. Odesláno 2")});
+    const QStringList before = onlineRows();
+    setCodes(2, 1, QDate(2026, 10, 29), QStringLiteral("X"), QStringLiteral("1"));
+    onlineConn.setBoundArrays(false);
+    // The site's server sleeps in one row of the `prehled` text.
+    online.run(QStringLiteral("CREATE TRIGGER prehled_spi BEFORE INSERT ON prehled FOR EACH ROW"
+                              " SET @x = IF(NEW.ID = 2 AND NEW.JIDLO = '2' AND NEW.DATUM = '2026-10-26', SLEEP(60), 0)"));
+    platform::Clock::setNow(QDateTime(QDate(2026, 10, 26), QTime(11, 40)));
+
+    platform::ScriptedAnswers answers;
+    answers.expect(QStringLiteral("Nastala chyba SQL. Opakujte přenos."))
+        .expectContains(QStringLiteral("Spojení s databází se přerušilo"));
+    TFinternet form(ctx);
+    platform::ModalDriver driver([&](QDialog &) {
+        KillWhenAsleep killer(online.name());
+        platform::clickButton(form, QStringLiteral("odeslání"));
+        EXPECT_TRUE(killer.killed());
+        EXPECT_FALSE(form.isVisible()) << "the error closes the window";
+    });
+    EXPECT_EQ(platform::showModal(form), QDialog::Rejected);
+    EXPECT_EQ(driver.shown(), QStringList(QStringLiteral("Internet")));
+    ASSERT_EQ(answers.pending(), 0);
+    EXPECT_EQ(answers.shown()[0].icon, platform::DotazIcon::Warning);
+
+    EXPECT_FALSE(onlineConn.isConnected());
+    const QStringList log = file(QStringLiteral("inter.err"));
+    ASSERT_GE(log.size(), 6);
+    EXPECT_EQ(log[1], QStringLiteral("DL 26.10.2026 11:40:00"));
+    EXPECT_EQ(log[2], QStringLiteral("radek 7"));
+    EXPECT_EQ(log.mid(5), file(QStringLiteral("a.txt")));
+    EXPECT_EQ(onlineRows(), before);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("c/zalobds/20261026-1140.txs"))));
+}
+
+TEST_P(InternetBothWays, CountThatDiffersAfterTheRunIsReported)
 {
     smallSchool();
     // The online side adds a row of its own for each new order row.

@@ -134,7 +134,11 @@ protected:
     }
 };
 
-TEST_F(UploadUnchangedTest, RowsAndFilesOfAnUploadAndARepeatedOne)
+// Both ways, arrays and text, leave the same stored set.
+using UploadUnchangedBothWays = BothWays<UploadUnchangedTest>;
+INSTANTIATE_TEST_SUITE_P(Send, UploadUnchangedBothWays, ::testing::Bool(), sendWay);
+
+TEST_P(UploadUnchangedBothWays, RowsAndFilesOfAnUploadAndARepeatedOne)
 {
     varied();
     upload(14);
@@ -169,27 +173,28 @@ TEST_F(UploadUnchangedTest, RowsSentInPartsAreThoseOfTheScriptText)
     const auto built = std::get<exchange::UploadScript>(upload.build());
     ASSERT_EQ(built.objedRows, 40 * 2 * 14);
     ASSERT_EQ(built.prehledRows, 40 * 2 * 28);
-    QMap<int, int> parts;
-    for (const db::EncodedStatement &s : built.statements)
-        ++parts[s.index];
-    EXPECT_EQ(parts.values().count(2), 1) << "objed";
-    EXPECT_EQ(parts.values().count(3), 1) << "prehled";
+    QList<qsizetype> parts;
     QList<int> arrays;
-    for (const db::EncodedStatement &s : built.statements)
-        if (s.bulk)
+    for (const db::EncodedStatement &s : built.statements) {
+        if (s.bulk) {
+            parts << s.parts.size();
             arrays << s.bulk->rows();
-    EXPECT_EQ(arrays, QList<int>({40 * 2 * 14, 40 * 2 * 28}));
+        }
+    }
+    EXPECT_EQ(parts, QList<qsizetype>({1, 2, 3})) << "uhrady, objed, prehled";
+    EXPECT_EQ(arrays, QList<int>({40, 40 * 2 * 14, 40 * 2 * 28}));
 
     const auto sent = [this] {
         return rows(onlineConn, QStringLiteral("select * from objed order by ICO, ID, JIDLO, DATUM"))
-               + rows(onlineConn, QStringLiteral("select * from prehled order by ICO, ID, JIDLO, DATUM"));
+               + rows(onlineConn, QStringLiteral("select * from prehled order by ICO, ID, JIDLO, DATUM"))
+               + rows(onlineConn, QStringLiteral("select * from uhrady order by ICO, ID, ROK, MESIC"));
     };
     db::ScriptRunner runner(onlineConn);
     runner.setStatements(built.script, built.statements);
     runner.execute(true);
     const QStringList asArrays = sent();
-    EXPECT_EQ(asArrays.size(), 40 * 2 * (14 + 28));
-    runner.setArrays(false);
+    EXPECT_EQ(asArrays.size(), 40 * 2 * (14 + 28) + 40);
+    onlineConn.setBoundArrays(false);
     runner.execute(true);
     EXPECT_EQ(sent(), asArrays) << "in parts";
     runner.setScript(runner.script());

@@ -75,9 +75,8 @@ TEST(ScriptOnline, RowsBoundAsArraysAreWrittenAsGivenAndAFailureRollsBack)
     db::Connection conn(online.settings());
     const int n = 12001;
     const auto rows = [&](const QByteArray &lastDate) {
-        auto b = std::make_shared<db::BulkRows>();
-        b->sql = "INSERT into objed (ICO,ID,JIDLO,DATUM,DENTX,JINE,OBJ,DATUM_UZ,DATUM_UZ2) VALUES (?,?,?,?,?,?,?,?,?)";
-        b->columns = 9;
+        auto b = std::make_shared<db::BulkRows>(
+            "INSERT into objed (ICO,ID,JIDLO,DATUM,DENTX,JINE,OBJ,DATUM_UZ,DATUM_UZ2) VALUES (?,?,?,?,?,?,?,?,?)", 9);
         for (int i = 0; i < n; ++i) {
             b->add("12345678");
             b->add(QByteArray::number(i));
@@ -91,6 +90,7 @@ TEST(ScriptOnline, RowsBoundAsArraysAreWrittenAsGivenAndAFailureRollsBack)
             else
                 b->addNull();
             b->addNull();
+            b->endRow();
         }
         return b;
     };
@@ -99,7 +99,7 @@ TEST(ScriptOnline, RowsBoundAsArraysAreWrittenAsGivenAndAFailureRollsBack)
     };
     db::ScriptRunner r(conn);
     r.setStatements("delete from objed;\r\nINSERT ...;\r\n",
-                    {{"delete from objed", 0, nullptr}, {"INSERT ...", 1, rows("2027-03-11")}});
+                    {{0, {"delete from objed"}, nullptr}, {1, {"INSERT ..."}, rows("2027-03-11")}});
     r.execute(true);
     EXPECT_EQ(count(QStringLiteral("1")), n);
     EXPECT_EQ(count(QStringLiteral("DATUM_UZ is null and DATUM_UZ2 is null and OBJ='' and JINE=''")), (n + 1) / 2);
@@ -108,7 +108,7 @@ TEST(ScriptOnline, RowsBoundAsArraysAreWrittenAsGivenAndAFailureRollsBack)
     EXPECT_EQ(count(QStringLiteral("DATUM='2027-03-11' and ID=12000")), 1);
 
     r.setStatements("delete from objed;\r\nINSERT ...;\r\n",
-                    {{"delete from objed", 0, nullptr}, {"INSERT ...", 1, rows("2027-02-30")}});
+                    {{0, {"delete from objed"}, nullptr}, {1, {"INSERT ..."}, rows("2027-02-30")}});
     try {
         r.execute(true);
         FAIL() << "no error";
@@ -117,6 +117,27 @@ TEST(ScriptOnline, RowsBoundAsArraysAreWrittenAsGivenAndAFailureRollsBack)
         EXPECT_FALSE(e.message().isEmpty());
     }
     EXPECT_EQ(count(QStringLiteral("1")), n);
+}
+
+// A row of another width than the statement's is refused where it is built, never sent short.
+TEST(ScriptBulkRows, RowOfAnotherWidthIsRefusedWhereItIsBuilt)
+{
+    const struct {
+        const char *name;
+        int values;   // in the second row
+    } cases[] = {{"one short", 2}, {"one over", 4}, {"none", 0}};
+    for (const auto &c : cases) {
+        db::BulkRows b("INSERT INTO t (a,b,c) VALUES (?,?,?)", 3);
+        for (const char *v : {"1", "2", "3"})
+            b.add(v);
+        b.endRow();
+        for (int i = 0; i < c.values; ++i)
+            b.add("x");
+        EXPECT_THROW(b.endRow(), db::DbError) << c.name;
+        EXPECT_EQ(b.rows(), 1) << c.name;
+        EXPECT_EQ(b.complete(), c.values == 0) << c.name;
+    }
+    EXPECT_THROW(db::BulkRows("INSERT INTO t () VALUES ()", 0), db::DbError);
 }
 
 }  // namespace
