@@ -71,9 +71,11 @@ protected:
             << w.windowTitle().toStdString() << " lies at " << ::testing::PrintToString(w.frameGeometry());
         EXPECT_FALSE(w.frameGeometry() == w.geometry()) << w.windowTitle().toStdString() << ": a frame around it";
         shown << w.windowTitle().trimmed();
+        previewWindows += qobject_cast<QPrintPreviewDialog *>(&w) != nullptr;
     }
 
     QStringList shown;
+    int previewWindows = 0;
 };
 
 TEST_F(PlacementKeysTest, EveryDialogAndPreviewOfTheMenuAndTheSettlementLiesWhollyOnTheScreen)
@@ -85,6 +87,7 @@ TEST_F(PlacementKeysTest, EveryDialogAndPreviewOfTheMenuAndTheSettlementLiesWhol
     platform::ScriptedAnswers boxes([](const QString &) {});
     platform::ReportLog previews(false);   // recorded and shown
     bool handedOver = false;
+    bool settlementPreview = false;
     platform::ModalDriver driver([&](QDialog &d) {
         watch(d);
         const QString title = d.windowTitle();
@@ -104,6 +107,12 @@ TEST_F(PlacementKeysTest, EveryDialogAndPreviewOfTheMenuAndTheSettlementLiesWhol
             predani.tiskSlozenek(&d, QStringLiteral("12"), QStringLiteral("2026"));
             predani.souborDoBanky(&d, QStringLiteral("12"), QStringLiteral("2026"));
             predani.souborDoSporitelny(&d);
+            // "Tisk" of the settlement ("Sumárně") over the rows disketa holds.
+            auto &tisk = platform::child<QAbstractButton>(d, QStringLiteral("suiButton6"));
+            tisk.setEnabled(true);
+            const qsizetype before = previews.entries().size();
+            tisk.click();
+            settlementPreview = previews.entries().size() > before;
         }
     });
     const char *items[] = {"Zaloen1", "Oprava1", "Tisk2", "iskseznamu1", "Hledatip1", "Strvnka1", "dy2",
@@ -123,7 +132,8 @@ TEST_F(PlacementKeysTest, EveryDialogAndPreviewOfTheMenuAndTheSettlementLiesWhol
     for (const platform::ReportRecord &r : previews.entries())
         postalPreviews += r.mode == platform::ReportMode::Preview && r.templateName.startsWith(QLatin1String("tisl"));
     EXPECT_EQ(postalPreviews, 2) << "\"Tisk všech\" and \"Tisk jedné\": " << shown.join(u'|').toStdString();
-    EXPECT_GE(previews.entries().size(), 3) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(settlementPreview) << shown.join(u'|').toStdString();
+    EXPECT_GE(previewWindows, 4) << "every preview recorded was shown: " << shown.join(u'|').toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Tisk složenek"))) << shown.join(u'|').toStdString();
 }
 
