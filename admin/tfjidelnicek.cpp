@@ -268,8 +268,10 @@ void TFjidelnicek::suiButton4Click()
 
 void TFjidelnicek::done(int result)
 {
-    if (!ulozRozepsane())
-        return;
+    for (common::DbGrid *g : DBGrid) {
+        if (!g->saveOrDrop())
+            return;
+    }
     DbfJNicek.Close();
     common::Formular::done(result);
 }

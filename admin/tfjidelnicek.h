@@ -49,7 +49,8 @@ protected:
     void FormShow() override;
 
 public slots:
-    // Hands a cell being typed into to the table and closes JIDELNIC.DBF.
+    // Hands a cell being typed into to the table (a refused one is dropped only when the clerk
+    // says so) and closes JIDELNIC.DBF.
     void done(int result) override;
 
 private:

@@ -80,6 +80,8 @@ void TFsvatky::suiButton1Click()
 
 void TFsvatky::done(int result)
 {
+    if (!m_grid->saveOrDrop())
+        return;
     ZQuery1.close();
     m_model->reload();
     QDialog::done(result);

@@ -32,6 +32,7 @@ public:
     void suiButton1Click();
 
 public slots:
+    // Posts what was typed first; when that fails, stays open unless the clerk drops it.
     void done(int result) override;
 
 private:

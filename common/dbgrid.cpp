@@ -1,5 +1,7 @@
 #include "common/dbgrid.h"
 
+#include "platform/db/query.h"
+#include "platform/widgets/cellroles.h"
 #include "platform/widgets/dotaz.h"
 
 #include <QHBoxLayout>
@@ -83,9 +85,9 @@ public:
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         auto *line = qobject_cast<QLineEdit *>(editor);
-        const auto *model = qobject_cast<const QueryModel *>(index.model());
-        if (line && model && model->maxLength(index.column()) > 0)
-            line->setMaxLength(model->maxLength(index.column()));
+        const int width = index.data(platform::MaxLengthRole).toInt();
+        if (line && width > 0)
+            line->setMaxLength(width);
         return editor;
     }
 
@@ -191,7 +193,17 @@ void DbGrid::followQuery()
 void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    if (!m_model || m_syncing || !current.isValid() || current.row() == m_model->currentRow())
+    if (m_syncing)
+        return;
+    // An editor still open here holds a value the model refused: the row waits for it.
+    if (state() == QAbstractItemView::EditingState && previous.isValid() && current.row() != previous.row()) {
+        m_syncing = true;
+        selectionModel()->setCurrentIndex(previous, multiSelect() ? QItemSelectionModel::NoUpdate
+                                                                  : QItemSelectionModel::ClearAndSelect);
+        m_syncing = false;
+        return;
+    }
+    if (!m_model || !current.isValid() || current.row() == m_model->currentRow())
         return;
     if (!m_model->moveTo(current.row())) {
         m_syncing = true;
@@ -296,6 +308,13 @@ void DbGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Esc on a new row never written drops it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_model
+        && m_model->query().state() == db::Query::State::Insert && state() != QAbstractItemView::EditingState) {
+        m_model->cancelRecord();
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 
@@ -330,6 +349,35 @@ bool DbGrid::finishEditing()
         }
     }
     return taken;
+}
+
+void DbGrid::dropEditors()
+{
+    const QList<QWidget *> editors = viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *editor : editors) {
+        if (editor->isVisible())
+            QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
+}
+
+bool DbGrid::saveOrDrop()
+{
+    if (finishEditing() && (!m_model || m_model->postRecord()))
+        return true;
+    platform::Dotaz ask(QStringLiteral("Neuložený záznam"), {QStringLiteral("Zahodit"), QStringLiteral("Zpět")},
+                        platform::DotazIcon::Warning);
+    ask.text = m_model && m_model->isEditing()
+        ? QStringLiteral("Rozepsaný záznam nelze uložit. Zahodit ho a zavřít okno?\n"
+                         "„Zpět“ nechá okno otevřené, abyste záznam opravili.")
+        : QStringLiteral("Zapsanou hodnotu nelze uložit. Zahodit ji a zavřít okno?\n"
+                         "„Zpět“ nechá okno otevřené, abyste hodnotu opravili.");
+    ask.defaultAnswer = 2;
+    if (ask.execute(window()) != 1)
+        return false;
+    dropEditors();
+    if (m_model)
+        m_model->cancelRecord();
+    return true;
 }
 
 // ---- DbNavigator ----

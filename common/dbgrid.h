@@ -39,6 +39,10 @@ public:
     // Hands a cell being typed into to the model (before post and the like); false when the
     // model refused the typed value, which then stays in its cell with the focus.
     bool finishEditing();
+    // Before the grid's window closes: the cell being typed into and the row being edited are
+    // written. What cannot be written is dropped only when the clerk says so; false: the window
+    // stays open with it.
+    bool saveOrDrop();
 
     // A picker's grid: typing finds a row by its first column and edits nothing, Tab leaves the
     // grid. Off: typing or F2 edits the cell and Tab moves between cells.
@@ -60,6 +64,8 @@ protected:
 
 private:
     bool editable() const;
+    // Closes the cell editors without handing their text to the model.
+    void dropEditors();
     // The current cell is the last one Tab reaches (next) or the first one Shift+Tab reaches.
     bool atEnd(bool next) const;
     void applyColumns();

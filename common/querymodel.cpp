@@ -3,6 +3,7 @@
 #include "common/core/texthelpers.h"
 #include "platform/base/clock.h"
 #include "platform/db/query.h"
+#include "platform/widgets/cellroles.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/base/money.h"
 
@@ -243,6 +244,8 @@ QVariant QueryModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::TextAlignmentRole)
         return kind(index.column()) == Kind::Number ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    if (role == platform::MaxLengthRole)
+        return maxLength(index.column());
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     return cellText(index.row(), index.column(), role);
@@ -391,10 +394,28 @@ bool QueryModel::editRecord()
     return ok;
 }
 
+bool QueryModel::missingRequired()
+{
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const int fi = m_fieldIndex.value(c, -1);
+        if (fi < 0 || fi >= m_query.fieldCount() || !m_query.field(fi).isRequired()
+            || !m_query.field(fi).asString().trimmed().isEmpty())
+            continue;
+        const QString title = m_columns[c].title.trimmed().isEmpty() ? m_columns[c].field : m_columns[c].title.trimmed();
+        const bool novy = m_query.state() == db::Query::State::Insert;
+        refuse(QStringLiteral("Vyplňte sloupec %1: bez něj záznam nelze uložit.%2")
+                 .arg(title, novy ? QStringLiteral(" Nový záznam zahodíte klávesou Esc.") : QString()));
+        return true;
+    }
+    return false;
+}
+
 bool QueryModel::postRecord()
 {
     if (!isEditing())
         return true;
+    if (missingRequired())
+        return false;
     if (!guarded([&] { m_query.post(); }))
         return false;
     refreshRows();

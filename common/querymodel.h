@@ -89,6 +89,8 @@ private:
     QString cellText(int row, int column, int role) const;
     void refreshRows();
     bool guarded(const std::function<void()> &action);
+    // Refuses, naming it, the first shown column the row cannot be written without.
+    bool missingRequired();
     void fail(const QString &message) const;
     void refuse(const QString &message) const;
 

@@ -173,11 +173,9 @@ void TFtridy::closeQuery()
 void TFtridy::done(int result)
 {
     // What the clerk typed is kept: the cell being typed into and the row being edited are
-    // posted first. When that fails the error is shown and the list stays open.
-    if (m_model) {
-        if (!m_grid->finishEditing() || !m_model->postRecord())
-            return;
-    }
+    // posted first. What cannot be posted is dropped only when the clerk says so.
+    if (m_model && !m_grid->saveOrDrop())
+        return;
     // Picks leave the query open for the caller, who reads and closes it.
     if (Tag == Idle || Tag == ZMenu)
         closeQuery();

@@ -70,7 +70,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 public slots:
-    // Posts a pending change first; stays open when that fails.
+    // Posts a pending change first; when that fails, stays open unless the clerk drops it.
     void done(int result) override;
 
 private:

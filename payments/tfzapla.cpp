@@ -285,6 +285,9 @@ void TFzapla::ZapsatClick()
         platform::showError(e, this);
         return;
     }
+    // Ready for the next symbol.
     suiEditVS->clear();
     vycisti();
+    suiEditVS->setFocus(Qt::OtherFocusReason);
+    suiEditVS->selectAll();
 }

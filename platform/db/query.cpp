@@ -59,6 +59,8 @@ bool Field::isBlob() const { return m_q->m_cols[m_index].blob; }
 
 int Field::maxLength() const { return m_q->m_cols[m_index].numeric ? 0 : m_q->m_cols[m_index].length; }
 
+bool Field::isRequired() const { return m_q->m_cols[m_index].required; }
+
 QString Field::asString() const
 {
     const auto &c = m_q->cell(m_index);
@@ -178,6 +180,7 @@ void Query::open()
         c.type = f.type;
         c.primaryKey = f.flags & PRI_KEY_FLAG;
         c.autoIncrement = f.flags & AUTO_INCREMENT_FLAG;
+        c.required = !c.autoIncrement && (c.primaryKey || ((f.flags & NOT_NULL_FLAG) && (f.flags & NO_DEFAULT_VALUE_FLAG)));
         c.numeric = isNumericType(f.type);
         // The connection speaks Windows-1250: a byte a character.
         c.length = int(std::min<unsigned long>(f.length, 0x7fffffff));
@@ -204,10 +207,12 @@ void Query::open()
                 if (m_cols[i].orgName.compare(key, Qt::CaseInsensitive) == 0)
                     found = int(i);
             }
-            if (found < 0)
+            if (found < 0) {
                 m_missingKey << key;
-            else
+            } else {
                 m_keyCols.push_back(found);
+                m_cols[size_t(found)].required = !m_cols[size_t(found)].autoIncrement;
+            }
         }
     }
     m_state = State::Browse;

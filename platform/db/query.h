@@ -40,6 +40,9 @@ public:
     bool isBlob() const;
     // Characters a text column holds, from the result's metadata; 0 for numbers.
     int maxLength() const;
+    // A new row needs a value here: part of the table's key, or NOT NULL without a default
+    // (a column the server numbers itself excepted).
+    bool isRequired() const;
 
     // Only in Edit or Insert state.
     void setString(const QString &v);
@@ -133,6 +136,7 @@ private:
         int type = 0;
         bool primaryKey = false;
         bool autoIncrement = false;
+        bool required = false;
         bool numeric = false;
         bool blob = false;
         int length = 0;

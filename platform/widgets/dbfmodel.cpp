@@ -3,6 +3,7 @@
 #include "dbf/dataset.h"
 #include "platform/base/cp1250.h"
 #include "platform/dbffiles/dbftable.h"
+#include "platform/widgets/cellroles.h"
 #include "platform/widgets/dotaz.h"
 
 #include <QDate>
@@ -21,6 +22,12 @@ bool isNumber(const dbf::TDsField &field)
     default:
         return false;
     }
+}
+
+// Characters a text field holds (a byte each in the file); 0 for other fields.
+int textWidth(const dbf::TDsField &field)
+{
+    return field.Descriptor().typeLetter() == 'C' ? field.Size() : 0;
 }
 
 // The clerk's text as the field's SetAsString takes it; false with a message when it does not fit.
@@ -58,6 +65,15 @@ bool storedText(const dbf::TDsField &field, const QString &text, std::string &ou
         const auto bytes = toCp1250(text, &bad);
         if (!bytes) {
             error = QStringLiteral("Text obsahuje znaky, které soubor neuloží (%1). Opravte je.").arg(bad);
+            return false;
+        }
+        const int width = textWidth(field);
+        if (width > 0 && bytes->size() > width) {
+            error = QStringLiteral("Text je pro sloupec %1 příliš dlouhý: vejde se do něj nejvýše %2 znaků, zapsáno je %3. "
+                                   "Zkraťte ho.")
+                        .arg(fromCp1250(QByteArray::fromStdString(field.FieldName())))
+                        .arg(width)
+                        .arg(bytes->size());
             return false;
         }
         out = bytes->toStdString();
@@ -121,6 +137,8 @@ QVariant DbfTableModel::data(const QModelIndex &index, int role) const
     const dbf::TDsField &field = m_table.Fields(index.column());
     if (role == Qt::TextAlignmentRole)
         return isNumber(field) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    if (role == MaxLengthRole)
+        return textWidth(field);
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
     std::vector<char> image;

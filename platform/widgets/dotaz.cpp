@@ -70,8 +70,10 @@ int showBox(ShownBox box, QWidget *parent)
     dialog.setWindowTitle(box.caption);
     auto *layout = new QVBoxLayout(&dialog);
     auto *row = new QHBoxLayout;
-    if (box.kind != ShownBox::Message) {
+    // A plain message has no icon; a warning always has its own.
+    if (box.kind != ShownBox::Message || box.icon == DotazIcon::Warning) {
         auto *icon = new QLabel(&dialog);
+        icon->setObjectName(QStringLiteral("ikona"));
         icon->setPixmap(dialog.style()->standardIcon(pixmapOf(box.icon)).pixmap(32, 32));
         icon->setAlignment(Qt::AlignTop);
         row->addWidget(icon);

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace platform {
 
 QRect placeOnScreen(const QRect &window, const QRect &owner, const QRect &screen)
@@ -22,8 +24,12 @@ QRect placeOnScreen(const QRect &window, const QRect &owner, const QRect &screen
 QRect placeInnerOnScreen(const QRect &inner, QMargins frame, const QMargins &ownerFrame, const QRect &owner,
                          const QRect &screen)
 {
-    if (frame.isNull())
-        frame = ownerFrame;
+    if (frame.isNull()) {
+        // A title bar and a border as window managers draw them.
+        const QMargins usual(4, 30, 4, 4);
+        frame = QMargins(std::max(ownerFrame.left(), usual.left()), std::max(ownerFrame.top(), usual.top()),
+                         std::max(ownerFrame.right(), usual.right()), std::max(ownerFrame.bottom(), usual.bottom()));
+    }
     return placeOnScreen(inner.marginsAdded(frame), owner, screen).marginsRemoved(frame);
 }
 
@@ -44,12 +50,31 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::ShowToParent && watched->isWidgetType())
-            place(*static_cast<QWidget *>(watched));
+        if (!watched->isWidgetType())
+            return false;
+        auto &widget = *static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::ShowToParent:
+            place(widget);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+            // The window manager has drawn the frame guessed at the show: placed again by it once.
+            if (widget.isWindow() && widget.property(kFrameGuessed).toBool() && !frameOf(widget).isNull()) {
+                widget.setProperty(kFrameGuessed, false);
+                place(widget);
+            }
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
 private:
+    static constexpr const char *kFrameGuessed = "obedarFrameGuessed";
+
     static void place(QWidget &window)
     {
         if (!window.isWindow())
@@ -69,11 +94,14 @@ private:
         const QScreen *screen = owner ? owner->screen() : window.screen();
         if (!screen)
             return;
-        // At its first show a window's frame is not there yet: the owner's stands in for it.
+        // At its first show a window's frame is not there yet: it is guessed.
         const bool framed = !(window.windowFlags() & Qt::FramelessWindowHint);
         const QRect inner = window.geometry();
-        const QRect placed = placeInnerOnScreen(inner, frameOf(window), owner && framed ? frameOf(*owner) : QMargins(),
-                                                owner ? owner->frameGeometry() : QRect(), screen->availableGeometry());
+        const QRect ownerRect = owner ? owner->frameGeometry() : QRect();
+        window.setProperty(kFrameGuessed, framed && frameOf(window).isNull());
+        const QRect placed = framed ? placeInnerOnScreen(inner, frameOf(window), owner ? frameOf(*owner) : QMargins(),
+                                                         ownerRect, screen->availableGeometry())
+                                    : placeOnScreen(inner, ownerRect, screen->availableGeometry());
         if (placed != inner)
             window.setGeometry(placed);
     }

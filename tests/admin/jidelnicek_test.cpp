@@ -309,14 +309,15 @@ TEST_F(JidelnicekDialogTest, MenuTextsAreTypedIntoTheSecondPage)
     EXPECT_EQ(radky()[8][3], "Svíčková na smetaně");
 }
 
-// A value the table cannot store stays in its cell: neither closing nor "Nový týden" goes on
-// without it, and the corrected value is stored.
+// A value the table cannot store stays in its cell: "Nový týden" does not go on without it,
+// closing asks first and "Zpět" keeps it, and the corrected value is stored.
 TEST_F(JidelnicekDialogTest, ARefusedValueKeepsTheWindowAndTheWeek)
 {
     jidelnicek(QDate(2019, 4, 29), 1);
     TFjidelnicek f(ctx);
     platform::ScriptedAnswers answers;
-    answers.expectContains(QStringLiteral("Text obsahuje znaky, které soubor neuloží (→)"));
+    answers.expectContains(QStringLiteral("Text obsahuje znaky, které soubor neuloží (→)"))
+        .expectContains(QStringLiteral("Zapsanou hodnotu nelze uložit. Zahodit ji a zavřít okno?"), 2);
     auto editor = [](common::DbGrid &g) {
         QLineEdit *open = nullptr;
         for (QLineEdit *e : g.viewport()->findChildren<QLineEdit *>())
@@ -349,7 +350,8 @@ TEST_F(JidelnicekDialogTest, ARefusedValueKeepsTheWindowAndTheWeek)
     EXPECT_TRUE(stayed);
     EXPECT_EQ(kept, "Knedlík → zelí");
     EXPECT_EQ(answers.pending(), 0);
-    EXPECT_EQ(answers.shown().size(), 1) << "told once";
+    ASSERT_EQ(answers.shown().size(), 2) << "told once, then asked on closing";
+    EXPECT_EQ(answers.shown()[1].buttons, QStringList({"Zahodit", "Zpět"}));
     ASSERT_EQ(radky().size(), 14) << "no new week";
     EXPECT_EQ(radky()[8][3], "Knedlík, zelí");
 }

@@ -80,12 +80,13 @@ TEST_F(GridEditTest, TypedValueIsStoredWhenTheListCloses)
 }
 
 // A change the server refuses is not dropped behind the clerk's back: the list stays open
-// with the error until the clerk cancels the change.
+// with the error ("Zpět" to the question whether to drop it) until the clerk cancels the change.
 TEST_F(GridEditTest, RefusedChangeKeepsTheListOpen)
 {
     TFtridy form(ctx);
     platform::ScriptedAnswers answers;
-    answers.expectContains(QStringLiteral("Takový záznam už existuje"));
+    answers.expectContains(QStringLiteral("Takový záznam už existuje"))
+        .expectContains(QStringLiteral("Rozepsaný záznam nelze uložit. Zahodit ho a zavřít okno?"), 2);
     platform::ModalDriver driver([&](QDialog &) {
         typeInto(*form.DBGrid1(), 0, kTrida, QStringLiteral("6B"));
         platform::clickButton(form, QStringLiteral("OK"));
