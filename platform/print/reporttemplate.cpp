@@ -101,8 +101,10 @@ bool signs(const QString &text, const Word &w)
 bool isFigure(const QString &value)
 {
     const QList<Word> words = wordsOf(value);
+    if (words.size() == 1)
+        return words[0].digit;
     return std::any_of(words.begin(), words.end(), [](const Word &w) { return w.digit; })
-           && std::all_of(words.begin(), words.end(), [&](const Word &w) { return w.digit || signs(value, w); });
+           && std::all_of(words.begin(), words.end(), [&](const Word &w) { return !w.letter && (w.digit || signs(value, w)); });
 }
 
 QStringList figurePieces(const QString &text)

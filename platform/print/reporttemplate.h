@@ -113,8 +113,9 @@ ReportTemplateReading readReportTemplate(const QString &text);
 
 // An amount, a count, a date or a date and time: values a print never cuts.
 bool isNumberFormat(ReportTemplate::Format format);
-// A value read as a number whatever its column: every word of it holds a digit (an amount, a
-// date, a symbol, an account, a house number "56b") or is a sign between such words ("12 - 3").
+// A value read as a number whatever its column: one word holding a digit (an amount, a date, a
+// symbol, an account, a house number "56b"), or words of digits and signs without a letter
+// ("123 45", "12 - 3").
 bool isFigure(const QString &value);
 // The figures among a text's words, each printed whole on one line: a word holding a digit
 // ("1234/56b"), and words of digits without letters one after another as one ("123 45").
