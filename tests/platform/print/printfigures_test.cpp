@@ -190,11 +190,15 @@ TEST_F(PrintFiguresTest, ARefusalSaysWhatIsWrong)
          "není místo"},
         {"a street with the town right under it", "field: ULICE | 10 | 10 | 8 | 20\nfield: KC | 10 | 13 | 8 | 20",
          {"", "Třída Kapitána Jaroše 1234/56b"}, "a pod ním není místo na další řádek", "širší než pole"},
+        // the school's account, a parameter: its field named as the template names it
+        {"the school's account", "field: %1 | 10 | 10 | 8 | 12", {"", ""},
+         "Pole %1 na řádku 2 šablony je na „19-123457/0100“ úzké i písmem 6 bodů: je širší než pole (12 mm).", nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const TSestava r = report(QStringLiteral("duvod.pts"), QStringLiteral("page: 100 x 99\n") + QString::fromUtf8(c.fields),
-                                  {{"KC", "ULICE"}, {c.row}});
+        TSestava r = report(QStringLiteral("duvod.pts"), QStringLiteral("page: 100 x 99\n") + QString::fromUtf8(c.fields),
+                            {{"KC", "ULICE"}, {c.row}});
+        r.Parametry = {QStringLiteral("19-123457/0100")};
         const PrintLayout l = r.layout();
         EXPECT_TRUE(l.refusal.contains(QString::fromUtf8(c.says))) << l.refusal.toStdString() << l.text().toStdString();
         if (c.notSays) {
