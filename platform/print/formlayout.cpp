@@ -14,20 +14,10 @@ namespace platform {
 
 namespace {
 
-// Every figure among the words of text stands whole in the lines.
-bool figuresKept(const QString &text, const QStringList &lines)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    QSet<QString> kept;
-    for (const QString &line : lines) {
-        for (const QString &word : line.split(blanks, Qt::SkipEmptyParts))
-            kept.insert(word);
-    }
-    const QStringList words = text.split(blanks, Qt::SkipEmptyParts);
-    return std::none_of(words.begin(), words.end(), [&](const QString &w) { return isFigure(w) && !kept.contains(w); });
-}
+QString mmText(double v) { return QLocale(QLocale::Czech).toString(v, 'g', 6); }
 
-QString mm(double v) { return QLocale(QLocale::Czech).toString(v, 'g', 6); }
+// Layout units in millimetres to a tenth.
+QString dotsText(double dots) { return mmText(std::round(dots / mmToDots(1) * 10) / 10); }
 
 // The widest value of a format a field must hold: its amount, count or date is never cut.
 QString widestValue(ReportTemplate::Format format)
@@ -61,21 +51,6 @@ QString widestByName(const QString &source)
     return QString();
 }
 
-// The widest real figure of the kind of this one: an account, a postcode, a symbol of digits.
-QString widestLike(const QString &figure)
-{
-    static const QRegularExpression postcode(QStringLiteral("^\\d{3}\\s?\\d{2}$"));
-    static const QRegularExpression digits(QStringLiteral("^\\d{1,10}$"));
-    const QString f = figure.trimmed();
-    if (f.contains(QLatin1Char('/')) && f.count(QRegularExpression(QStringLiteral("\\d"))) >= 6)
-        return QStringLiteral("000019-2000145399/0800");
-    if (postcode.match(f).hasMatch())
-        return QStringLiteral("123 45");
-    if (digits.match(f).hasMatch())
-        return QStringLiteral("9999999999");
-    return f;
-}
-
 // Why a field of a form cannot hold the widest value it takes, even in the smallest font.
 std::optional<TemplateProblem> narrowField(const ReportTemplate &t, const ReportTemplate::Field &f, const QString &widest)
 {
@@ -87,28 +62,48 @@ std::optional<TemplateProblem> narrowField(const ReportTemplate &t, const Report
         return std::nullopt;
     return TemplateProblem::at(f.line, QStringLiteral("pole je úzké: %1 se do %2 mm nevejde ani písmem %3 bodů a číslo ani "
                                                       "datum se nikdy nezkracuje. Pole rozšiřte.")
-                                           .arg(widest, mm(room), mm(floor)));
+                                           .arg(widest, mmText(room), mmText(floor)));
+}
+
+// The sizes a field tries: down by half points from its own, the floor itself last.
+QList<double> fieldSizes(double size)
+{
+    const double floor = std::min(size, FittedField::kFieldFloor);
+    QList<double> out;
+    for (double s = size; s > floor + 0.01; s -= 0.5)
+        out << s;
+    return out << floor;
 }
 
 }  // namespace
 
 FittedField fitField(const QString &text, double size, bool mono, double width, bool number, double room)
 {
-    const double floor = std::min(size, FittedField::kFieldFloor);
-    for (double s = size; s > floor - 0.01; s -= 0.5) {
-        if (printMetrics(printFont(std::max(s, floor), false, mono)).horizontalAdvance(text) <= width)
-            return {text, {}, std::max(s, floor)};
+    const QList<double> sizes = fieldSizes(size);
+    const double floor = sizes.last();
+    for (const double s : sizes) {
+        if (printMetrics(printFont(s, false, mono)).horizontalAdvance(text) <= width)
+            return {text, {}, s, true, {}};
     }
-    if (number)
-        return {text, {}, floor, false};
     const QFont font = printFont(floor, false, mono);
+    const QFontMetricsF fm = printMetrics(font);
+    // A number, or a figure among the words, wider than the box: no size nor line holds it.
+    QString wide = number ? text : QString();
+    if (!number) {
+        for (const QString &figure : figurePieces(text)) {
+            if (fm.horizontalAdvance(figure) > width && fm.horizontalAdvance(figure) > fm.horizontalAdvance(wide))
+                wide = figure;
+        }
+    }
+    if (!wide.isEmpty())
+        return {text, {}, floor, false, wide};
     const QString cut = wrappedText(text, font, width).value(0);
-    const QString first = printMetrics(font).horizontalAdvance(cut) <= width ? cut : QString();
+    const QString first = fm.horizontalAdvance(cut) <= width ? cut : QString();
     if (figuresKept(text, {first}))
-        return {first, {}, floor};
+        return {first, {}, floor, true, {}};
     // A figure would be dropped: the text wrapped into the lines the room below holds.
-    for (double s = size; s > floor - 0.01; s -= 0.5) {
-        const QFont f = printFont(std::max(s, floor), false, mono);
+    for (const double s : sizes) {
+        const QFont f = printFont(s, false, mono);
         const int lines = int(room / printMetrics(f).lineSpacing());
         if (lines < 2)
             continue;
@@ -116,9 +111,9 @@ FittedField fitField(const QString &text, double size, bool mono, double width, 
         if (wrapped.size() > lines)
             wrapped = wrapped.mid(0, lines);
         if (figuresKept(text, wrapped))
-            return {wrapped.first(), wrapped.mid(1), std::max(s, floor)};
+            return {wrapped.first(), wrapped.mid(1), s, true, {}};
     }
-    return {text, {}, floor, false};
+    return {text, {}, floor, false, {}};
 }
 
 PrintLayout layoutForms(const ReportTemplate &t, const ReportData &data, const QStringList &parameters)
@@ -168,14 +163,22 @@ PrintLayout layoutForms(const ReportTemplate &t, const ReportData &data, const Q
             const FittedField fitted = fitField(value, f.size, mono, box.width, number, free[k]);
             if (!fitted.fits) {
                 out.pages.clear();
-                out.refusal = number ? QStringLiteral("Pole %1 na řádku %2 šablony je na „%3“ úzké i písmem %4 bodů. Číslo ani "
-                                                      "datum se nikdy netiskne zkrácené: pole v šabloně rozšiřte (program "
-                                                      "spuštěný s /ES).")
-                                     : QStringLiteral("Pole %1 na řádku %2 šablony je na „%3“ úzké i písmem %4 bodů a pod ním "
-                                                      "není místo na další řádek. Číslo v textu (číslo domu, PSČ) se nikdy "
-                                                      "nevynechává: pole v šabloně rozšiřte nebo pod ním uvolněte místo "
-                                                      "(program spuštěný s /ES).");
-                out.refusal = out.refusal.arg(f.source).arg(f.line).arg(value).arg(fitted.size);
+                // One pass: a parameter's field ("%4") or value stays as it is.
+                const QString narrow = QStringLiteral("Pole %1 na řádku %2 šablony je na „%3“ úzké i písmem %4 bodů")
+                                           .arg(f.source, QString::number(f.line), value, mmText(fitted.size));
+                if (number)
+                    out.refusal = narrow + QStringLiteral(": je širší než pole (%1 mm). Číslo ani datum se nikdy netiskne "
+                                                          "zkrácené: pole v šabloně rozšiřte (program spuštěný s /ES).")
+                                               .arg(dotsText(box.width));
+                else if (!fitted.tooWide.isEmpty())
+                    out.refusal = narrow + QStringLiteral(": „%1“ je širší než pole (%2 mm). Číslo v textu (číslo domu, PSČ, "
+                                                          "účet) se nikdy nezkracuje ani nedělí: pole v šabloně rozšiřte "
+                                                          "(program spuštěný s /ES).")
+                                               .arg(fitted.tooWide, dotsText(box.width));
+                else
+                    out.refusal = narrow + QStringLiteral(" a pod ním není místo na další řádek. Číslo v textu (číslo domu, "
+                                                          "PSČ) se nikdy nevynechává: pole v šabloně rozšiřte nebo pod ním "
+                                                          "uvolněte místo (program spuštěný s /ES).");
                 out.refusalLine = f.line;
                 return out;
             }
@@ -204,8 +207,8 @@ QList<TemplateProblem> formFieldProblems(const ReportTemplate &t)
         if (!(x >= 0 && x < t.pageMm.width() && y >= 0 && y + height <= t.pageMm.height())) {
             out << TemplateProblem::at(f.line, QStringLiteral("pole leží mimo stránku %1 x %2 mm: s posunem (offset) začíná na x %3, "
                                                               "y %4 mm a jeho text písmem %5 bodů je vysoký %6 mm.")
-                                                   .arg(mm(t.pageMm.width()), mm(t.pageMm.height()), mm(x), mm(y), mm(f.size),
-                                                        mm(std::round(height * 10) / 10)));
+                                                   .arg(mmText(t.pageMm.width()), mmText(t.pageMm.height()), mmText(x), mmText(y), mmText(f.size),
+                                                        mmText(std::round(height * 10) / 10)));
             continue;
         }
         const QString widest = f.format == ReportTemplate::Format::Text ? widestByName(f.source) : widestValue(f.format);
@@ -230,14 +233,15 @@ QStringList reportNarrowFields(const ReportTemplate &t, const ReportData &data, 
             for (const QStringList &row : data.rows)
                 values << row.value(i);
         }
+        // The figures this print puts in it, each as it is: a number whole, a figure in a text.
         const QFontMetricsF fm = printMetrics(printFont(FittedField::kFieldFloor));
         QString widest;
         for (const QString &v : std::as_const(values)) {
-            if (!isFigure(v.trimmed()))
-                continue;
-            const QString like = widestLike(v);
-            if (widest.isEmpty() || fm.horizontalAdvance(like) > fm.horizontalAdvance(widest))
-                widest = like;
+            const QString value = v.trimmed();
+            for (const QString &figure : isFigure(value) ? QStringList{value} : figurePieces(value)) {
+                if (fm.horizontalAdvance(figure) > fm.horizontalAdvance(widest))
+                    widest = figure;
+            }
         }
         if (const auto narrow = narrowField(t, f, widest))
             out << narrow->message;

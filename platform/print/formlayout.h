@@ -8,19 +8,21 @@
 
 namespace platform {
 
-// A field's text as it fits its box: the font steps down by half points to kFieldFloor, and what
-// is still too wide is cut after its last whole word that fits (inside a word only when the
-// first one does not fit). A number (an amount, a count, a date, a symbol) is never cut: one still
-// too wide at the floor is returned whole with fits false. Nor is a figure among a text's words
-// (a house number, a postcode) dropped: the text wraps into the lines that the free height below
-// the field's top holds (room), from the largest size whose lines take every figure whole; with
-// no such size fits is false.
+// A field's text as it fits its box: the font steps down by half points to kFieldFloor (the floor
+// itself tried last), and what is still too wide is cut after its last whole word that fits
+// (inside a word only when the first one does not fit). A number (an amount, a count, a date, a
+// symbol) is never cut: one still too wide at the floor is returned whole with fits false. Nor is
+// a figure among a text's words (a house number, a postcode: figurePieces) dropped or split: the
+// text wraps into the lines that the free height below the field's top holds (room), from the
+// largest size whose lines take every figure whole; with no such size fits is false, and tooWide
+// names the number or figure wider than the box even at the floor (empty: the room is short).
 struct FittedField {
     static constexpr double kFieldFloor = 6;   // points
     QString text;
     QStringList below;   // the wrapped lines under the first
     double size = 0;
     bool fits = true;
+    QString tooWide;
 };
 FittedField fitField(const QString &text, double size, bool mono, double width, bool number = false, double room = 0);
 
@@ -36,9 +38,10 @@ PrintLayout layoutForms(const ReportTemplate &t, const ReportData &data, const Q
 // 123 45) or an account (UCET, 000019-2000145399/0800): numbers are never cut.
 QList<TemplateProblem> formFieldProblems(const ReportTemplate &t);
 
-// Text fields of a form too narrow for the widest figure of the kind they hold in this print (a
-// parameter's value, the rows' values: an account, a symbol, a postcode), one problem a line
-// ("Šablona sestavy, řádek 4: ..."); those judged by their names already are not repeated.
+// Text fields of a form too narrow for the widest figure this print puts in them (a parameter's
+// value, the rows' values: a number whole, a figure among a text's words) even in the smallest
+// font, one problem a line ("Šablona sestavy, řádek 4: ..."); those judged by their names
+// already are not repeated.
 QStringList reportNarrowFields(const ReportTemplate &t, const ReportData &data, const QStringList &parameters);
 
 }  // namespace platform

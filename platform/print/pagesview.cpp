@@ -24,6 +24,15 @@ PagesView::PagesView(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(true);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+    setMode(m_mode);
+}
+
+// A fitting zoom keeps the vertical bar on: a bar shown or hidden by the zoom it gave would
+// change the width it fits, and the zoom again.
+void PagesView::setMode(ZoomMode mode)
+{
+    m_mode = mode;
+    setVerticalScrollBarPolicy(mode == CustomZoom ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
 }
 
 void PagesView::showPages(const PrintLayout &layout)
@@ -44,7 +53,7 @@ double PagesView::pageStep() const { return paperPixels().height() * m_zoom + kG
 
 void PagesView::setZoom(double zoom, ZoomMode mode)
 {
-    m_mode = mode;
+    setMode(mode);
     zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
     // The place in view stays in view.
     QScrollBar *bar = verticalScrollBar();
@@ -60,13 +69,13 @@ void PagesView::zoomIn(double factor) { setZoom(m_zoom * factor, CustomZoom); }
 void PagesView::zoomOut(double factor) { setZoom(m_zoom / factor, CustomZoom); }
 void PagesView::fitToWidth()
 {
-    m_mode = FitToWidth;
+    setMode(FitToWidth);
     fit();
 }
 
 void PagesView::fitInView()
 {
-    m_mode = FitInView;
+    setMode(FitInView);
     fit();
 }
 
@@ -87,7 +96,7 @@ void PagesView::fit()
 void PagesView::updateScrollBars()
 {
     const QSizeF page = paperPixels() * m_zoom;
-    const int width = qCeil(page.width()) + 2 * kGap;
+    const int width = qCeil(page.width() - 0.01) + 2 * kGap;   // a page fitted to the width needs no bar
     const int height = qCeil(pageStep() * m_layout.pages.size()) + kGap;
     horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());

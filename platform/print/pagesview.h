@@ -7,7 +7,8 @@
 namespace platform {
 
 // The pages of a laid-out print one under another, at a zoom. Only the pages in view are
-// painted, each time they come into view: a print of hundreds of pages is shown at once.
+// painted, each time they come into view: a print of hundreds of pages is shown at once. A
+// fitting zoom is set once for a size of the view (its vertical bar stays on meanwhile).
 class PagesView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -40,6 +41,7 @@ protected:
 private:
     QSizeF paperPixels() const;   // at zoom 1
     double pageStep() const;
+    void setMode(ZoomMode mode);
     void setZoom(double zoom, ZoomMode mode);
     void fit();
     void updateScrollBars();

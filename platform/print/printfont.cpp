@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 namespace platform {
@@ -65,10 +66,11 @@ Qt::Alignment qtAlign(ReportTemplate::Align align)
     return Qt::AlignLeft;
 }
 
-QStringList wrappedText(const QString &text, const QFont &font, double width)
+namespace {
+
+// Lines as QTextLayout breaks them.
+QStringList layoutLines(const QString &text, const QFont &font, double width)
 {
-    if (printMetrics(font).horizontalAdvance(text) <= width)
-        return {text};
     QTextLayout layout(text, font, &metricsDevice());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -87,6 +89,56 @@ QStringList wrappedText(const QString &text, const QFont &font, double width)
     layout.endLayout();
     if (lines.isEmpty())
         lines << QString();
+    return lines;
+}
+
+// Lines broken between words only, a figure ("123 45", "1234/56b") one word; a word wider than
+// a line breaks inside itself.
+QStringList wordLines(const QString &text, const QFont &font, double width)
+{
+    const QFontMetricsF fm = printMetrics(font);
+    QStringList words;
+    const QStringList figures = figurePieces(text);
+    qsizetype at = 0;
+    for (const QString &figure : figures) {
+        const qsizetype start = text.indexOf(figure, at);
+        words << text.mid(at, start - at).split(QRegularExpression(QStringLiteral("[ \t\r\n]+")), Qt::SkipEmptyParts) << figure;
+        at = start + figure.size();
+    }
+    words << text.mid(at).split(QRegularExpression(QStringLiteral("[ \t\r\n]+")), Qt::SkipEmptyParts);
+    QStringList lines;
+    QString line;
+    for (const QString &word : std::as_const(words)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (fm.horizontalAdvance(longer) <= width) {
+            line = longer;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line = word;
+        if (fm.horizontalAdvance(word) > width) {
+            const QStringList inside = layoutLines(word, font, width);
+            lines << inside.mid(0, inside.size() - 1);
+            line = inside.last();
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
+}
+
+}  // namespace
+
+QStringList wrappedText(const QString &text, const QFont &font, double width)
+{
+    const QFontMetricsF fm = printMetrics(font);
+    if (fm.horizontalAdvance(text) <= width)
+        return {text};
+    // A figure that fits a line is never broken across lines.
+    QStringList lines = layoutLines(text, font, width);
+    if (!figuresKept(text, lines))
+        lines = wordLines(text, font, width);
     return lines;
 }
 

@@ -18,7 +18,8 @@ Qt::Alignment qtAlign(ReportTemplate::Align align);
 
 // Lines of text no wider than width in the font, as QTextLayout breaks them: between words, and
 // inside a word wider than a line (a combining sequence stays whole; at least one character a
-// line, so a width narrower than one character still moves on). Blanks at a line's end go.
+// line, so a width narrower than one character still moves on). Blanks at a line's end go. A
+// figure (figurePieces: "1234/56b", "123 45") that fits a line is never broken across lines.
 QStringList wrappedText(const QString &text, const QFont &font, double width);
 
 }  // namespace platform

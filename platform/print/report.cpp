@@ -65,7 +65,8 @@ ReportTemplate plainTemplate(const QString &name, const QString &problem, const 
 
 // The preview by keyboard: Tab goes along the tool bar, left to right, and on to the page;
 // Ctrl+P prints. The print dialog is shown as every other dialog is; refused: why the print
-// of the paper shown cannot be printed (the clerk is told instead).
+// cannot go on the printer's paper (the clerk is told instead), asked before the print dialog
+// and again after it.
 void previewByKeys(QPrintPreviewDialog &dialog, QPrinter &printer, const std::function<QString()> &refused)
 {
     auto *bar = dialog.findChild<QToolBar *>();
@@ -115,25 +116,37 @@ void previewByKeys(QPrintPreviewDialog &dialog, QPrinter &printer, const std::fu
             return;
         }
         QPrintDialog choice(&printer, &dialog);
-        if (showModal(choice) == QDialog::Accepted) {
-            page->print();
-            dialog.accept();
+        if (showModal(choice) != QDialog::Accepted)
+            return;
+        // A paper or orientation chosen in the print dialog: refused as in the preview, which
+        // stays open showing why.
+        if (const QString why = refused(); !why.isEmpty()) {
+            page->updatePreview();
+            showError(why, &dialog);
+            return;
         }
+        page->print();
+        dialog.accept();
     });
 }
 
 // Pages laid out for one paper that does not hold them (a form turned, a paper smaller than the
-// form) would be cut at its edge: refused instead.
+// form) would be cut at its edge, and a form on a larger paper would land in its corner: refused
+// instead, naming the paper.
 QString paperRefusal(const PrintLayout &pages, const QPageLayout &paper)
 {
     const QSizeF need = pages.page.fullRect(QPageLayout::Millimeter).size();
     const QSizeF have = paper.fullRect(QPageLayout::Millimeter).size();
-    if (need.width() <= have.width() + 0.5 && need.height() <= have.height() + 0.5)
+    const bool holds = need.width() <= have.width() + 0.5 && need.height() <= have.height() + 0.5;
+    const bool same = holds && need.width() >= have.width() - 0.5 && need.height() >= have.height() - 0.5;
+    if (same || (holds && !pages.fixedPaper))
         return QString();
     const auto mm = [](double v) { return QString::number(qRound(v)); };
-    return QStringLiteral("Sestava se tiskne na papír %1 x %2 mm, zvolený papír měří %3 x %4 mm: tisk by byl na jeho okraji "
-                          "useknutý. V náhledu vraťte orientaci nebo papír (Nastavení strany).")
-        .arg(mm(need.width()), mm(need.height()), mm(have.width()), mm(have.height()));
+    const QString name = paper.pageSize().id() == QPageSize::Custom ? QString() : QStringLiteral(" (%1)").arg(paper.pageSize().name());
+    return QStringLiteral("Sestava se tiskne na papír %1 x %2 mm, zvolený papír měří %3 x %4 mm%5: %6. V náhledu vraťte "
+                          "orientaci nebo papír (Nastavení strany), v dialogu tisku zvolte papír %1 x %2 mm.")
+        .arg(mm(need.width()), mm(need.height()), mm(have.width()), mm(have.height()), name,
+             holds ? QStringLiteral("formulář by vyšel v jeho rohu") : QStringLiteral("tisk by byl na jeho okraji useknutý"));
 }
 
 // The reason on the page of the preview.
@@ -225,7 +238,17 @@ PrintLayout TSestava::layout(const ReportTemplateChoice &choice, const QDate &pr
     const ReportData data = withoutPasswords(m_data);
     if (choice.parsed)
         return layoutReport(*choice.parsed, data, Parametry, printed, paper);
-    return layoutReport(plainTemplate(m_templateName, choice.problem, Parametry, data), data, {}, printed, paper);
+    // The rows as they are: a table, or where the page takes no table of so many fields, a block
+    // of "field value" lines a row.
+    ReportTemplate plain = plainTemplate(m_templateName, choice.problem, Parametry, data);
+    PrintLayout out = layoutReport(plain, data, {}, printed, paper);
+    if (out.refusal.isEmpty() || plain.columns.isEmpty())
+        return out;
+    for (const ReportTemplate::Column &c : std::as_const(plain.columns))
+        plain.form << ReportTemplate::FormLine{c.field, c.field};
+    plain.columns.clear();
+    plain.landscape = false;
+    return layoutReport(plain, data, {}, printed, paper);
 }
 
 PrintLayout TSestava::layout() const
@@ -312,15 +335,17 @@ void TSestava::Preview(QWidget *parent)
     // out again for it. A paper the print does not fit shows and prints no page, only why; the
     // first paper's pages come back with it.
     PrintLayout shown = pages;
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [this, &pages, &shown, &choice, printed, refusal](QPrinter *target) {
-        const QPageLayout paper = target->pageLayout();
+    // Why the print cannot go on a paper (empty: it can), its pages for it left in shown.
+    const auto refusedOn = [this, &pages, &shown, &choice, printed](const QPageLayout &paper) {
         if (samePaper(paper, pages.page) || pages.fixedPaper)
             shown = pages;
         else if (!samePaper(paper, shown.page))
             shown = layout(choice, printed, QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF()));
-        QString why = shown.refusal.isEmpty() ? paperRefusal(shown, paper)
-                                              : QStringLiteral("Na papír zvolený v náhledu sestavu vytisknout nelze. ") + shown.refusal;
+        return shown.refusal.isEmpty() ? paperRefusal(shown, paper)
+                                       : QStringLiteral("Na papír zvolený v náhledu sestavu vytisknout nelze. ") + shown.refusal;
+    };
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&shown, refusedOn, refusal](QPrinter *target) {
+        const QString why = refusedOn(target->pageLayout());
         refusal->setText(why);
         refusal->setVisible(!why.isEmpty());
         if (why.isEmpty())
@@ -329,7 +354,7 @@ void TSestava::Preview(QWidget *parent)
             paintRefusal(why, *target);   // the preview's pages: the reason in place of the pages painted before
         // A print of a refused paper paints nothing: no page is written.
     });
-    previewByKeys(dialog, printer, [refusal] { return refusal->text(); });
+    previewByKeys(dialog, printer, [&printer, refusedOn] { return refusedOn(printer.pageLayout()); });
     showModal(dialog);
 }
 

@@ -77,7 +77,8 @@ ReportDesigner::ReportDesigner(const TSestava &report, QWidget *parent) : QDialo
     m_worker = new LayoutWorker(this);
     connect(m_worker, &LayoutWorker::done, this, &ReportDesigner::showLayout);
     connect(m_worker, &LayoutWorker::failed, this, [this](const QString &message) {
-        m_problem->setText(m_problem->text().isEmpty() ? message : m_problem->text() + QLatin1Char('\n') + message);
+        m_printRefusal = message;
+        showProblems();
     });
     m_pause = new Casovac(this);
     m_pause->setInterval(kPauseMs);
@@ -190,20 +191,29 @@ QLayout *ReportDesigner::buildButtons()
 void ReportDesigner::check()
 {
     const QString text = m_editor->toPlainText();
-    const QStringList bad = reportTemplateProblems(text);
+    m_notes = reportTemplateProblems(text);
     m_parsed.reset();
-    if (!bad.isEmpty()) {
-        m_problem->setText(bad.join(QLatin1Char('\n')));
+    if (!m_notes.isEmpty()) {
+        m_printRefusal.clear();   // the template's own lines say what is wrong
+        showProblems();
         return;
     }
     m_parsed = parseReportTemplate(text);
     // A field too narrow for the figures this print puts in it is refused at saving; fields the
     // rows lack print empty: named, not refused (a template may serve several prints).
     const ReportData data = withoutPasswords(m_report.data());
-    QStringList notes = reportNarrowFields(*m_parsed, data, m_report.Parametry);
+    m_notes = reportNarrowFields(*m_parsed, data, m_report.Parametry);
     if (!data.fieldNames.isEmpty())
-        notes += reportUnknownFields(*m_parsed, data);
-    m_problem->setText(notes.join(QLatin1Char('\n')));
+        m_notes += reportUnknownFields(*m_parsed, data);
+    showProblems();
+}
+
+void ReportDesigner::showProblems()
+{
+    QStringList lines = m_notes;
+    if (!m_printRefusal.isEmpty())
+        lines << m_printRefusal;
+    m_problem->setText(lines.join(QLatin1Char('\n')));
 }
 
 QStringList ReportDesigner::refused(const QString &text) const
@@ -223,19 +233,25 @@ void ReportDesigner::relayout()
         return;   // the last good page stays
     else
         choice = m_report.templateFromText(m_editor->toPlainText());   // the rows under the reason
-    // The worker lays out a copy of the print: nothing it reads changes meanwhile.
-    m_worker->start([report = m_report, choice, printed = Clock::today()] { return report.layout(choice, printed); });
+    // The worker lays out a copy of the print: nothing it reads changes meanwhile. The rows
+    // printed as they are under a template that does not read are no refusal of the school's.
+    m_worker->start([report = m_report, choice, printed = Clock::today()] {
+        PrintLayout l = report.layout(choice, printed);
+        if (!choice.parsed)
+            l.refusal.clear();
+        return l;
+    });
     if (Waits::isInstant())
         m_worker->waitForDone();
 }
 
 void ReportDesigner::showLayout(const PrintLayout &layout)
 {
-    if (!layout.refusal.isEmpty()) {
-        m_problem->setText(layout.refusal);   // the last good page stays
-        if (!m_layout.pages.isEmpty())
-            return;
-    }
+    // Under the template's own problems, why its print is refused; the last good page stays.
+    m_printRefusal = layout.refusal;
+    showProblems();
+    if (!layout.refusal.isEmpty() && !m_layout.pages.isEmpty())
+        return;
     m_layout = layout;
     m_preview->showPages(m_layout);
 }

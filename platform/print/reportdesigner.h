@@ -49,6 +49,8 @@ private:
     QWidget *buildPreview(QWidget *parent);
     QLayout *buildButtons();
     void check();
+    // The template's problems (check), then why its print is refused (the last layout).
+    void showProblems();
     // The lines that keep the text from being saved: those that do not read, and fields too
     // narrow for the figures of this print.
     QStringList refused(const QString &text) const;
@@ -64,6 +66,8 @@ private:
     Casovac *m_pause;
     LayoutWorker *m_worker;
     std::optional<ReportTemplate> m_parsed;   // the editor's text when it reads
+    QStringList m_notes;       // what check found
+    QString m_printRefusal;    // why the last layout of the template was refused
     PrintLayout m_layout;
 };
 

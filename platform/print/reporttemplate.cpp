@@ -58,16 +58,80 @@ bool isNumberFormat(ReportTemplate::Format format)
     return format == Format::Money || format == Format::Integer || format == Format::Date || format == Format::DateTime;
 }
 
-bool isFigure(const QString &value)
+namespace {
+
+// A word of a text: a run without blanks (a no-break space belongs to the word).
+struct Word {
+    qsizetype start, end;
+    bool digit = false, letter = false;
+};
+
+bool blank(QChar c) { return c.isSpace() && c != QChar(0xa0) && c != QChar(0x202f); }
+
+QList<Word> wordsOf(const QString &text)
 {
-    bool digit = false;
-    for (const QChar c : value) {
-        if (c.isDigit())
-            digit = true;
-        else if (!c.isSpace() && !QStringView(u".,:/%+-–").contains(c))
+    QList<Word> out;
+    for (qsizetype i = 0; i < text.size();) {
+        if (blank(text[i])) {
+            ++i;
+            continue;
+        }
+        Word w{i, i};
+        for (; w.end < text.size() && !blank(text[w.end]); ++w.end) {
+            w.digit = w.digit || text[w.end].isDigit();
+            w.letter = w.letter || text[w.end].isLetter();
+        }
+        i = w.end;
+        out << w;
+    }
+    return out;
+}
+
+bool signs(const QString &text, const Word &w)
+{
+    for (qsizetype i = w.start; i < w.end; ++i) {
+        if (!QStringView(u".,:/%+-–").contains(text[i]))
             return false;
     }
-    return digit;
+    return true;
+}
+
+}  // namespace
+
+bool isFigure(const QString &value)
+{
+    const QList<Word> words = wordsOf(value);
+    if (words.size() == 1)
+        return words[0].digit;
+    return std::any_of(words.begin(), words.end(), [](const Word &w) { return w.digit; })
+           && std::all_of(words.begin(), words.end(), [&](const Word &w) { return !w.letter && (w.digit || signs(value, w)); });
+}
+
+QStringList figurePieces(const QString &text)
+{
+    QStringList out;
+    const QList<Word> words = wordsOf(text);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (!words[i].digit)
+            continue;
+        qsizetype last = i;
+        while (!words[last].letter && last + 1 < words.size() && words[last + 1].digit && !words[last + 1].letter)
+            ++last;
+        out << text.mid(words[i].start, words[last].end - words[i].start);
+        i = last;
+    }
+    return out;
+}
+
+bool figuresKept(const QString &text, const QStringList &lines)
+{
+    QSet<QString> kept;
+    for (const QString &line : lines) {
+        for (const QString &piece : figurePieces(line))
+            kept.insert(piece);
+    }
+    const QStringList pieces = figurePieces(text);
+    return std::all_of(pieces.begin(), pieces.end(), [&](const QString &p) { return kept.contains(p); });
 }
 
 QString formattedValue(const QString &value, ReportTemplate::Format format)

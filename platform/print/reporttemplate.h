@@ -113,9 +113,15 @@ ReportTemplateReading readReportTemplate(const QString &text);
 
 // An amount, a count, a date or a date and time: values a print never cuts.
 bool isNumberFormat(ReportTemplate::Format format);
-// A value read as a number whatever its column: digits with the signs and separators of an
-// amount, a date, a time or a symbol (variable symbol, account), and no letter.
+// A value read as a number whatever its column: one word holding a digit (an amount, a date, a
+// symbol, an account, a house number "56b"), or words of digits and signs without a letter
+// ("123 45", "12 - 3").
 bool isFigure(const QString &value);
+// The figures among a text's words, each printed whole on one line: a word holding a digit
+// ("1234/56b"), and words of digits without letters one after another as one ("123 45").
+QStringList figurePieces(const QString &text);
+// Every figure of text stands whole on one of the lines.
+bool figuresKept(const QString &text, const QStringList &lines);
 
 // A value as the print shows it: money with a decimal comma, integers whole, dates d.M.yyyy.
 QString formattedValue(const QString &value, ReportTemplate::Format format);

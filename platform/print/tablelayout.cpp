@@ -324,10 +324,8 @@ void TableLayout::collectPieces()
         } else if (mono(k)) {
             (bold ? m_oneLineBold : m_oneLine)[k].insert(value);
         } else {
-            for (const QString &word : value.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-                if (isFigure(word))
-                    (bold ? m_wholeBold : m_whole)[k].insert(word);
-            }
+            for (const QString &figure : figurePieces(value))
+                (bold ? m_wholeBold : m_whole)[k].insert(figure);
         }
     };
     for (const TableRow &r : std::as_const(m_rows)) {

@@ -21,15 +21,8 @@ using namespace platform;
 
 constexpr double kPtPerMm = 72.0 / 25.4;
 
-class PrintBoundsTest : public ::testing::Test {
+class PrintBoundsTest : public SchoolReportTest {
 protected:
-    void SetUp() override
-    {
-        folder.setAutoRemove(qEnvironmentVariableIsEmpty("OBEDAR_KEEP_PRINTS"));   // to look at the PDFs
-        setProgramDir(folder.path());
-    }
-    void TearDown() override { setProgramDir(QString()); }
-
     // The template as the school's own copy, printed with the rows: the pages read back, or the
     // refusal (no PDF then).
     struct Printed {
@@ -61,8 +54,6 @@ protected:
             }
         }
     }
-
-    QTemporaryDir folder;
 };
 
 // An amount in a form field too narrow for it shrinks to the floor or refuses the print; a text

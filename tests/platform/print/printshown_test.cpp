@@ -32,20 +32,8 @@ namespace {
 
 using namespace platform;
 
-class PrintShownTest : public ::testing::Test {
+class PrintShownTest : public SchoolReportTest {
 protected:
-    void SetUp() override
-    {
-        folder.setAutoRemove(qEnvironmentVariableIsEmpty("OBEDAR_KEEP_PRINTS"));   // to look at the PDFs
-        setProgramDir(folder.path());
-    }
-    void TearDown() override { setProgramDir(QString()); }
-
-    TSestava report(const QString &name, const QString &tmpl, const ReportData &data)
-    {
-        return schoolReport(folder.path(), name, tmpl, data);
-    }
-
     // The preview turned to the other orientation: what it says, how many pages it shows, and
     // whether Ctrl+P or a print of the page writes the PDF; then turned back and printed.
     struct Turned {
@@ -109,8 +97,6 @@ protected:
         EXPECT_TRUE(shown);
         return out;
     }
-
-    QTemporaryDir folder;
 };
 
 // The VAT report of a whole school with six more money columns fits its landscape paper only:
@@ -262,10 +248,10 @@ TEST_F(PrintShownTest, TheDesignerRefusesWhatThePrintWouldRefuseNamingTheLine)
 }
 
 // The school's account is a parameter of the postal orders: the designer judges its field by the
-// widest account and will not save a field every order would refuse.
+// account it holds and will not save a field every order would refuse.
 TEST_F(PrintShownTest, TheDesignerJudgesAParameterFieldByTheFigureItHolds)
 {
-    const QString narrow = QStringLiteral("page: 210 x 99\nfield: %4 | 72 | 32 | 11 | 25\nfield: JMENO | 72 | 70 | 10 | 130\n");
+    const QString narrow = QStringLiteral("page: 210 x 99\nfield: %4 | 72 | 32 | 11 | 15\nfield: JMENO | 72 | 70 | 10 | 130\n");
     TSestava r = report(QStringLiteral("tisl.pts"), QStringLiteral("page: 210 x 99\nfield: JMENO | 72 | 70 | 10 | 130\n"),
                         {{"JMENO"}, {{"Nováková Eva"}}});
     r.Parametry = {"ZŠ Lipová", "Lipová 12", "123 45 Lipov", "19-123457/0100"};
@@ -276,13 +262,13 @@ TEST_F(PrintShownTest, TheDesignerJudgesAParameterFieldByTheFigureItHolds)
         shown = true;
         designer.editor()->setPlainText(narrow);
         EXPECT_TRUE(designer.problem()->text().startsWith(
-            QStringLiteral("Šablona sestavy, řádek 2: pole je úzké: 000019-2000145399/0800 se do 25 mm")))
+            QStringLiteral("Šablona sestavy, řádek 2: pole je úzké: 19-123457/0100 se do 15 mm")))
             << designer.problem()->text().toStdString();
         ScriptedAnswers answers;
         answers.expectContains(QStringLiteral("řádek 2: pole je úzké"));
         EXPECT_FALSE(designer.save());
         EXPECT_EQ(answers.pending(), 0);
-        designer.editor()->setPlainText(QString(narrow).replace(QStringLiteral("| 25"), QStringLiteral("| 70")));
+        designer.editor()->setPlainText(QString(narrow).replace(QStringLiteral("| 15"), QStringLiteral("| 70")));
         EXPECT_EQ(designer.problem()->text(), QString());
         EXPECT_TRUE(designer.save());
     });
@@ -331,16 +317,23 @@ TEST_F(PrintShownTest, WordOnlyColumnsNeverRunIntoEachOther)
     const double w = printMetrics(printFont(layout.fontSize(), true)).horizontalAdvance(QLatin1Char('W'));
     for (double width : layout.columnWidths())
         EXPECT_GE(width, w + 2 * mmToDots(0.8));
-    // Too many for the page even so: the template is refused naming its columns' lines, and so
-    // is the print of the rows.
+    // Too many for the page even so: the template is refused naming its columns' lines, and the
+    // print goes as the rows are, a block of lines a row, under that reason.
     const auto [many, manyData] = table(400);
     const QStringList problems = reportTemplateProblems(many);
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].startsWith(QStringLiteral("Šablona sestavy, řádek 2: Sloupce tabulky (400, řádky 2 až 401 šablony) se nevejdou")))
         << problems[0].toStdString();
     TSestava refused = report(QStringLiteral("mnoho.pts"), many, manyData);
-    EXPECT_TRUE(refused.layout().refusal.startsWith(QStringLiteral("Sloupce tabulky"))) << refused.layout().refusal.toStdString();
-    EXPECT_FALSE(refused.renderPdf(folder.filePath(QStringLiteral("mnoho.pdf"))));
+    EXPECT_EQ(refused.layout().refusal, QString());
+    ASSERT_TRUE(refused.renderPdf(folder.filePath(QStringLiteral("mnoho.pdf"))));
+    const PdfPages rows = readPdf(folder.filePath(QStringLiteral("mnoho.pdf")));
+    ASSERT_FALSE(rows.isEmpty());
+    QStringList head;
+    for (int i = 1; i < 4; ++i)
+        head << rows[0].lineText(i);
+    EXPECT_TRUE(head.join(QLatin1Char(' ')).contains(QStringLiteral("řádek 2: Sloupce tabulky (400"))) << head.join('|').toStdString();
+    EXPECT_TRUE(rows.hasWhole(QStringLiteral("T399 ") + manyData.rows[2][399]));
 }
 
 // The designer's preview paints the pages in view only, however many the print has.
