@@ -302,6 +302,10 @@ TEST(StarsiSloupecTest, UpgradeKeepsTheRowWhateverTheOlderColumnHolds)
          "select group_concat(ifnull(CAST(zakl19 AS DECIMAL(30,4)), 'NULL') order by id) from disketa", "NULL,5.5000"},
         {"work table without its row key", "ALTER TABLE disketa DROP COLUMN ids", "INSERT INTO disketa (id) VALUES (1), (2)",
          "select group_concat(id order by id) from disketa", "1,2"},
+        {"journal without the order its rows were written in", "ALTER TABLE zmeny DROP COLUMN poradi",
+         "INSERT INTO zmeny (id, odkud) VALUES (5, 't'), (3, 'x'), (4, 'i')",
+         // read in the order stored: numbered by the upgrade, the rows keep it
+         "select group_concat(concat(id, odkud)) from zmeny", "5t,3x,4i"},
         {"table without transactions", "ALTER TABLE jidlo ENGINE=MyISAM",
          "INSERT INTO jidlo (id, srok, mesic, rok, jidlo, castka) VALUES (7, '20262027', 9, 2026, 1, 425.5)",
          "select concat(id, ' ', castka, ' ', (select ENGINE from information_schema.TABLES where TABLE_SCHEMA=DATABASE()"
