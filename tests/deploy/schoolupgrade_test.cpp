@@ -264,18 +264,29 @@ TEST_F(StarsiSkolaTest, StartOffersTheUpgrade)
     }
 }
 
-// A journal without the online change's ident: the receive would end in a database error, so
-// "Internet" stays off until the upgrade.
+// A journal without the online change's ident or without the order its rows were written in:
+// the receive would end in a database error, so "Internet" stays off until the upgrade.
 TEST_F(StarsiSkolaTest, AJournalWithoutTheChangesIdentKeepsTheOnlineExchangeOff)
 {
-    starsi.run(QStringLiteral("ALTER TABLE zmeny DROP COLUMN ident"));
-    ProgramFolder slozka;
-    slozka.skola(starsi.name(), starsi.settings().password);
-    TForm1 f;
-    spustBezUpravy(f, QStringLiteral("v tabulce zmeny chybí sloupec ident:\n   nelze přijímat změny z internetu"),
-                   QStringLiteral("nelze použít: Založení, Oprava, Internet."));
-    EXPECT_FALSE(f.menuItem(QStringLiteral("Internet1"))->isEnabled());
-    EXPECT_TRUE(f.menuItem(QStringLiteral("Vytovn1"))->isEnabled());
+    const struct {
+        const char *sloupec;
+        const char *zpet;   // puts it back for the next case
+    } pripady[] = {{"ident", "ALTER TABLE zmeny ADD COLUMN ident INT NULL AFTER zapis"}, {"poradi", ""}};
+    for (const auto &[sloupec, zpet] : pripady) {
+        SCOPED_TRACE(sloupec);
+        starsi.run(QStringLiteral("ALTER TABLE zmeny DROP COLUMN %1").arg(QLatin1String(sloupec)));
+        ProgramFolder slozka;
+        slozka.skola(starsi.name(), starsi.settings().password);
+        TForm1 f;
+        spustBezUpravy(f,
+                       QStringLiteral("v tabulce zmeny chybí sloupec %1:\n   nelze přijímat změny z internetu")
+                           .arg(QLatin1String(sloupec)),
+                       QStringLiteral("nelze použít: Založení, Oprava, Internet."));
+        EXPECT_FALSE(f.menuItem(QStringLiteral("Internet1"))->isEnabled());
+        EXPECT_TRUE(f.menuItem(QStringLiteral("Vytovn1"))->isEnabled());
+        if (*zpet)
+            starsi.run(QString::fromLatin1(zpet));
+    }
 }
 
 }  // namespace
