@@ -4,7 +4,6 @@
 #include "platform/base/clock.h"
 #include "platform/widgets/dotaz.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -41,8 +40,8 @@ void kontrolaNoveVerze(QWidget *owner, const QString &settingsFile)
         pracuji.raise();
         platform::processMessages();
         k.ftp = nastaveniAktualizace(settingsFile);
-        // The note keeps moving while the files come; the clerk's clicks wait until the end.
-        k.ftp.whileWaiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+        // The note keeps moving while the files come; the clerk's clicks meanwhile are dropped.
+        k.ftp.whileWaiting = [] { platform::processMessages(); };
         k.slozka = QStringLiteral("ladnix/jidelna");
         k.souborVerze = QStringLiteral("setupobds.ver");
         k.instalator = QStringLiteral("setupobds.exe");

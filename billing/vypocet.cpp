@@ -190,13 +190,15 @@ void Vypocet::PocetPorci()
         db::Transaction t(conn());
         // The month's rows through the index by year and month where there is one: else the
         // server reads every month of the year (the primary key's srok), twelve times the rows.
-        const QString mesicni = conn().indexStartingWith(QStringLiteral("jidlo"), {QStringLiteral("srok"), QStringLiteral("mesic")});
-        const QString index = mesicni.isEmpty() ? QString() : QStringLiteral(" FORCE INDEX (`%1`)").arg(mesicni);
-        prikaz(QStringLiteral("INSERT into disketa (") + sloupce.join(QLatin1Char(',')) + QStringLiteral(") select ")
-               + vnejsi.join(QLatin1Char(',')) + QStringLiteral(" from (select ") + vnitrni.join(QLatin1Char(','))
-               + QStringLiteral(" from jidlo j") + index
-               + db::sql(conn(), QStringLiteral(" where j.srok=? and j.mesic=?"), m_ctx.srok, m) + filtr
-               + QStringLiteral(" LIMIT 18446744073709551615) x ORDER BY x.id, x.jidlo"));
+        db::withIndexHint(conn(), QStringLiteral("jidlo"), {QStringLiteral("srok"), QStringLiteral("mesic")},
+                          [&](const QString &index) {
+                              prikaz(QStringLiteral("INSERT into disketa (") + sloupce.join(QLatin1Char(','))
+                                     + QStringLiteral(") select ") + vnejsi.join(QLatin1Char(','))
+                                     + QStringLiteral(" from (select ") + vnitrni.join(QLatin1Char(','))
+                                     + QStringLiteral(" from jidlo j") + index
+                                     + db::sql(conn(), QStringLiteral(" where j.srok=? and j.mesic=?"), m_ctx.srok, m)
+                                     + filtr + QStringLiteral(" LIMIT 18446744073709551615) x ORDER BY x.id, x.jidlo"));
+                          });
         t.commit();
     }
     m_prubeh.hlavni(10, 10);

@@ -42,6 +42,21 @@ const QString odhlaskyPodleVolby = QStringLiteral(
 const QString prihlaskyPodle = QStringLiteral(
     " and OBJ_P='0' group by datum,jidlo,skupina,obj_n order by datum,jidlo,skupina,obj_n;");
 
+// Whether the journal of the diner's day and meal kind ends on a row of no online change: the
+// row written last, as the journal numbers its rows (their times come from the server's and the
+// workstations' clocks, to the second).
+bool denikKonciMimoOnline(db::Connection& skola, int id, const QDate& datum, const QString& jidlo)
+{
+    return skola
+               .selectTexts(db::sql(skola,
+                                    QStringLiteral("select ident is null from zmeny where id=? and datum=? and jidlo=?"
+                                                   " order by poradi desc limit 1"),
+                                    id, datum, jidlo))
+               .value(0)
+               .value(0)
+           == u"1";
+}
+
 } // namespace
 
 std::variant<ZmenaOnline, VadnaZmena> prectiZmenu(db::Query& q, const QString& srok)
@@ -119,14 +134,11 @@ QString ZapisZmen::zapisZmeny(const ZmenaOnline& z)
         // Written again: where the day's journal ends on a row of no online change (the
         // terminal's older order, read over it since) and the day holds another code, the
         // journal says why it ends with this change's code. The change's own row keeps its
-        // ident alone; rows in the order written, as "Historie" shows them.
-        const QList<QStringList> denik = m_skola.selectTexts(
-            db::sql(m_skola, QStringLiteral("select ident is null from zmeny where id=? and datum=? and jidlo=?"), z.id,
-                    z.datum, z.jidlo));
+        // ident alone.
         const QList<QStringList> ted = m_skola.selectTexts(db::sql(
             m_skola, QStringLiteral("select ? from jidlo where srok=? and id=? and jidlo=? and mesic=?"),
             db::Name(core::sloupecObjednavky(den)), m_srok, z.id, z.jidlo.toInt(), z.datum.month()));
-        if (denik.value(denik.size() - 1).value(0) == u"1" && !ted.isEmpty()
+        if (denikKonciMimoOnline(m_skola, z.id, z.datum, z.jidlo) && !ted.isEmpty()
             && ted[0].value(0).trimmed() != z.objN.trimmed())
             zapisDoDeniku(m_skola, {z.id, z.datum, z.jidlo, ted[0].value(0), z.objN, core::datumCasSQL(z.datcas), odkud,
                                     std::nullopt, std::nullopt});

@@ -61,11 +61,15 @@ public:
         if (months.isEmpty() || kinds < 1)
             return;
         // Through the index by year and month where there is one, not every month of the year.
-        const QString index = conn.indexStartingWith(QStringLiteral("jidlo"), {QStringLiteral("srok"), QStringLiteral("mesic")});
-        m_q.addSql(QStringLiteral("select * from jidlo")
-                   + (index.isEmpty() ? QString() : QStringLiteral(" FORCE INDEX (`%1`)").arg(index)));
-        m_q.addSql(QStringLiteral(" where srok=? and mesic in (?) and jidlo between 1 and ?"), srok, months, kinds);
-        m_q.open();
+        db::withIndexHint(conn, QStringLiteral("jidlo"), {QStringLiteral("srok"), QStringLiteral("mesic")},
+                          [&](const QString &index) {
+                              m_q.close();
+                              m_q.clearSql();
+                              m_q.addSql(QStringLiteral("select * from jidlo") + index);
+                              m_q.addSql(QStringLiteral(" where srok=? and mesic in (?) and jidlo between 1 and ?"), srok,
+                                         months, kinds);
+                              m_q.open();
+                          });
         const int id = m_q.fieldIndex(QStringLiteral("id"));
         const int kind = m_q.fieldIndex(QStringLiteral("jidlo"));
         const int month = m_q.fieldIndex(QStringLiteral("mesic"));

@@ -158,6 +158,10 @@ CREATE TABLE zmeny (
   zapis VARCHAR(30) NOT NULL DEFAULT '',
   -- the online change a row was written from (NULL for the terminal's): written once only
   ident INT NULL,
+  -- the order the rows were written in, which the time written cannot tell: rows of one
+  -- second, and the workstations' clocks beside the server's
+  poradi BIGINT NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (poradi),
   KEY zmeny_id (id, datum),
   KEY zmeny_ident (ident)
 ) ENGINE=InnoDB DEFAULT CHARSET=cp1250;

@@ -3,7 +3,10 @@
 #include "platform/base/casovac.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
+#include <QList>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -23,7 +26,94 @@ bool &instantWaits()
     return instant;
 }
 
+bool zUzivatele(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Drops the clerk's input while the program waits. Held back instead (the event loop's
+// ExcludeUserInputEvents), a click would act once the work is done, on whatever is there
+// by then. Only events at the loop level of the innermost wait: a window opened inside it
+// runs a loop of its own and takes input.
+class VstupBehemCekani : public QObject {
+public:
+    static VstupBehemCekani *instance()
+    {
+        static QPointer<VstupBehemCekani> filtr;
+        // The windows' thread only: a wait of another thread handles that thread's events.
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread())
+            return nullptr;
+        if (!filtr) {
+            filtr = new VstupBehemCekani(app);
+            app->installEventFilter(filtr);
+        }
+        return filtr;
+    }
+
+    QList<int> urovne;   // loop level of each wait under way, innermost last; -1: none
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (urovne.isEmpty() || !zUzivatele(event->type()))
+            return false;
+        if (QThread::currentThread()->loopLevel() != urovne.last())
+            return false;
+        // The tray icon's double click ends the unattended mode: the one input a wait takes.
+        // Where the tray is a window of the program, its clicks come through that window.
+        if (watched->inherits("QSystemTrayIconSys")
+            || watched->objectName().startsWith(QLatin1String("QSystemTrayIconSys")))
+            return false;
+        return true;
+    }
+
+private:
+    explicit VstupBehemCekani(QObject *parent) : QObject(parent) {}
+};
+
 }  // namespace
+
+// A wait under way, its events one loop level below (1) or at the caller's (0); -1: the
+// waits under way take input.
+class Cekani {
+public:
+    explicit Cekani(int dalsiUroven) : m_filtr(VstupBehemCekani::instance())
+    {
+        if (m_filtr)
+            m_filtr->urovne.append(dalsiUroven < 0 ? -1 : QThread::currentThread()->loopLevel() + dalsiUroven);
+    }
+    ~Cekani()
+    {
+        if (m_filtr)
+            m_filtr->urovne.removeLast();
+    }
+    Cekani(const Cekani &) = delete;
+    Cekani &operator=(const Cekani &) = delete;
+
+private:
+    QPointer<VstupBehemCekani> m_filtr;
+};
 
 QDateTime Clock::now()
 {
@@ -66,6 +156,7 @@ void Waits::wait(int ms)
     }
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    const Cekani cekani(1);
     loop.exec();
 }
 
@@ -81,9 +172,15 @@ bool Waits::isInstant()
 
 void processMessages()
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+    if (!QCoreApplication::instance())
+        return;
+    const Cekani cekani(0);
+    QCoreApplication::processEvents();
 }
+
+InputInWaits::InputInWaits() : m_cekani(std::make_unique<Cekani>(-1)) {}
+
+InputInWaits::~InputInWaits() = default;
 
 FakeTime::FakeTime(const QDateTime &start)
     : m_wasInstant(Waits::isInstant()), m_wasFixed(Clock::isFixed()), m_previous(Clock::now())

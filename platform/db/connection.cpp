@@ -137,6 +137,7 @@ void Connection::disconnect()
             m_lockLost = true;
     }
     m_keys.clear();
+    m_hiddenIndexColumn.reset();
 }
 
 MYSQL *Connection::handle()
@@ -203,10 +204,21 @@ QStringList Connection::primaryKey(const QString &database, const QString &table
 
 QString Connection::indexStartingWith(const QString &table, const QStringList &columns)
 {
+    // An index the server keeps but will not use (MariaDB's ignored, MySQL's invisible ones)
+    // refuses a hint; older servers have neither column.
+    if (!m_hiddenIndexColumn) {
+        const QList<QStringList> hidden = selectTexts(QStringLiteral(
+            "select upper(column_name) from information_schema.columns where table_schema='information_schema'"
+            " and table_name='STATISTICS' and upper(column_name) in ('IGNORED','IS_VISIBLE')"));
+        m_hiddenIndexColumn = hidden.isEmpty() ? QString() : hidden[0].value(0);
+    }
+    const QString used = *m_hiddenIndexColumn == u"IGNORED" ? QStringLiteral(" and ignored='NO'")
+                         : *m_hiddenIndexColumn == u"IS_VISIBLE" ? QStringLiteral(" and is_visible='YES'")
+                                                                 : QString();
     const QString text = db::sql(*this,
                                  QStringLiteral("select index_name, column_name from information_schema.statistics"
-                                                " where table_schema=DATABASE() and table_name=? and seq_in_index<=?"
-                                                " order by index_name, seq_in_index"),
+                                                " where table_schema=DATABASE() and table_name=? and seq_in_index<=?")
+                                     + used + QStringLiteral(" order by index_name, seq_in_index"),
                                  table, int(columns.size()));
     QHash<QString, QStringList> indexes;
     QStringList order;
@@ -291,6 +303,11 @@ QList<QStringList> Connection::selectTexts(const QString &sql)
     for (const Row &row : fetchRows(res.get()))
         out << rowTexts(row);
     return out;
+}
+
+bool refusedIndexHint(const DbError &error)
+{
+    return error.code() == ER_KEY_DOES_NOT_EXISTS;
 }
 
 void Connection::raise(const QString &context)

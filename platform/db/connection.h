@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 struct st_mysql;
@@ -94,7 +95,8 @@ public:
     QStringList primaryKey(const QString &database, const QString &table);
     // The name (letters, digits, "_") of an index of the table (this database) whose first
     // columns are columns, or the empty text when it has none; asked of the server each time. For an index hint where
-    // the optimizer would read far more rows without it.
+    // the optimizer would read far more rows without it: an index the server keeps hidden
+    // (ignored, invisible) does not count.
     QString indexStartingWith(const QString &table, const QStringList &columns);
 
     // Rows of a multi-row INSERT bound as arrays where the server takes them (MariaDB); off,
@@ -125,6 +127,30 @@ private:
     int m_locksHeld = 0;       // Zamek holds in this session
     bool m_lockLost = false;   // the session ended under them: nothing runs until they let go
     QHash<QString, QStringList> m_keys;
+    std::optional<QString> m_hiddenIndexColumn;   // the server's column for a hidden index, once asked
 };
+
+// The server refused a statement's index hint: the index is gone or hidden.
+bool refusedIndexHint(const DbError &error);
+
+// Runs work with the hint for the index of table whose first columns are columns
+// (" FORCE INDEX (`name`)", put after the table's name) or with the empty text when there is
+// none; should the server refuse the hint (the index dropped or hidden since it was looked
+// up), once more without it. Gives what work gives.
+template <class Work>
+auto withIndexHint(Connection &conn, const QString &table, const QStringList &columns, Work work)
+    -> decltype(work(QString()))
+{
+    const QString index = conn.indexStartingWith(table, columns);
+    if (!index.isEmpty()) {
+        try {
+            return work(QStringLiteral(" FORCE INDEX (`%1`)").arg(index));
+        } catch (const DbError &e) {
+            if (!refusedIndexHint(e))
+                throw;
+        }
+    }
+    return work(QString());
+}
 
 }  // namespace db

@@ -29,7 +29,8 @@ BusyScope::BusyScope(QWidget *widget) : m_window(std::make_unique<Window>())
     QWidget *window = widget->window();
     m_window->window = window;
     m_window->focus = window->focusWidget();
-    m_window->wasEnabled = window->isEnabled();
+    // Its own state: under a disabled parent the window is off without being switched off itself.
+    m_window->wasEnabled = !window->testAttribute(Qt::WA_ForceDisabled);
     window->installEventFilter(m_window.get());
     window->setEnabled(false);
 }

@@ -9,9 +9,10 @@ class QWidget;
 namespace platform {
 
 // Work that waits (events processed, terminals awaited) while it holds a server lock or an open
-// transaction: for the lifetime of the object the window takes no input. Its buttons, menus and
-// keys (Escape too) are off, it cannot be closed, and the busy cursor shows; everything comes
-// back when the scope ends, also when the work throws. Scopes may nest.
+// transaction. The waits themselves drop the clerk's input (platform::Waits); for the lifetime
+// of the object the window also shows it is busy: its buttons, menus and keys (Escape too) are
+// off, it cannot be closed, and the busy cursor shows. Everything comes back as it was when the
+// scope ends, also when the work throws. Scopes may nest.
 class BusyScope {
 public:
     explicit BusyScope(QWidget *widget);   // the window this widget is in

@@ -1,5 +1,6 @@
 #include "platform/widgets/modal.h"
 
+#include "platform/base/clock.h"
 #include "platform/widgets/dotaz.h"
 
 #include <QAbstractButton>
@@ -52,6 +53,8 @@ int ModalDriver::run(QDialog &dialog)
         const QWidget *dialog;
         ~Release() { drivenDialogs().removeOne(dialog); }
     } release{&dialog};
+    // In place of the dialog's own loop: its clicks reach it also when it opens inside a wait.
+    const InputInWaits vstup;
     dialog.setResult(QDialog::Rejected);
     dialog.setModal(true);
     dialog.show();

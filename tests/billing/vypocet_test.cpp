@@ -138,8 +138,9 @@ TEST_F(VypocetTest, MonthBillsOfEveryDinerAndKind)
     EXPECT_TRUE(a[a.size() - 2].startsWith("UPDATE disketa d, pomD c SET d.vs=")) << a[a.size() - 2].toStdString();
 }
 
-// Read through the month index, the same index under another name, or without one: the same
-// rows in the same order (ids), the same amounts written back.
+// Read through the month index, without it while the server keeps it ignored, through the same
+// index under another name, or without one: the same rows in the same order (ids), the same
+// amounts written back.
 TEST_F(VypocetTest, SameBillsWhateverIndexTheMealMonthsHave)
 {
     skolaBrezen();
@@ -153,7 +154,10 @@ TEST_F(VypocetTest, SameBillsWhateverIndexTheMealMonthsHave)
     };
     const auto prvni = vysledek();
     ASSERT_EQ(prvni.first()["id"], "1");
-    for (const char *zmena : {"ALTER TABLE jidlo RENAME INDEX jidlo_mesic TO mesice_roku", "ALTER TABLE jidlo DROP INDEX mesice_roku"}) {
+    for (const char *zmena : {"ALTER TABLE jidlo ALTER INDEX jidlo_mesic IGNORED",
+                              "ALTER TABLE jidlo ALTER INDEX jidlo_mesic NOT IGNORED",
+                              "ALTER TABLE jidlo RENAME INDEX jidlo_mesic TO mesice_roku",
+                              "ALTER TABLE jidlo DROP INDEX mesice_roku"}) {
         conn.exec(QString::fromLatin1(zmena));
         EXPECT_EQ(vysledek(), prvni) << zmena;
     }

@@ -264,18 +264,29 @@ TEST_F(StarsiSkolaTest, StartOffersTheUpgrade)
     }
 }
 
-// A journal without the online change's ident: the receive would end in a database error, so
-// "Internet" stays off until the upgrade.
+// A journal without the online change's ident or without the order its rows were written in:
+// the receive would end in a database error, so "Internet" stays off until the upgrade.
 TEST_F(StarsiSkolaTest, AJournalWithoutTheChangesIdentKeepsTheOnlineExchangeOff)
 {
-    starsi.run(QStringLiteral("ALTER TABLE zmeny DROP COLUMN ident"));
-    ProgramFolder slozka;
-    slozka.skola(starsi.name(), starsi.settings().password);
-    TForm1 f;
-    spustBezUpravy(f, QStringLiteral("v tabulce zmeny chybí sloupec ident:\n   nelze přijímat změny z internetu"),
-                   QStringLiteral("nelze použít: Založení, Oprava, Internet."));
-    EXPECT_FALSE(f.menuItem(QStringLiteral("Internet1"))->isEnabled());
-    EXPECT_TRUE(f.menuItem(QStringLiteral("Vytovn1"))->isEnabled());
+    const struct {
+        const char *sloupec;
+        const char *zpet;   // puts it back for the next case
+    } pripady[] = {{"ident", "ALTER TABLE zmeny ADD COLUMN ident INT NULL AFTER zapis"}, {"poradi", ""}};
+    for (const auto &[sloupec, zpet] : pripady) {
+        SCOPED_TRACE(sloupec);
+        starsi.run(QStringLiteral("ALTER TABLE zmeny DROP COLUMN %1").arg(QLatin1String(sloupec)));
+        ProgramFolder slozka;
+        slozka.skola(starsi.name(), starsi.settings().password);
+        TForm1 f;
+        spustBezUpravy(f,
+                       QStringLiteral("v tabulce zmeny chybí sloupec %1:\n   nelze přijímat změny z internetu")
+                           .arg(QLatin1String(sloupec)),
+                       QStringLiteral("nelze použít: Založení, Oprava, Internet."));
+        EXPECT_FALSE(f.menuItem(QStringLiteral("Internet1"))->isEnabled());
+        EXPECT_TRUE(f.menuItem(QStringLiteral("Vytovn1"))->isEnabled());
+        if (*zpet)
+            starsi.run(QString::fromLatin1(zpet));
+    }
 }
 
 }  // namespace
@@ -302,6 +313,10 @@ TEST(StarsiSloupecTest, UpgradeKeepsTheRowWhateverTheOlderColumnHolds)
          "select group_concat(ifnull(CAST(zakl19 AS DECIMAL(30,4)), 'NULL') order by id) from disketa", "NULL,5.5000"},
         {"work table without its row key", "ALTER TABLE disketa DROP COLUMN ids", "INSERT INTO disketa (id) VALUES (1), (2)",
          "select group_concat(id order by id) from disketa", "1,2"},
+        {"journal without the order its rows were written in", "ALTER TABLE zmeny DROP COLUMN poradi",
+         "INSERT INTO zmeny (id, odkud) VALUES (5, 't'), (3, 'x'), (4, 'i')",
+         // read in the order stored: numbered by the upgrade, the rows keep it
+         "select group_concat(concat(id, odkud)) from zmeny", "5t,3x,4i"},
         {"table without transactions", "ALTER TABLE jidlo ENGINE=MyISAM",
          "INSERT INTO jidlo (id, srok, mesic, rok, jidlo, castka) VALUES (7, '20262027', 9, 2026, 1, 425.5)",
          "select concat(id, ' ', castka, ' ', (select ENGINE from information_schema.TABLES where TABLE_SCHEMA=DATABASE()"

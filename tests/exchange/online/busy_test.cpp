@@ -1,6 +1,7 @@
 // The exchange while it holds its locks: the window takes no input ("Nastavení" cannot open
 // during an upload); the unattended pass goes on where its log cannot be written; and a change
-// written again over the terminal's older day leaves the journal saying why the day ends so.
+// written again over the terminal's older day leaves the journal saying why the day ends so,
+// the journal's last row being the one written last.
 
 #include "exchange/denik.h"
 #include "exchange/onlinedownload.h"
@@ -121,6 +122,47 @@ TEST_F(BusyOnlineTest, TheRewrittenDaysJournalRowExplainsItsCode)
               QStringList({"1|0|i|41", "0|1|t|-", "1|0|i|-"}));
     EXPECT_EQ(rows(conn, QStringLiteral("select count(*) from zmeny where ident=41")), QStringList({"1"}))
         << "the change's own row stays the only one with its ident";
+}
+
+// The journal's last row is the one written last, also among rows of one second and whatever
+// clock wrote their times: only a day whose journal ends on the terminal's row gets the row
+// that explains the code.
+TEST_F(BusyOnlineTest, TheJournalsLastRowIsTheOneWrittenLast)
+{
+    addDiner(1, 2);
+    const QDate den(2026, 10, 27);
+    const exchange::ZmenaOnline z{41, 1, den, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
+                                  QDateTime(QDate(2026, 10, 26), QTime(8, 5, 9)), false};
+    const exchange::ZmenaObjednavky online{1, den, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
+                                           QStringLiteral("2026-10-26 8:05:09"), QStringLiteral("i"),
+                                           QStringLiteral("2026-10-26 09:00:00"), 41};
+    const exchange::ZmenaObjednavky terminal{1, den, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"),
+                                             QStringLiteral("26.10.2026 9:00:00"), QStringLiteral("t"),
+                                             QStringLiteral("26.10.2026 9:00:00"), std::nullopt};
+    const struct {
+        const char *nazev;
+        QList<exchange::ZmenaObjednavky> denik;   // in the order written
+        QStringList potom;
+    } pripady[] = {
+        {"the terminal's row of the same second written last", {online, terminal},
+         {"1|0|i|41", "0|1|t|-", "1|0|i|-"}},
+        {"the change's row of the same second written last", {terminal, online}, {"0|1|t|-", "1|0|i|41"}},
+        {"the terminal's row written last by a clock behind the server's",
+         {online, {1, den, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("26.10.2026 8:59:00"),
+                   QStringLiteral("t"), QStringLiteral("26.10.2026 8:59:00"), std::nullopt}},
+         {"1|0|i|41", "0|1|t|-", "1|0|i|-"}},
+    };
+    for (const auto &p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        conn.exec(QStringLiteral("DELETE FROM zmeny"));
+        setCodes(1, 1, den, QString(), QStringLiteral("1"));
+        for (const exchange::ZmenaObjednavky &radek : p.denik)
+            exchange::zapisDoDeniku(conn, radek);
+        exchange::ZapisZmen(conn, kSrok).zapis({z}, {});
+        EXPECT_EQ(storedCode(1, 1, den), QStringLiteral("0"));
+        EXPECT_EQ(rows(conn, QStringLiteral("select obj_p, obj_n, odkud, coalesce(ident, '-') from zmeny order by poradi")),
+                  p.potom);
+    }
 }
 
 }  // namespace

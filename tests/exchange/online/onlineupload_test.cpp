@@ -198,6 +198,28 @@ TEST_P(UploadBothWays, UploadingAgainReplacesTheSchoolsRows)
     EXPECT_EQ(number(onlineConn, "select count(*) from uhrady where ICO='11111111'"), 1);
 }
 
+// A server that keeps the month index hidden refuses a hint naming it: the meal months are read
+// without one, and the online rows are those of an upload through the index.
+TEST_P(UploadBothWays, SameOnlineRowsWithTheMonthIndexIgnored)
+{
+    smallSchool();
+    const auto online = [this] {
+        return objed(QStringLiteral("1=1"))
+               + rows(onlineConn, QStringLiteral("select ID, JIDLO, DATUM, DENTX, JINE, STAV from prehled order by ID, JIDLO, DATUM"))
+               + rows(onlineConn, QStringLiteral("select ID, MESIC, ROK, CASTKA, UHRAZENO, DAT_UHRADY from uhrady order by ID, ROK, MESIC"));
+    };
+    const exchange::UploadScript prvni = build();
+    runScript(prvni);
+    const QStringList radky = online();
+    ASSERT_EQ(radky.size(), 56 + 112 + 2);
+
+    conn.exec(QStringLiteral("ALTER TABLE jidlo ALTER INDEX jidlo_mesic IGNORED"));
+    const exchange::UploadScript druhy = build();
+    EXPECT_EQ(druhy.script, prvni.script);
+    runScript(druhy);
+    EXPECT_EQ(online(), radky);
+}
+
 TEST_P(UploadBothWays, WindowsStopAtTheEndsOfTheSchoolYear)
 {
     addDiner(1, 1);

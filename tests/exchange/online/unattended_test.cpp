@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -265,6 +267,33 @@ TEST_F(TFinternetAutomatTest, ADoubleClickOnTheIconRestoresTheProgramAndStopsThe
         EXPECT_FALSE(ikona->isVisible());
         EXPECT_EQ(QApplication::applicationDisplayName(), "Automat") << "until the window closes";
         zmenaNaWebu(online, 1, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
+        platform::Waits::wait(600000);
+        EXPECT_EQ(neprectene(), QStringList({"1"}));
+    });
+}
+
+// The wait before the first pass drops the clerk's clicks on the window; the double click on the
+// icon, the one way to end the mode, still ends it there and no pass runs.
+TEST_F(TFinternetAutomatTest, DuringTheWaitOnlyTheIconsDoubleClickGetsThrough)
+{
+    okno(true, [&](TFinternet &form) {
+        zmenaNaWebu(online, 1, QStringLiteral("2026-10-27"), QStringLiteral("1"), QStringLiteral("0"));
+        QSystemTrayIcon *ikona = nullptr;
+        QTimer::singleShot(0, &form, [&] {
+            QTest::mouseClick(form.suiButton2, Qt::LeftButton);   // "příjem"
+            QTest::mouseClick(form.suiButton6, Qt::LeftButton);   // "Zpět"
+            ikona = form.findChild<QSystemTrayIcon *>();
+            ASSERT_NE(ikona, nullptr);
+            emit ikona->activated(QSystemTrayIcon::DoubleClick);
+        });
+        platform::clickButton(form, "Automat");
+        ASSERT_NE(ikona, nullptr) << "the clicks came inside the wait";
+        EXPECT_TRUE(form.isVisible()) << "\"Zpět\" did not close the window";
+        EXPECT_FALSE(form.automat()->bezi());
+        EXPECT_FALSE(form.automat()->Timer1.isEnabled());
+        EXPECT_FALSE(form.isMinimized());
+        EXPECT_FALSE(ikona->isVisible());
+        EXPECT_EQ(neprectene(), QStringList({"1"})) << "neither a receive nor a pass";
         platform::Waits::wait(600000);
         EXPECT_EQ(neprectene(), QStringList({"1"}));
     });

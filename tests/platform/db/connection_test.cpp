@@ -75,11 +75,59 @@ TEST_F(ConnectionTest, IndexFoundByItsLeadingColumns)
               QStringLiteral("jidlo_mesic"));
     EXPECT_EQ(conn.indexStartingWith(QStringLiteral("jidlo"), {QStringLiteral("SROK"), QStringLiteral("id")}),
               QStringLiteral("PRIMARY"));
-    // Not the columns of a longer index's middle, nor a name a statement cannot carry.
+    // Not the columns of a longer index's middle, nor an index the server keeps ignored, nor a
+    // name a statement cannot carry.
     EXPECT_EQ(conn.indexStartingWith(QStringLiteral("jidlo"), {QStringLiteral("mesic")}), QString());
+    conn.exec(QStringLiteral("ALTER TABLE jidlo ALTER INDEX jidlo_mesic IGNORED"));
+    EXPECT_EQ(conn.indexStartingWith(QStringLiteral("jidlo"), {QStringLiteral("srok"), QStringLiteral("mesic")}), QString());
+    conn.exec(QStringLiteral("ALTER TABLE jidlo ALTER INDEX jidlo_mesic NOT IGNORED"));
     conn.exec(QStringLiteral("ALTER TABLE jidlo RENAME INDEX jidlo_mesic TO `mesic roku`"));
     EXPECT_EQ(conn.indexStartingWith(QStringLiteral("jidlo"), {QStringLiteral("srok"), QStringLiteral("mesic")}), QString());
     EXPECT_EQ(conn.indexStartingWith(QStringLiteral("nosuchtable"), {QStringLiteral("srok")}), QString());
+}
+
+// A hint the server refuses (the index hidden or dropped after it was looked up) is left out
+// and the work runs once more; any other failure is the work's own.
+TEST_F(ConnectionTest, AStatementWhoseIndexHintIsRefusedRunsAgainWithoutIt)
+{
+    const QStringList mesicni = {QStringLiteral("srok"), QStringLiteral("mesic")};
+    const struct {
+        const char *nazev;
+        const char *predem;    // run before the index is looked up
+        const char *mezitim;   // run before the first try
+        QStringList napovedy;  // the hints the work got
+    } pripady[] = {
+        {"the index as found", "", "", {QStringLiteral(" FORCE INDEX (`jidlo_mesic`)")}},
+        {"ignored meanwhile", "", "ALTER TABLE jidlo ALTER INDEX jidlo_mesic IGNORED",
+         {QStringLiteral(" FORCE INDEX (`jidlo_mesic`)"), QString()}},
+        {"dropped meanwhile", "ALTER TABLE jidlo ALTER INDEX jidlo_mesic NOT IGNORED",
+         "ALTER TABLE jidlo DROP INDEX jidlo_mesic", {QStringLiteral(" FORCE INDEX (`jidlo_mesic`)"), QString()}},
+        {"no index", "", "", {QString()}},
+    };
+    for (const auto &p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        if (*p.predem)
+            conn.exec(QString::fromLatin1(p.predem));
+        QStringList napovedy;
+        const QString pocet = db::withIndexHint(conn, QStringLiteral("jidlo"), mesicni, [&](const QString &napoveda) {
+            if (napovedy.isEmpty() && *p.mezitim)
+                conn.exec(QString::fromLatin1(p.mezitim));
+            napovedy << napoveda;
+            return conn.selectTexts(QStringLiteral("select count(*) from jidlo") + napoveda + QStringLiteral(" where srok='x'"))
+                .value(0)
+                .value(0);
+        });
+        EXPECT_EQ(pocet, QStringLiteral("0"));
+        EXPECT_EQ(napovedy, p.napovedy);
+    }
+    int pokusu = 0;
+    EXPECT_THROW(db::withIndexHint(conn, QStringLiteral("jidlo"), {QStringLiteral("srok")},
+                                   [&](const QString &napoveda) {
+                                       ++pokusu;
+                                       conn.exec(QStringLiteral("select nosuchcolumn from jidlo") + napoveda);
+                                   }),
+                 db::DbError);
+    EXPECT_EQ(pokusu, 1);
 }
 
 TEST_F(ConnectionTest, UnreachableServerGivesAnError)

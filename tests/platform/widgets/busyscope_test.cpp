@@ -1,6 +1,7 @@
 // Work that waits under a lock or in a transaction takes no input meanwhile; and every test
 // refuses a box or a modal window shown while its thread holds either.
 
+#include "platform/base/clock.h"
 #include "platform/base/zamky.h"
 #include "platform/db/transaction.h"
 #include "platform/db/zamek.h"
@@ -13,12 +14,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -97,7 +101,92 @@ TEST(BusyScope, TheWindowTakesNoInputMeanwhileAndAllComesBackAlsoAfterAThrow)
     }
 }
 
+// The window's own state comes back: a dialog whose owner was off meanwhile (a modal window
+// over it) is not left off for good once the owner is on again.
+TEST(BusyScope, AWindowWhoseOwnerWasOffIsUsableAfterAScope)
+{
+    QWidget vlastnik;
+    vlastnik.show();
+    Okno o;
+    o.dialog.setParent(&vlastnik, o.dialog.windowFlags());
+    o.dialog.show();
+    vlastnik.setEnabled(false);
+    ASSERT_FALSE(o.dialog.isEnabled());
+    {
+        const platform::BusyScope busy(&o.dialog);
+    }
+    vlastnik.setEnabled(true);
+    EXPECT_TRUE(o.dialog.isEnabled());
+    EXPECT_TRUE(platform::clickButton(o.dialog, QStringLiteral("Smazat")));
+    EXPECT_EQ(o.smazano, 1);
+}
+
 const QString kDruh = QStringLiteral("zkouska");
+
+class CekaniTest : public SchoolDbTest {};
+
+// Whatever waits (a lock polled, a real wait, a progress repaint), no window takes the clerk's
+// clicks or keys meanwhile, without any busy scope; they are dropped, not kept for later. A
+// window opened inside the wait has a loop of its own and takes them.
+TEST_F(CekaniTest, ClicksAndKeysQueuedDuringAWaitReachNothing)
+{
+    db::Connection jina(school.settings());
+    db::Zamek ciziZamek(jina, kDruh);
+    ASSERT_TRUE(ciziZamek.ziskej());
+    db::Zamek zamek(conn, kDruh);
+
+    struct Pripad {
+        const char *nazev;
+        std::function<void()> cekej;
+    };
+    const Pripad pripady[] = {
+        {"a lock another workstation holds, polled",
+         [&] {
+             const platform::FakeTime cas(QDateTime(QDate(2026, 9, 1), QTime(8, 0)));
+             EXPECT_FALSE(zamek.ziskej(500));
+         }},
+        {"a wait on the real clock", [] { platform::Waits::wait(20); }},
+        {"a progress repaint", [] { platform::processMessages(); }},
+    };
+    for (const Pripad &p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        Okno o;
+        int vlastniOkno = 0;
+        QTimer::singleShot(0, [&] {
+            QTest::mouseClick(o.smazat, Qt::LeftButton);
+            QTest::keyClick(&o.dialog, Qt::Key_F9);
+            QTest::keyClicks(o.edit, QStringLiteral("12"));
+            // A window inside the wait, with a loop of its own as a modal one has.
+            QWidget okno;
+            auto *ok = new QPushButton(QStringLiteral("OK"), &okno);
+            okno.show();
+            QEventLoop smycka;
+            QObject::connect(ok, &QPushButton::clicked, &smycka, [&] {
+                ++vlastniOkno;
+                smycka.quit();
+            });
+            QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+            QTimer::singleShot(2000, &smycka, &QEventLoop::quit);   // should the click not get there
+            smycka.exec();
+        });
+        p.cekej();
+        EXPECT_EQ(o.smazano, 0);
+        EXPECT_EQ(o.nastaveni, 0) << "the menu's key";
+        EXPECT_EQ(o.edit->text(), QString());
+        EXPECT_EQ(vlastniOkno, 1) << "a window opened inside the wait";
+
+        QCoreApplication::processEvents();
+        EXPECT_EQ(o.smazano, 0) << "nothing was kept for later";
+        QApplication::setActiveWindow(&o.dialog);
+        o.edit->setFocus();
+        QTest::mouseClick(o.smazat, Qt::LeftButton);
+        QTest::keyClick(&o.dialog, Qt::Key_F9);
+        QTest::keyClicks(o.edit, QStringLiteral("12"));
+        EXPECT_EQ(o.smazano, 1) << "once the wait is over";
+        EXPECT_EQ(o.nastaveni, 1);
+        EXPECT_EQ(o.edit->text(), QStringLiteral("12"));
+    }
+}
 
 class PodZamkemTest : public SchoolDbTest {};
 
