@@ -9,7 +9,11 @@
 #include "tests/support/testdb.h"
 #include "tests/support/workingfolder.h"
 
+#include <QAction>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace testsupport {
 
@@ -45,5 +49,26 @@ struct HlavniOkno {
     TForm1 f;
     TFtridy tridy{f.context(), &f};
 };
+
+// The menu items that open a dialog on a school as MainWindowTest makes it, in the menu's order.
+inline const QStringList kMenuDialogItems = {
+    "Zaloen1", "Oprava1", "Tisk2", "iskseznamu1", "Hledatip1", "Strvnka1", "dy2", "Odhlaskatridystravnika1",
+    "rvalodhlky1", "Poetporc1", "Pehledtdy1", "Vytovn1", "VkazDPH1", "Ostatnceny1", "Vpisneplati1", "Zpishrady1",
+    "Uhradazbanky1", "Uhradafaktur1", "Uhradasporoiro1", "Uhradaslozenky1", "Zlohovn1", "Skola1", "Svtky1", "Denk1",
+    "dy1", "Novceny1", "Skupiny1", "kolnrok1"};
+
+// Clicks each of the menu items and expects each to show a dialog; shownCount() counts the
+// dialogs the test has seen.
+inline void openEachMenuItem(TForm1 &f, const QStringList &items, const std::function<qsizetype()> &shownCount)
+{
+    for (const QString &item : items) {
+        SCOPED_TRACE(item.toStdString());
+        QAction *a = f.menuItem(item);
+        ASSERT_TRUE(a->isEnabled() && a->isVisible());
+        const qsizetype before = shownCount();
+        a->trigger();
+        EXPECT_GT(shownCount(), before) << "a dialog was shown";
+    }
+}
 
 }  // namespace testsupport

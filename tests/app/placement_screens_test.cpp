@@ -79,19 +79,7 @@ TEST_F(PlacementTest, EveryDialogOfTheMenuLiesWhollyOnTheScreen)
     // The dialog and whatever it opens first; boxes the items may give are not the point here.
     platform::ScriptedAnswers boxes([](const QString &) {});
     platform::ModalDriver driver([&](QDialog &d) { watch(d); });
-    const char *items[] = {"Zaloen1", "Oprava1", "Tisk2", "iskseznamu1", "Hledatip1", "Strvnka1", "dy2",
-                           "Odhlaskatridystravnika1", "rvalodhlky1", "Poetporc1", "Pehledtdy1", "Vytovn1", "VkazDPH1",
-                           "Ostatnceny1", "Vpisneplati1", "Zpishrady1", "Uhradazbanky1", "Uhradafaktur1",
-                           "Uhradasporoiro1", "Uhradaslozenky1", "Zlohovn1", "Skola1", "Svtky1", "Denk1", "dy1",
-                           "Novceny1", "Skupiny1", "kolnrok1"};
-    for (const char *item : items) {
-        SCOPED_TRACE(item);
-        QAction *a = f.menuItem(QLatin1String(item));
-        ASSERT_TRUE(a->isEnabled() && a->isVisible());
-        const qsizetype before = shown.size();
-        a->trigger();
-        EXPECT_GT(shown.size(), before) << "a dialog was shown";
-    }
+    openEachMenuItem(f, kMenuDialogItems, [&] { return shown.size(); });
     EXPECT_TRUE(shown.contains(QStringLiteral("Hledat"))) << shown.join(u'|').toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Odhláška třídy"))) << shown.join(u'|').toStdString();
 }

@@ -23,19 +23,7 @@ TEST_F(TabOrderTest, EveryDialogOfTheMenuTabsInReadingOrderPastShownValues)
             hledej(d, QStringLiteral("Novák Jan"));
         }
     });
-    const char *items[] = {"Zaloen1", "Oprava1", "Tisk2", "iskseznamu1", "Hledatip1", "Strvnka1", "dy2",
-                           "Odhlaskatridystravnika1", "rvalodhlky1", "Poetporc1", "Pehledtdy1", "Vytovn1", "VkazDPH1",
-                           "Ostatnceny1", "Vpisneplati1", "Zpishrady1", "Uhradazbanky1", "Uhradafaktur1",
-                           "Uhradasporoiro1", "Uhradaslozenky1", "Zlohovn1", "Skola1", "Svtky1", "Denk1", "dy1",
-                           "Novceny1", "Skupiny1", "kolnrok1", "Terminl1", "Internet1", "Jidelnicek1"};
-    for (const char *item : items) {
-        SCOPED_TRACE(item);
-        QAction *a = f.menuItem(QLatin1String(item));
-        ASSERT_TRUE(a->isEnabled() && a->isVisible());
-        const qsizetype before = checked.size();
-        a->trigger();
-        EXPECT_GT(checked.size(), before) << "a dialog was shown";
-    }
+    openEachMenuItem(f, kMenuDialogItems + QStringList{"Terminl1", "Internet1", "Jidelnicek1"}, [&] { return checked.size(); });
     EXPECT_EQ(checked.join(u'|'),
               "Karta strávníka|Hledat|Karta strávníka|Hledat|Strávník|Seznam třídy|Čtečka|Odhláška strávníka|"
               "Odhláška třídy|Odhlášení žáků třídy|Trvalé odhlášky|Počet porcí|Přehled třídy|Vyúčtování|Výkaz DPH|"
