@@ -142,11 +142,9 @@ class ValueLines {
 public:
     static constexpr int kRadkuVCasti = 1000;
 
-    // head: the text's first line; bulkSql the same INSERT of one row of columns "?".
-    ValueLines(const char *head, const char *bulkSql, int columns)
-        : m_head(head), m_bulk(std::make_shared<db::BulkRows>(bulkSql, columns))
-    {
-    }
+    // head: the text's first line, "INSERT into t (columns) VALUES"; the arrays go with the
+    // same INSERT of one row of "?".
+    ValueLines(const char *head, int columns) : m_head(head), m_bulk(std::make_shared<db::BulkRows>(bulkSql(head, columns), columns)) {}
 
     void startDiner() { m_newDiner = true; }
     // The same rows' values for binding; each row ended by endRow().
@@ -194,6 +192,13 @@ public:
     }
 
 private:
+    static QByteArray bulkSql(const char *head, int columns)
+    {
+        QByteArray marks = QByteArray("?,").repeated(columns);
+        marks.chop(1);
+        return QByteArray(head).trimmed() + " (" + marks + ')';
+    }
+
     QByteArray m_head;
     std::shared_ptr<db::BulkRows> m_bulk;
     QByteArray m_text;
@@ -275,8 +280,7 @@ SchoolYear readSchoolYear(db::Connection &conn, const QString &srok)
 // 1000 days. A row takes two lines.
 ValueLines paymentLines(db::Connection &conn, Quoted &q, const UploadInput &in, int kinds, const UploadProgress &report)
 {
-    ValueLines out("INSERT into uhrady (ICO,ID,MESIC,ROK,CASTKA,UHRAZENO,DAT_UHRADY) values",
-                   "INSERT into uhrady (ICO,ID,MESIC,ROK,CASTKA,UHRAZENO,DAT_UHRADY) VALUES (?,?,?,?,?,?,?)", 7);
+    ValueLines out("INSERT into uhrady (ICO,ID,MESIC,ROK,CASTKA,UHRAZENO,DAT_UHRADY) values", 7);
     const QDate today = in.now.date();
     db::Query read(conn);
     read.addSql(QStringLiteral("select j.id, j.mesic, j.rok, j.castka, j.uhrazeno, j.dat_uhrady,"
@@ -462,10 +466,8 @@ public:
     }
 
     Normalisations normalised;
-    ValueLines objed{"INSERT into objed (ICO,ID,JIDLO,DATUM,DENTX,JINE,OBJ,DATUM_UZ,DATUM_UZ2) VALUES ",
-                     "INSERT into objed (ICO,ID,JIDLO,DATUM,DENTX,JINE,OBJ,DATUM_UZ,DATUM_UZ2) VALUES (?,?,?,?,?,?,?,?,?)", 9};
-    ValueLines prehled{"INSERT into prehled (ICO,ID,JIDLO,DATUM,DENTX,JINE,STAV) VALUES ",
-                       "INSERT into prehled (ICO,ID,JIDLO,DATUM,DENTX,JINE,STAV) VALUES (?,?,?,?,?,?,?)", 7};
+    ValueLines objed{"INSERT into objed (ICO,ID,JIDLO,DATUM,DENTX,JINE,OBJ,DATUM_UZ,DATUM_UZ2) VALUES ", 9};
+    ValueLines prehled{"INSERT into prehled (ICO,ID,JIDLO,DATUM,DENTX,JINE,STAV) VALUES ", 7};
 
 private:
     MealMonths &m_rows;

@@ -157,16 +157,9 @@ MYSQL *Connection::handle()
 
 qsizetype Connection::maxPacket()
 {
-    MYSQL *my = handle();
     if (m_maxPacket == 0) {
         // The session's value is the global one as the session began, fixed for its life.
-        if (mysql_query(my, "select @@max_allowed_packet") != 0)
-            raise();
-        const Result res(mysql_store_result(my));
-        if (!res)
-            raise();
-        const std::vector<Row> rows = fetchRows(res.get());
-        const qsizetype value = rows.empty() || !rows.front().front() ? 0 : rows.front().front()->toLongLong();
+        const qsizetype value = selectTexts(QStringLiteral("select @@max_allowed_packet")).value(0).value(0).toLongLong();
         m_maxPacket = value > 0 ? value : kAlwaysTaken;
     }
     return m_maxPacket;
@@ -174,14 +167,13 @@ qsizetype Connection::maxPacket()
 
 void Connection::send(const QByteArray &statement)
 {
-    MYSQL *my = handle();
     // The command byte goes with the statement.
     if (statement.size() + 1 > kAlwaysTaken && statement.size() + 1 > maxPacket())
         throw DbError(QStringLiteral("Příkaz pro databázi je delší (%1 B), než server přijme najednou (max_allowed_packet "
                                      "%2 B). Nic se neodeslalo; požádejte správce serveru o vyšší max_allowed_packet.")
                           .arg(statement.size() + 1)
                           .arg(maxPacket()));
-    if (mysql_real_query(my, statement.constData(), statement.size()) != 0)
+    if (mysql_real_query(handle(), statement.constData(), statement.size()) != 0)
         raise();
 }
 

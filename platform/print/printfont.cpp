@@ -96,16 +96,17 @@ QStringList layoutLines(const QString &text, const QFont &font, double width)
 // a line breaks inside itself.
 QStringList wordLines(const QString &text, const QFont &font, double width)
 {
+    static const QRegularExpression blanks(QStringLiteral("[ \t\r\n]+"));
     const QFontMetricsF fm = printMetrics(font);
     QStringList words;
     const QStringList figures = figurePieces(text);
     qsizetype at = 0;
     for (const QString &figure : figures) {
         const qsizetype start = text.indexOf(figure, at);
-        words << text.mid(at, start - at).split(QRegularExpression(QStringLiteral("[ \t\r\n]+")), Qt::SkipEmptyParts) << figure;
+        words << text.mid(at, start - at).split(blanks, Qt::SkipEmptyParts) << figure;
         at = start + figure.size();
     }
-    words << text.mid(at).split(QRegularExpression(QStringLiteral("[ \t\r\n]+")), Qt::SkipEmptyParts);
+    words << text.mid(at).split(blanks, Qt::SkipEmptyParts);
     QStringList lines;
     QString line;
     for (const QString &word : std::as_const(words)) {
