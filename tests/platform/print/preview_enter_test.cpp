@@ -1,4 +1,4 @@
-// The print preview by keys, last round: Enter presses the focused tool button as Space does, and
+// The print preview by keys: Enter presses the focused tool button as Space does, and
 // the preview opens with its frame on a small screen; a window's frame not drawn yet is reckoned.
 #include "platform/base/paths.h"
 #include "platform/print/report.h"
