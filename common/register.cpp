@@ -1,5 +1,6 @@
 #include "common/register.h"
 
+#include "common/core/karta.h"
 #include "common/core/schoolyear.h"
 #include "platform/base/clock.h"
 #include "platform/db/query.h"
@@ -96,7 +97,7 @@ void overCisloZaka(db::Connection &conn, const CisloZaka &cislo, int id)
 
 int zalozStravnika(db::Connection &conn, const CisloZaka &cislo, const std::function<void(int id)> &zapis)
 {
-    db::Zamek zamek(conn, QStringLiteral("noveid"));
+    db::Zamek zamek(conn, core::zamekUlozeniStravniku());
     if (!zamkniStravniky(conn, zamek, "zalozStravnika"))
         throw db::DbError(QStringLiteral("Nového strávníka teď nelze založit: jiné pracoviště právě zakládá strávníka. "
                                          "Počkejte chvíli a zkuste to znovu."));
@@ -115,7 +116,7 @@ int zalozStravnika(db::Connection &conn, const std::function<void(int id)> &zapi
 
 void ulozStravnika(db::Connection &conn, int id, const CisloZaka &cislo, const std::function<void()> &zapis)
 {
-    db::Zamek zamek(conn, QStringLiteral("noveid"));
+    db::Zamek zamek(conn, core::zamekUlozeniStravniku());
     if (!zamkniStravniky(conn, zamek, "ulozStravnika"))
         throw db::DbError(QStringLiteral("Strávníka teď nelze uložit: jiné pracoviště právě zapisuje strávníka. "
                                          "Počkejte chvíli a zkuste to znovu."));

@@ -432,7 +432,7 @@ ZalozenyRok zalozSkolniRok(db::Connection &conn, const QString &vzor, const Mapa
     const QString stary = sroku(vysledek.vzor), novy = sroku(vysledek.rok);
 
     // No workstation founds a diner in the template year while its diners are carried over.
-    db::Zamek zamek(conn, QStringLiteral("noveid"));
+    db::Zamek zamek(conn, core::zamekUlozeniStravniku());
     if (!zamek.ziskej(volby.cekaniMs))
         odmitni(QStringLiteral("Jiná stanice právě zakládá strávníka. Počkejte chvíli a spusťte příkaz znovu."));
     db::Transaction transakce(conn);

@@ -87,4 +87,9 @@ QString onlineZapisStravnika()
     return QStringLiteral("UPDATE zaci \nSET JMENO=?\n ,TRIDA=?\n ,SKUPINA=?\n WHERE id = ?\n  and ICO=?");
 }
 
+QString zamekUlozeniStravniku()
+{
+    return QStringLiteral("noveid");
+}
+
 } // namespace core

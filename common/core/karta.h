@@ -45,4 +45,9 @@ bool platiPravidelnaPlatba(int mesic, int od);
 // trida, skupina, id and ico, in that order.
 QString onlineZapisStravnika();
 
+// The server lock every diner's save runs under, on whichever workstation or in obedar-db: a new
+// diner's id, a pupil number checked and stored, the diners carried into a new school year.
+// Workstations of another version take it by the same name.
+QString zamekUlozeniStravniku();
+
 } // namespace core

@@ -101,7 +101,7 @@ TEST_F(NovyStravnikTest, BusyLockIsReportedAfterTheWait)
 {
     const platform::FakeTime time(QDateTime(QDate(2026, 9, 1), QTime(8, 0)));
     db::Connection druhe(school.settings());
-    db::Zamek drziDruhe(druhe, QStringLiteral("noveid"));
+    db::Zamek drziDruhe(druhe, core::zamekUlozeniStravniku());
     ASSERT_TRUE(drziDruhe.ziskej());
     try {
         common::zalozStravnika(conn, [this](int id) { vlozZaka(conn, id); });

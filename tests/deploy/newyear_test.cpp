@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 #include "app/tool/newyear.h"
+#include "common/core/karta.h"
 #include "platform/db/zamek.h"
 #include "tests/support/qstring_print.h"
 #include "tests/deploy/newyear_fixture.h"
@@ -168,7 +169,7 @@ TEST_F(NovyRokTest, ATemplateYearNamedOrTheLatestOnce)
 TEST_F(NovyRokTest, RefusedWhileAnotherWorkstationFoundsADiner)
 {
     db::Connection stanice(skola.settings());
-    db::Zamek zamek(stanice, QStringLiteral("noveid"));
+    db::Zamek zamek(stanice, core::zamekUlozeniStravniku());
     ASSERT_TRUE(zamek.ziskej());
     try {
         tool::zalozSkolniRok(conn, QString(), {}, {.cekaniMs = 0});

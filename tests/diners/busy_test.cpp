@@ -6,6 +6,7 @@
 #include "classes_fixture.h"
 #include "common/dateedit.h"
 #include "common/dbgrid.h"
+#include "common/core/karta.h"
 #include "karta.h"
 #include "platform/base/inifile.h"
 #include "platform/base/zamky.h"
@@ -78,7 +79,7 @@ TEST_F(KartaBusyTest, SmazatIsOffWhileTheSaveWaitsForTheTerminals)
 TEST_F(KartaBusyTest, ANumberTakenMeanwhileIsRefusedUnderTheLock)
 {
     db::Connection jina(school.settings());
-    db::Zamek zamekJinde(jina, QStringLiteral("noveid"));
+    db::Zamek zamekJinde(jina, core::zamekUlozeniStravniku());
     ASSERT_TRUE(zamekJinde.ziskej());
     const platform::CiziZamek jinaStanice([&zamekJinde] { return zamekJinde.drzi(); });
     platform::ScriptedAnswers boxy;
