@@ -30,7 +30,8 @@ public:
 };
 
 // On the event loop of the thread it is made in: once the loop has nothing to do, a delay after
-// long work asked for it and none is in use, the heap is trimmed once. The program makes one.
+// long work asked for it and none is in use, the heap is trimmed once. Prints one after another
+// keep their memory meanwhile instead of faulting it in again for each. The program makes one.
 class IdleTrim : public QObject {
 public:
     using Trim = std::function<void()>;
