@@ -1,10 +1,13 @@
 // Print engine benchmark: the cash settlement that comes with the program over 3000 and 30 000
-// generated rows, laid out and written to a PDF, and the memory held after it; the template check
-// of a text of 2000 bad lines; a table of 60 text columns by 400 rows laid out (1000 columns are
-// refused); the designer handed a layout of 240 pages, and a key typed then. Each case checks its
-// own answer and prints one line (the settlement: the fastest of three runs).
+// generated rows, laid out and written to a PDF, and the memory held after it; four settlements of
+// 30 000 rows in a row, the heap trimmed after each print or once when idle after them; the template
+// check of a text of 2000 bad lines; a table of 60 text columns by 400 rows laid out (1000 columns
+// are refused); the designer handed a layout of 240 pages, and a key typed then. Each case checks
+// its own answer and prints one line (the settlement: the fastest of three runs). The heap is set
+// as the program sets it.
 //   print_bench [ROWS...]      default: 3000 30000
 #include "platform/base/paths.h"
+#include "platform/base/processmemory.h"
 #include "platform/print/formlayout.h"
 #include "platform/print/layoutworker.h"
 #include "platform/print/pagesview.h"
@@ -15,16 +18,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 using namespace platform;
 
@@ -58,45 +60,92 @@ ReportData settlementRows(int count)
     return d;
 }
 
+const ReportTemplate &settlementTemplate()
+{
+    static const ReportTemplate t = parseReportTemplate(*reportTemplateText(QStringLiteral("vyhotove.pts"), QString()));
+    return t;
+}
+
+// One print of the settlement to a PDF, as the program writes it, its pages held until then.
+struct Printed {
+    qint64 layoutMs = 0;
+    qint64 ms = 0;
+    int pages = 0;
+    bool ok = false;
+};
+Printed printSettlement(const ReportData &data, const QString &pdf)
+{
+    Printed out;
+    const MemoryInUse memory;
+    QElapsedTimer timer;
+    timer.start();
+    const PrintLayout l = layoutReport(settlementTemplate(), data, {}, kPrinted);
+    out.layoutMs = timer.elapsed();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printLayout(l, printer);
+    out.ms = timer.elapsed();
+    // Every diner once.
+    qsizetype names = 0;
+    for (const PrintedPage &p : l.pages) {
+        for (const auto &text : p.texts)
+            names += text.text.startsWith(QStringLiteral("Příjmení"));
+    }
+    out.ok = l.refusal.isEmpty() && names == data.rows.size() && QFileInfo(pdf).size() > 0;
+    out.pages = int(l.pages.size());
+    return out;
+}
+
 // The fastest of three runs, as the machine is shared.
 bool settlement(int rows, const QString &folder)
 {
-    const ReportTemplate t = parseReportTemplate(*reportTemplateText(QStringLiteral("vyhotove.pts"), QString()));
     const ReportData data = settlementRows(rows);
-    qint64 best = -1, bestLayout = 0;
+    Printed best;
     bool ok = true;
-    int pages = 0;
     for (int run = 0; run < 3; ++run) {
-        const LongPrintScope memory;   // as a print of the program
-        QElapsedTimer timer;
-        timer.start();
-        const PrintLayout l = layoutReport(t, data, {}, kPrinted);
-        const qint64 layoutMs = timer.elapsed();
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(folder + QStringLiteral("/settlement%1.pdf").arg(rows));
-        printLayout(l, printer);
-        const qint64 ms = timer.elapsed();
-        if (best < 0 || ms < best) {
-            best = ms;
-            bestLayout = layoutMs;
-        }
-        // Every diner once.
-        qsizetype names = 0;
-        for (const PrintedPage &p : l.pages) {
-            for (const auto &text : p.texts)
-                names += text.text.startsWith(QStringLiteral("Příjmení"));
-        }
-        ok = ok && l.refusal.isEmpty() && names == rows && QFileInfo(printer.outputFileName()).size() > 0;
-        pages = int(l.pages.size());
+        const Printed p = printSettlement(data, folder + QStringLiteral("/settlement%1.pdf").arg(rows));
+        if (run == 0 || p.ms < best.ms)
+            best = p;
+        ok = ok && p.ok;
     }
     // The memory held once the print is over, and how much of it a trim would still give back.
     const double held = residentMb();
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-    std::printf("settlement rows=%d pages=%d layout_ms=%lld ms=%lld rss_mb_after=%.0f trimmable_mb=%.0f%s\n", rows, pages, bestLayout,
-                best, held, held - residentMb(), ok ? "" : " FAILED");
+    trimHeap();
+    std::printf("settlement rows=%d pages=%d layout_ms=%lld ms=%lld rss_mb_after=%.0f trimmable_mb=%.0f%s\n", rows, best.pages,
+                best.layoutMs, best.ms, held, held - residentMb(), ok ? "" : " FAILED");
+    return ok;
+}
+
+// Long prints one after another, the heap trimmed after each (trimEach) or only by the program's
+// idle trim once they are over: the time of each, and the memory held after the last and after
+// the idle trim. Both start from a trimmed heap.
+bool longPrints(bool trimEach, int rows, int count, const QString &folder)
+{
+    const ReportData data = settlementRows(rows);
+    trimHeap();
+    QEventLoop loop;
+    int trims = 0;
+    const IdleTrim idleTrim([&] { trimHeap(); ++trims; loop.quit(); }, 0);
+    qint64 layoutMs = 0, ms = 0;
+    QStringList each;
+    bool ok = true;
+    for (int i = 0; i < count; ++i) {
+        const Printed p = printSettlement(data, folder + QStringLiteral("/long%1.pdf").arg(i));
+        if (trimEach)
+            trimHeap();
+        layoutMs += p.layoutMs;
+        ms += p.ms;
+        each << QString::number(p.ms);
+        ok = ok && p.ok;
+    }
+    const double after = residentMb();
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);   // no idle trim: FAILED
+    loop.exec();
+    ok = ok && trims == 1;
+    std::printf("longprints trim=%s rows=%d prints=%d layout_ms=%lld each_ms=%s ms=%lld rss_mb_after=%.0f rss_mb_idle=%.0f%s\n",
+                trimEach ? "each" : "idle", rows, count, layoutMs, qPrintable(each.join(QLatin1Char('/'))), ms, after, residentMb(),
+                ok ? "" : " FAILED");
     return ok;
 }
 
@@ -190,6 +239,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    keepLargeBuffers();
     QList<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes << QString::fromLocal8Bit(argv[i]).toInt();
@@ -203,6 +253,8 @@ int main(int argc, char **argv)
     bool ok = true;
     for (int rows : sizes)
         ok = settlement(rows, folder.path()) && ok;
+    for (bool trimEach : {true, false})
+        ok = longPrints(trimEach, 30000, 4, folder.path()) && ok;
     ok = problems() && ok;
     ok = textColumns(60, 400, true) && ok;
     ok = textColumns(1000, 40, false) && ok;

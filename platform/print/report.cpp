@@ -4,6 +4,7 @@
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
 #include "platform/base/paths.h"
+#include "platform/base/processmemory.h"
 #include "platform/print/reportdesigner.h"
 #include "platform/print/reportlayout.h"
 #include "platform/print/reporttemplate.h"
@@ -272,7 +273,7 @@ QString TSestava::title(const ReportTemplateChoice &choice) const
 
 bool TSestava::renderPdf(const QString &path) const
 {
-    const LongPrintScope memory;
+    const MemoryInUse memory;   // the pages, until the PDF is written
     const ReportTemplateChoice choice = chooseTemplate();
     const PrintLayout pages = layout(choice, Clock::today());
     if (pages.pages.isEmpty())
@@ -308,7 +309,7 @@ void TSestava::Preview(QWidget *parent)
     }
     const QDate printed = Clock::today();
     const QString printTitle = title(choice);
-    const LongPrintScope memory;
+    const MemoryInUse memory;   // the pages, until the preview is closed
     PrintLayout pages = layout(choice, printed);
     if (!pages.refusal.isEmpty()) {
         showError(pages.refusal, parent);

@@ -1,5 +1,6 @@
 #include "platform/print/reportlayout.h"
 
+#include "platform/base/processmemory.h"
 #include "platform/print/formlayout.h"
 #include "platform/print/printfont.h"
 #include "platform/print/tablelayout.h"
@@ -11,9 +12,6 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace platform {
 
@@ -88,59 +86,10 @@ ReportTemplate parseReportTemplate(const QString &text)
 
 namespace {
 
-constexpr qsizetype kTrimPages = 100;
-
-// Qt's PDF writer takes buffers of megabytes for every page it writes: glibc would map and unmap
-// them page by page (half the time of a long print). They stay in the heap instead.
-void keepPageBuffers()
-{
-#ifdef __GLIBC__
-    static const bool kept = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-        return true;
-    }();
-    Q_UNUSED(kept);
-#endif
-}
-
-// Per thread: a long print painted inside a LongPrintScope (0: no scope; 1: a scope; 2: and a
-// long print in it).
-thread_local int longPrint = 0;
-
-void giveMemoryBack()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
-// The buffers kept for a long print go back to the system once it is written.
-void givePageBuffersBack(const PrintLayout &layout)
-{
-    if (layout.pages.size() < kTrimPages)
-        return;
-    giveMemoryBack();
-    if (longPrint)
-        longPrint = 2;
-}
+// A print of so many pages leaves the PDF writer's buffers in the heap (keepLargeBuffers).
+constexpr qsizetype kLongPrintPages = 100;
 
 }  // namespace
-
-LongPrintScope::LongPrintScope() : m_outer(longPrint == 0)
-{
-    if (m_outer)
-        longPrint = 1;
-}
-
-LongPrintScope::~LongPrintScope()
-{
-    if (!m_outer)
-        return;
-    if (longPrint == 2)
-        giveMemoryBack();
-    longPrint = 0;
-}
 
 void paintPage(QPainter &painter, const PrintedPage &page, double dpi)
 {
@@ -177,7 +126,6 @@ void paintPage(QPainter &painter, const PrintedPage &page, double dpi)
 
 void paintLayout(const PrintLayout &layout, QPagedPaintDevice &device)
 {
-    keepPageBuffers();
     {
         QPainter painter(&device);
         const double scale = device.logicalDpiX() / PrintLayout::kDpi;
@@ -190,7 +138,8 @@ void paintLayout(const PrintLayout &layout, QPagedPaintDevice &device)
             painter.restore();
         }
     }
-    givePageBuffersBack(layout);
+    if (layout.pages.size() >= kLongPrintPages)
+        giveMemoryBackWhenIdle();
 }
 
 void printLayout(const PrintLayout &layout, QPrinter &printer)

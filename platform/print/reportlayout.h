@@ -67,22 +67,9 @@ ReportTemplate parseReportTemplate(const QString &text);
 
 // Sets the printer's paper to the layout's and paints its pages.
 void printLayout(const PrintLayout &layout, QPrinter &printer);
-// Paints the pages on a device whose paper is already set (from its top left corner). After a
-// long print the memory its writer kept is given back.
+// Paints the pages on a device whose paper is already set (from its top left corner). A long
+// print's memory is given back once the program is idle (giveMemoryBackWhenIdle).
 void paintLayout(const PrintLayout &layout, QPagedPaintDevice &device);
-// While it lives, a long print painted in its scope is remembered; at its end, its pages and the
-// writer's buffers gone by then, the memory they held is given back to the system.
-class LongPrintScope {
-public:
-    LongPrintScope();
-    ~LongPrintScope();
-    LongPrintScope(const LongPrintScope &) = delete;
-    LongPrintScope &operator=(const LongPrintScope &) = delete;
-
-private:
-    bool m_outer;
-};
-
 // One page on a painter that maps layout units to a device of that resolution (dots per inch).
 void paintPage(QPainter &painter, const PrintedPage &page, double dpi);
 
