@@ -3,10 +3,10 @@
 // Making the DBF folder of a new school year from the folder of a template year.
 
 #include "dbf/dataset.h"
+#include "platform/base/progress.h"
 
 #include <QString>
 
-#include <functional>
 #include <stdexcept>
 
 namespace admin {
@@ -33,14 +33,6 @@ public:
     QString text() const { return QString::fromUtf8(what()); }
 };
 
-// The two progress bars of the creation.
-struct PostupZalozeni {
-    std::function<void(int)> celkem;           // overall, 0..100
-    std::function<void(int)> zacniDilci;       // shows the second bar with this maximum
-    std::function<void(int)> dilci;            // files or records done
-    std::function<void()> skryjDilci;
-};
-
 // Builds the new year's folder in a temporary folder beside it and renames it when complete,
 // so a failure leaves no half-made year folder behind and the creation can be repeated.
 class ZalozeniRoku {
@@ -54,7 +46,8 @@ public:
     // Throws ZalozeniOdmitnuto when the target folder exists or cannot be made, or when a
     // diner's class has no price row (diner cards only); any other failure after the folder
     // was begun removes it and throws std::runtime_error with the cause.
-    void zaloz(ZpusobZalozeni zpusob, const PostupZalozeni &postup = {});
+    // postup: overall of 100, its parts the files copied or the records made.
+    void zaloz(ZpusobZalozeni zpusob, const platform::ProgressWithParts &postup = {});
 
     dbf::TDsDatabase DsDatabase2{"DsDatabase2"};
     dbf::TDsDbfTable Dbf2{"Dbf2"};     // ZACI.DBF
@@ -64,6 +57,7 @@ public:
     dbf::TDsDbfTable DbfZme{"DbfZme"}; // ZMENY.DBF
 
 private:
+    void celkem(int procent) const;
     void zkontrolujCeny(const QString &vzor);
     void zkopiruj(const QString &vzor, const QString &cil);
     void vyprazdni(dbf::TDsDbfTable &table, const char *name);
@@ -72,7 +66,7 @@ private:
     void uplnaKopie();
     void zavri();
 
-    PostupZalozeni m_postup;
+    platform::ProgressWithParts m_postup;
 };
 
 }  // namespace admin
