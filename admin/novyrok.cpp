@@ -173,14 +173,10 @@ void ZalozeniRoku::kartyZaku()
 
     for (dbf::TDsDbfTable *t : {&Dbf2, &DbfJ, &DbfNep, &DbfTr})
         platform::openDbfTable(*t);
-    celkem(70);
-    const int zaku = int(Dbf2.RecordCount());
-    platform::report(m_postup.part, 0, zaku);
 
     const std::string rokZari = dbfText(novyRok.left(4));
     const std::string rokLeden = dbfText(novyRok.right(4));
-    for (Dbf2.First(); !Dbf2.Eof(); Dbf2.Next()) {
-        platform::report(m_postup.part, int(Dbf2.RecNo()), zaku);
+    kazdyZaznam(Dbf2, [&] {
         const std::string id = Dbf2.FieldByName("id").AsString();
         const std::string trida = Dbf2.FieldByName("trida").AsString();
         // Without its class's prices a diner's months would take another class's.
@@ -207,7 +203,7 @@ void ZalozeniRoku::kartyZaku()
             DbfNep.FieldByName("jidlo").SetAsString(jidlo);
             DbfNep.Post();
         }
-    }
+    });
     zavri();
 }
 
@@ -217,14 +213,10 @@ void ZalozeniRoku::uplnaKopie()
     vyprazdni(DbfZme, "ZMENY.DBF");
     celkem(50);
     platform::openDbfTable(DbfJ);
-    celkem(70);
-    const int mesicu = int(DbfJ.RecordCount());
-    platform::report(m_postup.part, 0, mesicu);
 
     const std::string rokZari = dbfText(novyRok.left(4));
     const std::string rokLeden = dbfText(novyRok.right(4));
-    for (DbfJ.First(); !DbfJ.Eof(); DbfJ.Next()) {
-        platform::report(m_postup.part, int(DbfJ.RecNo()), mesicu);
+    kazdyZaznam(DbfJ, [&] {
         DbfJ.Edit();
         DbfJ.FieldByName("rok").SetAsString(DbfJ.FieldByName("mesic").AsInteger() > 8 ? rokZari : rokLeden);
         for (int d = 1; d <= 31; ++d) {
@@ -235,8 +227,19 @@ void ZalozeniRoku::uplnaKopie()
         DbfJ.FieldByName("uhrazeno").SetAsInteger(0);
         DbfJ.FieldByName("castka").SetAsInteger(0);
         DbfJ.Post();
-    }
+    });
     zavri();
+}
+
+void ZalozeniRoku::kazdyZaznam(dbf::TDsDbfTable &tabulka, const std::function<void()> &zaznam)
+{
+    celkem(70);
+    const int zaznamu = int(tabulka.RecordCount());
+    platform::report(m_postup.part, 0, zaznamu);
+    for (tabulka.First(); !tabulka.Eof(); tabulka.Next()) {
+        platform::report(m_postup.part, int(tabulka.RecNo()), zaznamu);
+        zaznam();
+    }
 }
 
 void ZalozeniRoku::zavri()

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 namespace admin {
@@ -64,6 +65,8 @@ private:
     void cistyRok();
     void kartyZaku();
     void uplnaKopie();
+    // At 70 of 100: zaznam for each record of the table in turn, the records counted as the parts.
+    void kazdyZaznam(dbf::TDsDbfTable &tabulka, const std::function<void()> &zaznam);
     void zavri();
 
     platform::ProgressWithParts m_postup;
