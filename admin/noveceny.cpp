@@ -26,7 +26,7 @@ QString prirazeniCen(db::Connection &conn, const NoveCeny &nove, bool sazbyDruhu
 
 }  // namespace
 
-ZmeneneCeny zmenCeny(db::Connection &conn, const NoveCeny &nove, const std::function<void(int, int)> &krok)
+ZmeneneCeny zmenCeny(db::Connection &conn, const NoveCeny &nove, const platform::Progress &krok)
 {
     ZmeneneCeny zmeneno;
     if (nove.trida.isEmpty() && nove.skupina.isEmpty())
@@ -42,8 +42,7 @@ ZmeneneCeny zmenCeny(db::Connection &conn, const NoveCeny &nove, const std::func
     db::Transaction transaction(conn);
     zmeneno.tridy = int(conn.exec(QStringLiteral("update ceny z set ") + prirazeniCen(conn, nove, true)
                                   + db::sql(conn, QStringLiteral(" where z.srok=? and "), nove.srok) + vyber));
-    if (krok)
-        krok(1, kroku);
+    platform::report(krok, 1, kroku);
 
     QString zaci = prirazeniCen(conn, nove, false);
     if (nove.pzal)
@@ -55,8 +54,7 @@ ZmeneneCeny zmenCeny(db::Connection &conn, const NoveCeny &nove, const std::func
                                  " and j.rok*100+j.mesic>=?) and "),
                   nove.srok, odMesice)
         + vyber));
-    if (krok)
-        krok(2, kroku);
+    platform::report(krok, 2, kroku);
 
     QString cena = QStringLiteral("j.sazba=case j.jidlo");
     for (int k = 1; k <= 6; ++k)
@@ -67,8 +65,7 @@ ZmeneneCeny zmenCeny(db::Connection &conn, const NoveCeny &nove, const std::func
     zmeneno.mesice = int(conn.exec(QStringLiteral("update jidlo j join zaci z on z.srok=j.srok and z.id=j.id set ") + cena
                                    + db::sql(conn, QStringLiteral(" where j.srok=? and j.rok*100+j.mesic>=? and "), nove.srok, odMesice)
                                    + vyber));
-    if (krok)
-        krok(3, kroku);
+    platform::report(krok, 3, kroku);
     transaction.commit();
     return zmeneno;
 }

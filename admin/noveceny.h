@@ -5,11 +5,11 @@
 // months. Window-free; the dialog TFnceny calls it.
 
 #include "platform/base/money.h"
+#include "platform/base/progress.h"
 
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 namespace db {
@@ -40,7 +40,7 @@ struct ZmeneneCeny {
 // neither nothing changes. The diners' rows change only for diners with a meal month from the
 // first month on, the meal months from that month on (rok * 100 + mesic); a meal month whose
 // diner has no row in the school year keeps its price. One transaction: all or nothing. krok
-// reports each statement done (hotovo of celkem).
-ZmeneneCeny zmenCeny(db::Connection &conn, const NoveCeny &nove, const std::function<void(int hotovo, int celkem)> &krok = {});
+// reports each statement done.
+ZmeneneCeny zmenCeny(db::Connection &conn, const NoveCeny &nove, const platform::Progress &krok = {});
 
 }  // namespace admin

@@ -69,20 +69,11 @@ ZalozeniRoku::ZalozeniRoku()
     }
 }
 
-void ZalozeniRoku::zaloz(ZpusobZalozeni zpusob, const PostupZalozeni &postup)
+void ZalozeniRoku::zaloz(ZpusobZalozeni zpusob, const platform::ProgressWithParts &postup)
 {
     if (zpusob == ZpusobZalozeni::Nic)
         return;
     m_postup = postup;
-    if (!m_postup.celkem)
-        m_postup.celkem = [](int) {};
-    if (!m_postup.zacniDilci)
-        m_postup.zacniDilci = [](int) {};
-    if (!m_postup.dilci)
-        m_postup.dilci = [](int) {};
-    if (!m_postup.skryjDilci)
-        m_postup.skryjDilci = [] {};
-    const auto &celkem = m_postup.celkem;
 
     const QString cil = slozkaRoku(novyRok);
     const QString vzor = slozkaRoku(vzorovyRok);
@@ -126,25 +117,30 @@ void ZalozeniRoku::zaloz(ZpusobZalozeni zpusob, const PostupZalozeni &postup)
     celkem(100);
 }
 
+void ZalozeniRoku::celkem(int procent) const
+{
+    platform::report(m_postup.overall, procent, 100);
+}
+
 void ZalozeniRoku::zkopiruj(const QString &vzor, const QString &cil)
 {
     if (!QFileInfo(vzor).isDir())
         throw std::runtime_error(QStringLiteral("adresář vzorového roku %1 neexistuje.").arg(vzor).toStdString());
-    m_postup.celkem(20);
+    celkem(20);
     TFindFile FindFile1;
     FindFile1.Directory = vzor;
     FindFile1.Filter = QStringLiteral("*.*");
     FindFile1.Recurse = false;
     FindFile1.Execute();
-    m_postup.zacniDilci(int(FindFile1.Files.size()));
-    for (int i = 0; i < FindFile1.Files.size(); ++i) {
+    const int souboru = int(FindFile1.Files.size());
+    platform::report(m_postup.part, 0, souboru);
+    for (int i = 0; i < souboru; ++i) {
         const QString &soubor = FindFile1.Files[i];
         if (!platform::copyFileKeepDate(soubor, cil + QLatin1Char('/') + QFileInfo(soubor).fileName()))
             throw std::runtime_error(QStringLiteral("soubor %1 nelze zkopírovat.").arg(soubor).toStdString());
-        m_postup.dilci(i + 1);
+        platform::report(m_postup.part, i + 1, souboru);
     }
-    m_postup.celkem(30);
-    m_postup.skryjDilci();
+    celkem(30);
 }
 
 void ZalozeniRoku::vyprazdni(dbf::TDsDbfTable &table, const char *name)
@@ -161,7 +157,7 @@ void ZalozeniRoku::cistyRok()
 {
     const std::pair<int, const char *> kroky[] = {{40, "jidlo.dbf"}, {50, "neprit.dbf"}, {60, "zaci.dbf"}, {70, "zmeny.dbf"}};
     for (const auto &[procent, tabulka] : kroky) {
-        m_postup.celkem(procent);
+        celkem(procent);
         vyprazdni(Dbf2, tabulka);
     }
     Dbf2.SetTableName("ZACI.DBF");
@@ -170,20 +166,17 @@ void ZalozeniRoku::cistyRok()
 void ZalozeniRoku::kartyZaku()
 {
     vyprazdni(DbfJ, "jidlo.DBF");
-    m_postup.celkem(40);
+    celkem(40);
     vyprazdni(DbfNep, "neprit.DBF");
-    m_postup.celkem(50);
+    celkem(50);
     vyprazdni(DbfZme, "ZMENY.DBF");
 
     for (dbf::TDsDbfTable *t : {&Dbf2, &DbfJ, &DbfNep, &DbfTr})
         platform::openDbfTable(*t);
-    m_postup.celkem(70);
-    m_postup.zacniDilci(int(Dbf2.RecordCount()));
 
     const std::string rokZari = dbfText(novyRok.left(4));
     const std::string rokLeden = dbfText(novyRok.right(4));
-    for (Dbf2.First(); !Dbf2.Eof(); Dbf2.Next()) {
-        m_postup.dilci(int(Dbf2.RecNo()));
+    kazdyZaznam(Dbf2, [&] {
         const std::string id = Dbf2.FieldByName("id").AsString();
         const std::string trida = Dbf2.FieldByName("trida").AsString();
         // Without its class's prices a diner's months would take another class's.
@@ -210,24 +203,20 @@ void ZalozeniRoku::kartyZaku()
             DbfNep.FieldByName("jidlo").SetAsString(jidlo);
             DbfNep.Post();
         }
-    }
+    });
     zavri();
-    m_postup.skryjDilci();
 }
 
 void ZalozeniRoku::uplnaKopie()
 {
-    m_postup.celkem(40);
+    celkem(40);
     vyprazdni(DbfZme, "ZMENY.DBF");
-    m_postup.celkem(50);
+    celkem(50);
     platform::openDbfTable(DbfJ);
-    m_postup.celkem(70);
-    m_postup.zacniDilci(int(DbfJ.RecordCount()));
 
     const std::string rokZari = dbfText(novyRok.left(4));
     const std::string rokLeden = dbfText(novyRok.right(4));
-    for (DbfJ.First(); !DbfJ.Eof(); DbfJ.Next()) {
-        m_postup.dilci(int(DbfJ.RecNo()));
+    kazdyZaznam(DbfJ, [&] {
         DbfJ.Edit();
         DbfJ.FieldByName("rok").SetAsString(DbfJ.FieldByName("mesic").AsInteger() > 8 ? rokZari : rokLeden);
         for (int d = 1; d <= 31; ++d) {
@@ -238,9 +227,19 @@ void ZalozeniRoku::uplnaKopie()
         DbfJ.FieldByName("uhrazeno").SetAsInteger(0);
         DbfJ.FieldByName("castka").SetAsInteger(0);
         DbfJ.Post();
-    }
+    });
     zavri();
-    m_postup.skryjDilci();
+}
+
+void ZalozeniRoku::kazdyZaznam(dbf::TDsDbfTable &tabulka, const std::function<void()> &zaznam)
+{
+    celkem(70);
+    const int zaznamu = int(tabulka.RecordCount());
+    platform::report(m_postup.part, 0, zaznamu);
+    for (tabulka.First(); !tabulka.Eof(); tabulka.Next()) {
+        platform::report(m_postup.part, int(tabulka.RecNo()), zaznamu);
+        zaznam();
+    }
 }
 
 void ZalozeniRoku::zavri()

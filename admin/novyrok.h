@@ -3,6 +3,7 @@
 // Making the DBF folder of a new school year from the folder of a template year.
 
 #include "dbf/dataset.h"
+#include "platform/base/progress.h"
 
 #include <QString>
 
@@ -33,14 +34,6 @@ public:
     QString text() const { return QString::fromUtf8(what()); }
 };
 
-// The two progress bars of the creation.
-struct PostupZalozeni {
-    std::function<void(int)> celkem;           // overall, 0..100
-    std::function<void(int)> zacniDilci;       // shows the second bar with this maximum
-    std::function<void(int)> dilci;            // files or records done
-    std::function<void()> skryjDilci;
-};
-
 // Builds the new year's folder in a temporary folder beside it and renames it when complete,
 // so a failure leaves no half-made year folder behind and the creation can be repeated.
 class ZalozeniRoku {
@@ -54,7 +47,8 @@ public:
     // Throws ZalozeniOdmitnuto when the target folder exists or cannot be made, or when a
     // diner's class has no price row (diner cards only); any other failure after the folder
     // was begun removes it and throws std::runtime_error with the cause.
-    void zaloz(ZpusobZalozeni zpusob, const PostupZalozeni &postup = {});
+    // postup: overall of 100, its parts the files copied or the records made.
+    void zaloz(ZpusobZalozeni zpusob, const platform::ProgressWithParts &postup = {});
 
     dbf::TDsDatabase DsDatabase2{"DsDatabase2"};
     dbf::TDsDbfTable Dbf2{"Dbf2"};     // ZACI.DBF
@@ -64,15 +58,18 @@ public:
     dbf::TDsDbfTable DbfZme{"DbfZme"}; // ZMENY.DBF
 
 private:
+    void celkem(int procent) const;
     void zkontrolujCeny(const QString &vzor);
     void zkopiruj(const QString &vzor, const QString &cil);
     void vyprazdni(dbf::TDsDbfTable &table, const char *name);
     void cistyRok();
     void kartyZaku();
     void uplnaKopie();
+    // At 70 of 100: zaznam for each record of the table in turn, the records counted as the parts.
+    void kazdyZaznam(dbf::TDsDbfTable &tabulka, const std::function<void()> &zaznam);
     void zavri();
 
-    PostupZalozeni m_postup;
+    platform::ProgressWithParts m_postup;
 };
 
 }  // namespace admin

@@ -5,7 +5,6 @@
 #include "common/ovladace.h"
 #include "platform/widgets/busyscope.h"
 #include "platform/widgets/progressscope.h"
-#include "platform/base/clock.h"
 #include "platform/widgets/modal.h"
 
 #include <QButtonGroup>
@@ -75,21 +74,9 @@ void TFnovyrok::suiButton1Click()
         platform::ProgressScope prace(suiProgressBar1, QList<QWidget *>(tlacitka.begin(), tlacitka.end()),
                                       platform::ProgressScope::Shown::AtFirstStep);
         prace.hideAtEnd(suiProgressBar2);
-        admin::PostupZalozeni postup;
-        postup.celkem = [&prace](int v) { prace.step(v, 100); };
-        postup.zacniDilci = [this](int maximum) {
-            suiProgressBar2->setRange(0, maximum);
-            suiProgressBar2->reset();
-            suiProgressBar2->show();
-        };
-        postup.dilci = [this](int v) {
-            suiProgressBar2->setValue(v);
-            platform::processMessages();
-        };
-        postup.skryjDilci = [this] { suiProgressBar2->hide(); };
         // Escape and the close box wait as well.
         const platform::BusyScope busy(this);
-        zalozeni.zaloz(admin::ZpusobZalozeni(polozka), postup);
+        zalozeni.zaloz(admin::ZpusobZalozeni(polozka), platform::progressOnBars(suiProgressBar1, suiProgressBar2));
     } catch (const admin::ZalozeniOdmitnuto &e) {
         platform::Dotaz d = dotaz;
         d.text = e.text();

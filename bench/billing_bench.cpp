@@ -105,7 +105,6 @@ bool mer(int stravniku)
 
     common::ProgramContext ctx = bench::kontextSkoly(conn, 2025, kDruhu);
     const billing::Ulohy ulohy = billing::vychoziUlohy();
-    billing::Prubeh prubeh;
     bool ok = true;
     // All indexes; without disketa(id, jidlo) and zaci(srok, trida); without jidlo(srok, mesic) too.
     for (const char *indexy : {"yes", "no", "no-month"}) {
@@ -125,7 +124,7 @@ bool mer(int stravniku)
                 p.mesicVypoctu = kMesic;
                 p.rokVypoctu = qint16(core::kalendarniRok(kMesic, 2025, 2026));
                 billing::ZamekVypoctu zamek(conn);
-                billing::Vypocet v(ctx, p, ulohy, prubeh);
+                billing::Vypocet v(ctx, p, ulohy);
                 const auto t0 = std::chrono::steady_clock::now();
                 v.spust(zamek);
                 const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

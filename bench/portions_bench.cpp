@@ -101,7 +101,6 @@ bool mer(int stravniku)
     const QMap<QString, Soucet> ocekavano = naplnSkolu(conn, stravniku);
 
     common::ProgramContext ctx = bench::kontextSkoly(conn, 2025, kDruhu);
-    billing::Prubeh prubeh;
     bool ok = true;
     double nejlepsi = 0;
     int prikazu = 0;
@@ -111,7 +110,7 @@ bool mer(int stravniku)
         p.datumOd = QDateTime(kOd, QTime(0, 0));
         p.datumDo = QDateTime(kDo, QTime(0, 0));
         billing::ZamekVypoctu zamek(conn);
-        billing::Vypocet v(ctx, p, billing::vychoziUlohy(), prubeh);
+        billing::Vypocet v(ctx, p, billing::vychoziUlohy());
         const auto t0 = std::chrono::steady_clock::now();
         v.spust(zamek);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -135,18 +135,18 @@ QStringList radkyDne(Vypocet &v, const KlicPorci &k, const QDate &t)
 QStringList prikazyDni(Vypocet &v, const KlicPorci &k, const QSet<QPair<int, int>> &volno)
 {
     ParametryVypoctu &p = v.p();
-    Prubeh &prubeh = v.prubeh();
+    const platform::ProgressWithParts &prubeh = v.prubeh();
     const int n = p.datumOd.isValid() && p.datumDo.isValid()
                       ? int(std::lround(double(p.datumOd.secsTo(p.datumDo)) / 86400.0))
                       : -1;
     if (n > 0)
-        prubeh.druhy(n, 0);
+        prubeh.part(0, n);
     const QString vlozit = QStringLiteral("INSERT into disketa (datum,jidlo,%1,%2) VALUES ")
                                .arg(QLatin1String(k.sloupec), QLatin1String(kPocty));
     QStringList prikazy;
     for (int i = 0; i <= n; ++i) {
         if (n > 0)
-            prubeh.druhy(n, i);
+            prubeh.part(i, n);
         p.datumDne = p.datumOd.addDays(i);
         const QDate t = p.datumDne.date();
         if (volno.contains({t.month(), t.day()}) || core::jeVikend(t))
@@ -171,7 +171,7 @@ void zapisSoucty(Vypocet &v, const KlicPorci &k, const QStringList &prikazy)
     db::Transaction tr(conn);
     for (const QString &prikaz : prikazy)
         v.prikaz(prikaz);
-    v.prubeh().hlavni(10, 8);
+    v.prubeh().overall(8, 10);
     const QString posledni = conn.selectTexts(QStringLiteral("select COALESCE(max(ids),0) from disketa")).value(0).value(0);
     v.pridejPrikazy(1);
     v.prikaz(db::sql(conn,
@@ -202,18 +202,18 @@ void PocetPorciDni(Vypocet &v)
     const KlicPorci *k = klicPorci(v.p().rezim);
     if (!k)
         return;
-    Prubeh &prubeh = v.prubeh();
-    prubeh.hlavni(10, 1);
+    const platform::ProgressWithParts &prubeh = v.prubeh();
+    prubeh.overall(1, 10);
     pripravPomD(v);
     const QSet<QPair<int, int>> volno = svatky(v);
-    prubeh.hlavni(10, 2);
+    prubeh.overall(2, 10);
     // The day inserts all run in one transaction at the end, so a failed reading leaves
     // `disketa` empty.
     const QStringList prikazy = prikazyDni(v, *k, volno);
-    prubeh.skryjDruhy();
-    prubeh.hlavni(10, 6);
+    prubeh.overall(6, 10);   // the days are done
+
     zapisSoucty(v, *k, prikazy);
-    prubeh.hlavni(10, 10);
+    prubeh.overall(10, 10);
 }
 
 }  // namespace billing

@@ -80,29 +80,6 @@ private:
 
 }  // namespace
 
-// The bars of the dialog; every update lets the window repaint. Warnings wait in zpravy until
-// the run has let its lock go.
-class TFdisketa::Ukazatel : public billing::Prubeh {
-public:
-    Ukazatel(TFdisketa &f, platform::Zpravy &zpravy) : m_f(f), m_zpravy(zpravy) {}
-    void hlavni(int maximum, int pozice) override
-    {
-        platform::showProgress(*m_f.suiProgressBar1, pozice, maximum);
-        platform::processMessages();
-    }
-    void druhy(int maximum, int pozice) override
-    {
-        platform::showProgress(*m_f.suiProgressBar2, pozice, maximum);
-        platform::processMessages();
-    }
-    void skryjDruhy() override { m_f.suiProgressBar2->hide(); }
-    void varovani(const QString &text) override { m_zpravy.pridej(text, platform::DotazIcon::Warning); }
-
-private:
-    TFdisketa &m_f;
-    platform::Zpravy &m_zpravy;
-};
-
 TFdisketa::TFdisketa(common::ProgramContext &ctx, QWidget *parent)
     : QDialog(parent), ulohy(billing::vychoziUlohy()), m_ctx(ctx)
 {
@@ -186,9 +163,10 @@ void TFdisketa::Timer1Timer()
     // other workstation's run.
     platform::Zpravy zpravy;
     {
-        Ukazatel prubeh(*this, zpravy);
         const platform::BusyScope busy(this);
-        billing::Vypocet vypocet(m_ctx, *this, ulohy, prubeh, m_dbf2.get());
+        billing::Vypocet vypocet(m_ctx, *this, ulohy, platform::progressOnBars(suiProgressBar1, suiProgressBar2),
+                                 [&zpravy](const QString &text) { zpravy.pridej(text, platform::DotazIcon::Warning); },
+                                 m_dbf2.get());
         try {
             if (!m_ctx.ZConnection1)
                 throw billing::ChybaVypoctu(QStringLiteral("Databáze není připojena."));

@@ -75,7 +75,6 @@ protected:
 
 private:
     friend class billing::VysledekVypoctu;
-    class Ukazatel;
     void FormShow();
     void FormClose();
     void ukaz(platform::Zpravy &zpravy);

@@ -15,16 +15,16 @@ namespace {
 
 void ponechTyp(Vypocet &v, QLatin1String typ)
 {
-    v.prubeh().hlavni(10, 1);
+    v.prubeh().overall(1, 10);
     v.prikaz(db::sql(v.conn(), QStringLiteral("delete from disketa where typplatby<>?"), typ));
-    v.prubeh().hlavni(10, 10);
+    v.prubeh().overall(10, 10);
 }
 
 }  // namespace
 
 void Sumarne(Vypocet &v)
 {
-    v.prubeh().hlavni(10, 1);
+    v.prubeh().overall(1, 10);
     const db::Name klic(v.p().rozdelit == 0 ? QStringLiteral("skupina") : QStringLiteral("typplatby"));
     db::Transaction t(v.conn());
     v.vytvorPomD(db::sql(v.conn(),
@@ -32,7 +32,7 @@ void Sumarne(Vypocet &v)
                                         " sum(kccelkem) as sck, sum(kcodhlasek) as sok, sum(kcpocet) as spk, sum(pzal) as spzal"
                                         " from disketa group by ?, jidlo"),
                          klic, klic));
-    v.prubeh().hlavni(10, 5);
+    v.prubeh().overall(5, 10);
     v.prikaz(QStringLiteral("delete from disketa"));
     v.prikaz(db::sql(v.conn(),
                      QStringLiteral("INSERT into disketa (?, jidlo, celkem, odhlasek, pocet, kccelkem, kcodhlasek, kcpocet, pzal, kc,"
@@ -41,7 +41,7 @@ void Sumarne(Vypocet &v)
                                     " where sc<>0 or spzal<>0 order by klic, jidlo"),
                      klic, v.p().mesicVypoctu, v.p().rokVypoctu));
     t.commit();
-    v.prubeh().hlavni(10, 10);
+    v.prubeh().overall(10, 10);
 }
 
 void Sporoziro(Vypocet &v) { ponechTyp(v, typPlatby::sporoziro); }
@@ -52,7 +52,7 @@ void Faktury(Vypocet &v) { ponechTyp(v, typPlatby::faktura); }
 
 void VyberJrZ(Vypocet &v)
 {
-    v.prubeh().hlavni(10, 1);
+    v.prubeh().overall(1, 10);
     db::Transaction t(v.conn());
     v.prikaz(db::sql(v.conn(),
                      QStringLiteral("INSERT into disketa (id, jmeno, ulice, psc, mesto, cislo_zaka, trida, karta, skupina, ucet,"
@@ -62,7 +62,7 @@ void VyberJrZ(Vypocet &v)
                                     " where srok=? and jr_zaloha<>0 order by id"),
                      v.ctx().srok));
     v.dosadTypPlatby();
-    v.prubeh().hlavni(10, 5);
+    v.prubeh().overall(5, 10);
 
     // The amount in words, once for each amount billed.
     db::Query q(v.conn());
@@ -75,14 +75,14 @@ void VyberJrZ(Vypocet &v)
     for (int i = 0; i < castky.size(); ++i) {
         v.prikaz(db::sql(v.conn(), QStringLiteral("UPDATE disketa SET slovy=? where kc=?"), core::castkaSlovy(castky[i].hellers()),
                          castky[i]));
-        v.prubeh().hlavni(castky.size(), i + 1);
+        v.prubeh().overall(i + 1, int(castky.size()));
     }
     t.commit();
 }
 
 void Neplatici(Vypocet &v)
 {
-    v.prubeh().hlavni(10, 1);
+    v.prubeh().overall(1, 10);
     // Months up to the requested one, as rok * 100 + mesic.
     const int l = core::obdobi(v.p().rokVypoctu, v.p().mesicVypoctu);
     db::Transaction t(v.conn());
@@ -92,7 +92,7 @@ void Neplatici(Vypocet &v)
                                     " select id, jidlo, mesic, rok, sazba, uhrazeno, dat_uhrady, castka from jidlo"
                                     " where srok=? and jidlo=1 and rok*100+mesic<=? order by id, rok, mesic"),
                      v.ctx().srok, l));
-    v.prubeh().hlavni(10, 4);
+    v.prubeh().overall(4, 10);
     // The other kinds add what they billed, unless their month is cancelled as a whole.
     if (v.ctx().pocetjidel >= 2) {
         v.prikaz(db::sql(v.conn(),
@@ -102,18 +102,18 @@ void Neplatici(Vypocet &v)
                                         " SET d.castka=d.castka+k.castka"),
                          v.ctx().srok, int(v.ctx().pocetjidel), l));
     }
-    v.prubeh().hlavni(10, 7);
+    v.prubeh().overall(7, 10);
     if (v.p().rezim == rvNeplatici)
         v.prikaz(db::sql(v.conn(), QStringLiteral("DELETE from disketa where uhrazeno=castka or rok*100+mesic>?"), l));
     else
         v.prikaz(db::sql(v.conn(), QStringLiteral("DELETE from disketa where rok*100+mesic<>?"), l));
     t.commit();
-    v.prubeh().hlavni(10, 10);
+    v.prubeh().overall(10, 10);
 }
 
 void SmazTypPlatby(Vypocet &v)
 {
-    v.prubeh().hlavni(10, 1);
+    v.prubeh().overall(1, 10);
     QStringList typy;
     for (const QChar ch : v.p().typyPlateb)
         typy << QString(ch);
@@ -121,23 +121,23 @@ void SmazTypPlatby(Vypocet &v)
         v.prikaz(QStringLiteral("delete from disketa"));
     else
         v.prikaz(db::sql(v.conn(), QStringLiteral("delete from disketa where typplatby='' or typplatby NOT IN (?)"), typy));
-    v.prubeh().hlavni(10, 10);
+    v.prubeh().overall(10, 10);
 }
 
 void Karta(Vypocet &v)
 {
-    v.prubeh().hlavni(10, 1);
+    v.prubeh().overall(1, 10);
     v.prikaz(db::sql(v.conn(),
                      QStringLiteral("INSERT into disketa (id, mesic, rok, sazba, uhrazeno, dat_uhrady, castka, zrusen, jidlo, pzal)"
                                     " select id, mesic, rok, sazba, uhrazeno, dat_uhrady, castka, zrusen, jidlo, pzal from jidlo"
                                     " where srok=? and id=? order by rok, mesic, jidlo"),
                      v.ctx().srok, v.p().idZaka));
-    v.prubeh().hlavni(10, 10);
+    v.prubeh().overall(10, 10);
 }
 
 void pravPlatby(Vypocet &v)
 {
-    v.prubeh().hlavni(10, 1);
+    v.prubeh().overall(1, 10);
     const std::optional<QString> tridy = v.podminkaTrid();
     db::Transaction t(v.conn());
     v.prikaz(db::sql(v.conn(),
@@ -147,33 +147,33 @@ void pravPlatby(Vypocet &v)
                                     " ucet, kod_banky, spec_symb, telefon, email, heslo from zaci where srok=?"),
                      v.ctx().srok)
              + (tridy ? QStringLiteral(" and ") + *tridy : QString()));
-    v.prubeh().hlavni(10, 4);
+    v.prubeh().overall(4, 10);
     v.vytvorPomD(db::sql(v.conn(),
                          QStringLiteral("select id, sum(IF(mesic<9,0,pzal)) as pzal, sum(IF(mesic<9,pzal,0)) as jr_zaloha"
                                         " from jidlo where srok=? group by id"),
                          v.ctx().srok),
                  QStringLiteral("id"));
-    v.prubeh().hlavni(10, 7);
+    v.prubeh().overall(7, 10);
     v.prikaz(QStringLiteral("UPDATE disketa d, pomD p SET d.pzal=p.pzal, d.jr_zaloha=p.jr_zaloha where d.id=p.id"));
     t.commit();
-    v.prubeh().hlavni(10, 10);
+    v.prubeh().overall(10, 10);
 }
 
 void smazZaNula(Vypocet &v)
 {
     v.prikaz(QStringLiteral("delete from disketa where zrusen<>'' and sazba=0"));
-    v.prubeh().hlavni(10, 10);
+    v.prubeh().overall(10, 10);
 }
 
 void smazOstaCen(Vypocet &v)
 {
-    v.prubeh().hlavni(10, 1);
+    v.prubeh().overall(1, 10);
     const QList<QStringList> radek =
         v.conn().selectTexts(db::sql(v.conn(), QStringLiteral("select cislojidla from dni where srok=?"), v.ctx().srok));
     v.pridejPrikazy(1);
     const int cislojidla = radek.isEmpty() ? 0 : radek.first().value(0).toInt();
     v.prikaz(db::sql(v.conn(), QStringLiteral("delete from disketa where jidlo<>?"), cislojidla));
-    v.prubeh().hlavni(10, 10);
+    v.prubeh().overall(10, 10);
 }
 
 }  // namespace billing::ulohy

@@ -48,10 +48,14 @@ QString kodySazby(core::SazbaDph sazba)
 
 }  // namespace
 
-Vypocet::Vypocet(common::ProgramContext &ctx, ParametryVypoctu &p, Ulohy ulohy, Prubeh &prubeh,
-                 PracovniSoubor *dbf)
-    : m_ctx(ctx), m_p(p), m_ulohy(std::move(ulohy)), m_prubeh(prubeh), m_dbf(dbf)
+Vypocet::Vypocet(common::ProgramContext &ctx, ParametryVypoctu &p, Ulohy ulohy, platform::ProgressWithParts prubeh,
+                 Varovani varovani, PracovniSoubor *dbf)
+    : m_ctx(ctx), m_p(p), m_ulohy(std::move(ulohy)), m_prubeh(std::move(prubeh)), m_varovani(std::move(varovani)), m_dbf(dbf)
 {
+    for (platform::Progress *progress : {&m_prubeh.overall, &m_prubeh.part}) {
+        if (!*progress)
+            *progress = [](int, int) {};
+    }
 }
 
 db::Connection &Vypocet::conn()
@@ -123,7 +127,7 @@ std::optional<QString> Vypocet::podminkaTrid()
 void Vypocet::PocetPorci()
 {
     const int m = m_p.mesicVypoctu;
-    m_prubeh.hlavni(10, 1);
+    m_prubeh.overall(1, 10);
     const int dnu = m_p.rezim < rvPrehledTridy ? dnyVMesici(m) : 0;
     const std::optional<QString> tridy = podminkaTrid();
     const QString filtr = tridy ? db::sql(conn(), QStringLiteral(" and j.id IN (select id from zaci where srok=? and "), m_ctx.srok)
@@ -177,7 +181,7 @@ void Vypocet::PocetPorci()
     // table (its LIMIT keeps the server from merging it into the outer select, which would
     // count the days again for each amount), the amounts from them; the rows go in as the
     // month's rows come, by diner and kind.
-    m_prubeh.hlavni(10, 3);
+    m_prubeh.overall(3, 10);
     QStringList vnitrni, vnejsi;
     for (int i = 0; i < sloupce.size(); ++i) {
         vnitrni << hodnoty[i] + QStringLiteral(" AS ") + sloupce[i];
@@ -201,18 +205,18 @@ void Vypocet::PocetPorci()
                           });
         t.commit();
     }
-    m_prubeh.hlavni(10, 10);
+    m_prubeh.overall(10, 10);
 }
 
 void Vypocet::DosadJmeno()
 {
-    m_prubeh.hlavni(10, 1);
+    m_prubeh.overall(1, 10);
     const int jak = jakdph();
     const int r = m_p.rezim;
     db::Transaction t(conn());
     if (r == rvSeznamJRZ)
         prikaz(QStringLiteral("delete from disketa where jidlo<>1"));
-    m_prubeh.hlavni(10, 3);
+    m_prubeh.overall(3, 10);
 
     // The diner's data, the payment type, the regular payment and the one-time advance (kind
     // 1 only) in one statement; a row without a diner of the school year keeps empty data.
@@ -240,7 +244,7 @@ void Vypocet::DosadJmeno()
                                 " or (z.jrz_mesic<9 and (d.mesic>8 or d.mesic<z.jrz_mesic))");
     set += QStringLiteral(",d.jr_zaloha=IF(d.jidlo=1 and (%1),z.jr_zaloha,d.jr_zaloha)").arg(zaloha);
     prikaz(db::sql(conn(), QStringLiteral("UPDATE disketa d JOIN zaci z ON z.srok=? and z.id=d.id SET "), m_ctx.srok) + set);
-    m_prubeh.hlavni(10, 5);
+    m_prubeh.overall(5, 10);
 
     // The amount due, the VAT split of the days eaten and the bases and taxes, one statement
     // whose assignments the server applies left to right: each uses the values set before it.
@@ -267,7 +271,7 @@ void Vypocet::DosadJmeno()
                .arg(k.snizenaSazba)
                .arg(k.zakladniSazba));
     t.commit();
-    m_prubeh.hlavni(10, 10);
+    m_prubeh.overall(10, 10);
 }
 
 void Vypocet::dosadTypPlatby()
@@ -280,19 +284,19 @@ void Vypocet::dosadTypPlatby()
 
 void Vypocet::DosadCastku()
 {
-    m_prubeh.hlavni(10, 1);
+    m_prubeh.overall(1, 10);
     db::Transaction t(conn());
     prikaz(db::sql(conn(),
                    QStringLiteral("UPDATE jidlo j JOIN disketa d ON d.id=j.id and d.jidlo=j.jidlo"
                                   " SET j.castka=d.kc,j.pzal=d.pzal where j.srok=? and j.mesic=?"),
                    m_ctx.srok, m_p.mesicVypoctu));
     t.commit();
-    m_prubeh.hlavni(10, 10);
+    m_prubeh.overall(10, 10);
 }
 
 void Vypocet::DosadVS()
 {
-    m_prubeh.hlavni(10, 1);
+    m_prubeh.overall(1, 10);
     // What a row needs to stay: the diner of the request, and a class among the filter's.
     QStringList zustava;
     if (m_p.idZaka != 0)
@@ -312,9 +316,10 @@ void Vypocet::DosadVS()
         q.open();
         ++m_prikazu;
         for (q.first(); !q.eof(); q.next())
-            m_prubeh.varovani(QStringLiteral("neni trida ") + q.field(0).asString());
+            if (m_varovani)
+                m_varovani(QStringLiteral("neni trida ") + q.field(0).asString());
     }
-    m_prubeh.hlavni(10, 5);
+    m_prubeh.overall(5, 10);
 
     vytvorPomD(db::sql(conn(), QStringLiteral("select * from ceny where srok=?"), m_ctx.srok), QStringLiteral("trida"));
     QStringList prikazy;
@@ -326,7 +331,7 @@ void Vypocet::DosadVS()
                               "CONVERT(c.vars USING cp1250),Right(concat('0',d.cislo_zaka),2)) where d.trida=c.trida")
                    .arg(m_p.jenJRZ == 1 ? QStringLiteral("'9',") : QString());
     skript(prikazy);
-    m_prubeh.hlavni(10, 10);
+    m_prubeh.overall(10, 10);
 }
 
 QList<Vypocet::Krok> Vypocet::kroky() const
@@ -387,7 +392,7 @@ void Vypocet::spust(ZamekVypoctu &zamek)
     conn();
     if (!zamek.ziskej())
         throw VypocetObsazen();
-    m_prubeh.hlavni(100, 0);
+    m_prubeh.overall(0, 100);
     if (m_dbf)
         m_dbf->vyprazdni();
     prikaz(QStringLiteral("TRUNCATE disketa"));

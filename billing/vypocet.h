@@ -4,6 +4,8 @@
 // meal rows into bills in the work table `disketa`, and the dispatch to the jobs that the
 // rest of billing supplies.
 
+#include "platform/base/progress.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -82,18 +84,8 @@ public:
     VypocetObsazen();
 };
 
-// What the run shows while it works. The default shows nothing.
-class Prubeh {
-public:
-    virtual ~Prubeh() = default;
-    // The main bar: maximum and position.
-    virtual void hlavni(int maximum, int pozice) { (void)maximum, (void)pozice; }
-    // The thin bar over the days of a row or a range, shown until skryjDruhy.
-    virtual void druhy(int maximum, int pozice) { (void)maximum, (void)pozice; }
-    virtual void skryjDruhy() {}
-    // A plain warning with one OK button.
-    virtual void varovani(const QString &text) { (void)text; }
-};
+// A warning the run meets on the way (a class without prices); shown with one OK button.
+using Varovani = std::function<void(const QString &text)>;
 
 // The local work file "DISKETA.DBF" as the run uses it.
 class PracovniSoubor {
@@ -120,8 +112,10 @@ struct Ulohy {
 // One billing run over the main connection of the context.
 class Vypocet {
 public:
-    Vypocet(common::ProgramContext &ctx, ParametryVypoctu &p, Ulohy ulohy, Prubeh &prubeh,
-            PracovniSoubor *dbf = nullptr);
+    // prubeh: the steps of the run over 10 (100 at its start), the parts of a step over the days
+    // of the range; the overall step after the parts ends them.
+    Vypocet(common::ProgramContext &ctx, ParametryVypoctu &p, Ulohy ulohy, platform::ProgressWithParts prubeh = {},
+            Varovani varovani = {}, PracovniSoubor *dbf = nullptr);
 
     // Takes the billing lock (VypocetObsazen when another session holds it; the caller
     // keeps it afterwards), empties the work file and `disketa`, and runs the job of
@@ -137,7 +131,8 @@ public:
     // For the jobs.
     common::ProgramContext &ctx() { return m_ctx; }
     ParametryVypoctu &p() { return m_p; }
-    Prubeh &prubeh() { return m_prubeh; }
+    // Never empty: the jobs call it as it is.
+    const platform::ProgressWithParts &prubeh() const { return m_prubeh; }
     db::Connection &conn();
     // Statements sent to the server by this run; jobs count the queries they open.
     int pocetPrikazu() const { return m_prikazu; }
@@ -173,7 +168,8 @@ private:
     common::ProgramContext &m_ctx;
     ParametryVypoctu &m_p;
     Ulohy m_ulohy;
-    Prubeh &m_prubeh;
+    platform::ProgressWithParts m_prubeh;
+    Varovani m_varovani;
     PracovniSoubor *m_dbf;
     int m_prikazu = 0;
 };

@@ -32,7 +32,7 @@ QList<QDate> dnyKOdhlaseni(const QDate &od, const QDate &do_, const std::functio
 }
 
 int odhlasTridy(db::Connection &conn, const OdhlaskaTridy &odhlaska,
-                const std::function<void(int, int)> &naDen)
+                const platform::Progress &naDen)
 {
     QStringList tridy;
     for (const QString &t : odhlaska.tridy) {
@@ -75,8 +75,7 @@ int odhlasTridy(db::Connection &conn, const OdhlaskaTridy &odhlaska,
                       odhlaska.srok, mesic, druhy, tridy));
         zapsano += int(radku);
         hotovo += int(dnyMesice.value(mesic).size());
-        if (naDen)
-            naDen(hotovo, int(dny.size()));
+        platform::report(naDen, hotovo, int(dny.size()));
     }
     transaction.commit();
     return zapsano;

@@ -3,6 +3,8 @@
 // Class cancellations: the office code "X" for every diner of the chosen classes over a range
 // of days, for the chosen meal kinds. Window-free; the dialog TFodhltridy calls it.
 
+#include "platform/base/progress.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -36,9 +38,9 @@ QList<QDate> dnyKOdhlaseni(const QDate &od, const QDate &do_, const std::functio
 
 // Writes "X" into the day codes of every meal month of the chosen kinds whose diner is in one
 // of the classes and whose month is not cancelled as a whole; order codes stay. One transaction;
-// naDen reports each day done (1-based count, total). The range must lie within the school year.
+// naDen reports each day done. The range must lie within the school year.
 // Gives the number of meal months written, a row counted once per calendar month.
 int odhlasTridy(db::Connection &conn, const OdhlaskaTridy &odhlaska,
-                const std::function<void(int hotovo, int celkem)> &naDen = {});
+                const platform::Progress &naDen = {});
 
 }  // namespace diners

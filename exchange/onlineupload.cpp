@@ -278,7 +278,7 @@ SchoolYear readSchoolYear(db::Connection &conn, const QString &srok)
 // The `uhrady` rows: each kind-1 meal month before this month with the other kinds' bills of
 // that month added to its own, a NULL amount as 0.00, and no date for a payment older than
 // 1000 days. A row takes two lines.
-ValueLines paymentLines(db::Connection &conn, Quoted &q, const UploadInput &in, int kinds, const UploadProgress &report)
+ValueLines paymentLines(db::Connection &conn, Quoted &q, const UploadInput &in, int kinds, const platform::Progress &progress)
 {
     ValueLines out("INSERT into uhrady (ICO,ID,MESIC,ROK,CASTKA,UHRAZENO,DAT_UHRADY) values", 7);
     const QDate today = in.now.date();
@@ -293,7 +293,7 @@ ValueLines paymentLines(db::Connection &conn, Quoted &q, const UploadInput &in, 
     const QByteArray ico = q(in.ico);
     const QByteArray icoRaw = q.raw(in.ico);
     for (read.first(); !read.eof(); read.next()) {
-        report(2, read.recNo() + 1, read.recordCount());
+        platform::report(progress, read.recNo() + 1, read.recordCount());
         const QByteArray id = QByteArray::number(read.field(0).asInteger());
         const QString mesic = QString::number(read.field(1).asInteger());
         const QString rok = QString::number(read.field(2).asInteger());
@@ -422,8 +422,8 @@ private:
 // coming days normalised.
 class WindowLines {
 public:
-    WindowLines(MealMonths &rows, const SchoolYear &year, bool vikend, DayLines &line, const UploadProgress &report)
-        : m_rows(rows), m_year(year), m_vikend(vikend), m_line(line), m_report(report)
+    WindowLines(MealMonths &rows, const SchoolYear &year, bool vikend, DayLines &line, const platform::Progress &days)
+        : m_rows(rows), m_year(year), m_vikend(vikend), m_line(line), m_days(days)
     {
     }
 
@@ -432,7 +432,7 @@ public:
     std::optional<MissingMonth> coming(int id, int k, const QByteArray &kind, const QList<QDate> &days)
     {
         for (int d = 0; d < days.size(); ++d) {
-            m_report(2, d + 1, kDnuDopredu);
+            platform::report(m_days, d + 1, kDnuDopredu);
             const QDate day = days[d];
             if (!m_rows.find(id, k, day.month()))
                 return MissingMonth{day.month(), id};
@@ -453,7 +453,7 @@ public:
     std::optional<MissingMonth> past(int id, int k, const QByteArray &kind, const QList<QDate> &days)
     {
         for (int d = 0; d < days.size(); ++d) {
-            m_report(2, d + 1, kDnuZpet + 1);
+            platform::report(m_days, d + 1, kDnuZpet + 1);
             const QDate day = days[d];
             if (!m_rows.find(id, k, day.month()))
                 return MissingMonth{day.month(), id};
@@ -474,7 +474,7 @@ private:
     const SchoolYear &m_year;
     bool m_vikend;
     DayLines &m_line;
-    const UploadProgress &m_report;
+    const platform::Progress &m_days;
 };
 
 // One transaction from the deletes to the procedure: a failure leaves the online rows as
@@ -526,12 +526,8 @@ bool OnlineUpload::onlineChangesUnread()
     return !precteno.isValid() || precteno <= zmena;
 }
 
-std::variant<UploadScript, MissingMonth> OnlineUpload::build(const UploadProgress &progress)
+std::variant<UploadScript, MissingMonth> OnlineUpload::build(const platform::ProgressWithParts &progress)
 {
-    const UploadProgress report = [&](int bar, int value, int maximum) {
-        if (progress)
-            progress(bar, value, maximum);
-    };
     Quoted q(m_online);
     const QByteArray ico = q(m_in.ico);
     const SchoolYear year = readSchoolYear(m_school, m_in.srok);
@@ -542,10 +538,10 @@ std::variant<UploadScript, MissingMonth> OnlineUpload::build(const UploadProgres
     const Windows windows = dayWindows(m_in);
     MealMonths rows(m_school, m_in.srok, windows.months, year.kinds);
     DayLines line(m_online, q, ico, m_in, year, windows);
-    WindowLines lines(rows, year, m_in.vikend, line, report);
+    WindowLines lines(rows, year, m_in.vikend, line, progress.part);
     for (int i = 0; i < year.diners.size(); ++i) {
         const int id = year.diners[i];
-        report(1, i + 1, int(year.diners.size()));
+        platform::report(progress.overall, i + 1, int(year.diners.size()));
         lines.objed.startDiner();
         lines.prehled.startDiner();
         for (int k = 1; k <= year.kinds; ++k) {
@@ -558,7 +554,7 @@ std::variant<UploadScript, MissingMonth> OnlineUpload::build(const UploadProgres
     }
     lines.normalised.write(m_school, m_in.srok);
 
-    const ValueLines uhrady = paymentLines(m_school, q, m_in, year.kinds, report);
+    const ValueLines uhrady = paymentLines(m_school, q, m_in, year.kinds, progress.part);
     out.uhradyRows = uhrady.rows();
     out.diners = int(year.diners.size());
     out.objedRows = lines.objed.rows();

@@ -5,6 +5,7 @@
 // months (`uhrady`), built as one script for the online script runner, each line encoded once
 // for the files and the server. No window.
 
+#include "platform/base/progress.h"
 #include "platform/db/script.h"
 
 #include <QByteArray>
@@ -12,7 +13,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <variant>
 
 namespace db {
@@ -48,9 +48,6 @@ struct MissingMonth {
     int id = 0;
 };
 
-// Bar 1 counts diners, bar 2 days or payment rows.
-using UploadProgress = std::function<void(int bar, int value, int maximum)>;
-
 class OnlineUpload {
 public:
     // Throws DbError when ico is not digits only.
@@ -62,8 +59,9 @@ public:
 
     // Reads the school year and builds the script. On the way the order codes of the coming
     // days are normalised in the local meal months (one transaction). Days outside the school
-    // year are left out of both windows.
-    std::variant<UploadScript, MissingMonth> build(const UploadProgress &progress = {});
+    // year are left out of both windows. progress: overall the diners, its parts the days of a
+    // diner's windows, then the payment rows.
+    std::variant<UploadScript, MissingMonth> build(const platform::ProgressWithParts &progress = {});
 
     // After the script ran: the first table whose online row count differs from the script.
     enum class Count { Ok, Objed, Prehled, Uhrady };

@@ -90,7 +90,7 @@ public:
     {
     }
 
-    VysledekVymeny proved(const QStringList& radky, const Prubeh& prubeh)
+    VysledekVymeny proved(const QStringList& radky, const platform::Progress& prubeh)
     {
         const QString docasny = soubor(m_casovani.docasnyNazev);
         platform::writeTextLines(docasny, radky);
@@ -104,8 +104,7 @@ public:
 
         // From here on the files are the terminal system's: nothing is deleted.
         for (int dotaz = 1; dotaz <= m_casovani.pocetDotazu; ++dotaz) {
-            if (prubeh)
-                prubeh(dotaz, m_casovani.pocetDotazu);
+            platform::report(prubeh, dotaz, m_casovani.pocetDotazu);
             platform::Waits::wait(m_casovani.intervalDotazu);
             if (odpovedHotova())
                 break;
@@ -265,7 +264,7 @@ int VysledekVymeny::pocetOdpovedi() const
 ZamekVymeny::ZamekVymeny(db::Connection& skola) : db::Zamek(skola, QStringLiteral("terminal")) {}
 
 VysledekVymeny vymenaSTerminalem(db::Connection& skola, const QString& cesta, Volajici volajici,
-                                 const QStringList& radky, const Prubeh& prubeh)
+                                 const QStringList& radky, const platform::Progress& prubeh)
 {
     // The folder holds one request at a time. Other workstations share it; and the waits
     // process window messages, so a second exchange could start from inside the first.

@@ -5,13 +5,12 @@
 // "rexcom.sta" and, for reads, the answer "Output.txt". One exchange at a time, in this
 // program and among the school's workstations.
 
+#include "platform/base/progress.h"
 #include "platform/db/zamek.h"
 
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 class QWidget;
 
@@ -78,8 +77,6 @@ struct VysledekVymeny {
     int pocetOdpovedi() const;
 };
 
-using Prubeh = std::function<void(int dotaz, int maximum)>;
-
 // The school's lock of the terminal folder, on the server of the main database.
 class ZamekVymeny : public db::Zamek {
 public:
@@ -94,7 +91,7 @@ public:
 // throws platform::ConversionError (in Czech, naming the status) after logging it; files that
 // cannot be written or removed throw platform::FileError.
 VysledekVymeny vymenaSTerminalem(db::Connection& skola, const QString& cesta, Volajici volajici,
-                                 const QStringList& radky, const Prubeh& prubeh = {});
+                                 const QStringList& radky, const platform::Progress& prubeh = {});
 
 // True while an exchange waits for the terminal system.
 bool vymenaProbiha();

@@ -47,12 +47,6 @@ void PrenosyTerminalu::chyba(const QString& text) const
         m_hlaseni.chyba(text);
 }
 
-void PrenosyTerminalu::prubeh(int hodnota, int maximum) const
-{
-    if (m_hlaseni.prubeh)
-        m_hlaseni.prubeh(hodnota, maximum);
-}
-
 bool PrenosyTerminalu::podZamkem(const std::function<bool(ZamekVymeny&)>& prenos)
 {
     return platform::poZamku(
@@ -103,12 +97,12 @@ bool PrenosyTerminalu::odeslani(ZamekVymeny& zamek)
     db::Query zaci(m_conn);
     zaci.addSql(QStringLiteral("select * from zaci where srok=?"), m_srok);
     zaci.open();
-    prubeh(0, zaci.recordCount());
+    platform::report(m_hlaseni.prubeh, 0, zaci.recordCount());
 
     QStringList zaznamy;
     QStringList chybni;   // diners whose chip or group the record cannot carry
     for (zaci.first(); !zaci.eof(); zaci.next()) {
-        prubeh(zaci.recNo() + 1, zaci.recordCount());
+        platform::report(m_hlaseni.prubeh, zaci.recNo() + 1, zaci.recordCount());
         platform::processMessages();
         const QString karta = zaci.field(QStringLiteral("karta")).asString();
         if (karta.isEmpty())
@@ -135,7 +129,7 @@ bool PrenosyTerminalu::odeslani(ZamekVymeny& zamek)
 
     const VysledekVymeny vysledek =
         vymenaSTerminalem(m_conn, m_cesta, Volajici::PlneOdeslani, pozadavekOdeslani(pondeli, zaznamy),
-                          [this](int dotaz, int maximum) { prubeh(dotaz, maximum); });
+                          m_hlaseni.prubeh);
     if (!vysledek.hotovo())
         return odmitni(zpravaChyby(Volajici::PlneOdeslani, vysledek.stav));
     // The exchange waited long without a statement: the session may have ended under it.
@@ -151,9 +145,7 @@ bool PrenosyTerminalu::prijem(ZamekVymeny& zamek, DruhPrijmu druh)
     const std::optional<ZnackaOkna> znacka = prectiZnackuOkna();
     if (!znacka)
         return odmitni(bezZnacky);
-    const VysledekVymeny vysledek =
-        vymenaSTerminalem(m_conn, m_cesta, Volajici::Prijem, pozadavekPrijmu(),
-                          [this](int dotaz, int maximum) { prubeh(dotaz, maximum); });
+    const VysledekVymeny vysledek = vymenaSTerminalem(m_conn, m_cesta, Volajici::Prijem, pozadavekPrijmu(), m_hlaseni.prubeh);
     if (!vysledek.hotovo())
         return odmitni(zpravaChyby(Volajici::Prijem, vysledek.stav));
 
@@ -171,9 +163,9 @@ bool PrenosyTerminalu::prijem(ZamekVymeny& zamek, DruhPrijmu druh)
     MesiceOkna mesice(m_conn, m_srok, znacka->pondeli);
 
     const QStringList& radky = vysledek.odpoved;
-    prubeh(0, int(radky.size()));
+    platform::report(m_hlaseni.prubeh, 0, int(radky.size()));
     for (int i = 0; i < radky.size(); ++i) {
-        prubeh(i + 1, int(radky.size()));
+        platform::report(m_hlaseni.prubeh, i + 1, int(radky.size()));
         platform::processMessages();
         const std::optional<PrectenyZaznam> zaznam = prectiZaznamKarty(radky.at(i));
         if (!zaznam)

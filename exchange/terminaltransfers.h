@@ -6,6 +6,8 @@
 // window: what the clerk is told goes through Hlaseni. Database, file and conversion
 // failures are thrown.
 
+#include "platform/base/progress.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,7 +27,7 @@ class ZamekVymeny;
 struct Hlaseni {
     std::function<void(const QString&)> chyba;   // stop icon, one "OK"; returns once confirmed
     std::function<void(const QString&)> uspech;  // information icon
-    std::function<void(int hodnota, int maximum)> prubeh; // the progress bar; its first call shows it
+    platform::Progress prubeh; // the progress bar; its first call shows it
 };
 
 enum class DruhPrijmu {
@@ -56,7 +58,6 @@ private:
     void zaznamenej(const QString& text);
     bool odmitni(const QString& text);
     void chyba(const QString& text) const;
-    void prubeh(int hodnota, int maximum) const;
     bool prikaz(const QStringList& radky);
 
     db::Connection& m_conn;

@@ -229,18 +229,28 @@ void TFinternet::zapniPrace(bool zapnout)
     suiButton5->setEnabled(zapnout);
 }
 
-void TFinternet::prubeh(int bar, int value, int maximum)
+platform::ProgressWithParts TFinternet::prubehOdeslani()
 {
-    m_prubeh[bar - 1][0] = value;
-    m_prubeh[bar - 1][1] = maximum;
+    m_prubehCas.invalidate();
+    const auto na = [this](std::pair<int, int> &bar) -> platform::Progress {
+        return [this, &bar](int value, int maximum) {
+            bar = {value, maximum};
+            ukazPrubeh();
+        };
+    };
+    return {na(m_celkem), na(m_dilci)};
+}
+
+void TFinternet::ukazPrubeh()
+{
     // Painting every step would take longer than the work: the bars follow a few times a second.
     if (m_prubehCas.isValid() && m_prubehCas.elapsed() < 100)
         return;
     m_prubehCas.start();
-    QProgressBar *const bary[] = {suiProgressBar1, suiProgressBar2};
-    for (int i = 0; i < 2; ++i) {
-        if (m_prubeh[i][1] > 0)
-            platform::showProgress(*bary[i], m_prubeh[i][0], m_prubeh[i][1]);
+    const std::pair<QProgressBar *, std::pair<int, int>> bary[] = {{suiProgressBar1, m_celkem}, {suiProgressBar2, m_dilci}};
+    for (const auto &[bar, stav] : bary) {
+        if (stav.second > 0)
+            platform::showProgress(*bar, stav.first, stav.second);
     }
     platform::processMessages();
 }
@@ -297,8 +307,7 @@ void TFinternet::odeslani(platform::Zpravy &zpravy)
         return;
     }
     TFinternetWork work(*this);
-    m_prubehCas.invalidate();
-    const auto built = upload.build([this](int bar, int value, int maximum) { prubeh(bar, value, maximum); });
+    const auto built = upload.build(prubehOdeslani());
     if (const auto *chybi = std::get_if<exchange::MissingMonth>(&built)) {
         zpravy.pridej(QStringLiteral("nenašel měsíc %1 , id %2").arg(chybi->mesic).arg(chybi->id));
         return;

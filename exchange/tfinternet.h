@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/formular.h"
+#include "platform/base/progress.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/base/zpravy.h"
 
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QLabel;
 class QProgressBar;
@@ -85,7 +87,9 @@ private:
     void zprava(const platform::Zprava &z) { zprava(z.text, z.icon); }
     bool icoPlatne();
     void zapniPrace(bool zapnout);
-    void prubeh(int bar, int value, int maximum);
+    // The upload's progress on the two bars.
+    platform::ProgressWithParts prubehOdeslani();
+    void ukazPrubeh();
     // Copies the upload script as written to "a.txt" at zapsano into "c:\zalobds\"; false when
     // that folder could not be made (the caller tells the clerk).
     bool zalohujSkript(const QByteArray &skript, const QDateTime &zapsano);
@@ -98,7 +102,7 @@ private:
     std::unique_ptr<db::Query> m_query2;   // ZQuery2, online
     QString m_cesta;
     QElapsedTimer m_prubehCas;
-    int m_prubeh[2][2] = {};   // value and maximum of each bar
+    std::pair<int, int> m_celkem, m_dilci;   // value and maximum of each bar
     std::unique_ptr<exchange::RezimAutomatu> m_automat;
     bool m_bezObsluhy = false;   // a pass runs: no box, the window stays
     bool m_chybaPoZamku = false;   // a button holds the online lock: its catch shows the box

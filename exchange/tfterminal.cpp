@@ -125,11 +125,6 @@ void TFterminal::zprava(const QString &text, platform::DotazIcon icon)
     dotaz.execute(this);
 }
 
-void TFterminal::prubeh(int hodnota, int maximum)
-{
-    platform::showProgress(*suiProgressBar1, hodnota, maximum);
-}
-
 void TFterminal::proved(const std::function<void(terminal::PrenosyTerminalu &)> &prace)
 {
     if (m_pracuje)
@@ -142,7 +137,7 @@ void TFterminal::proved(const std::function<void(terminal::PrenosyTerminalu &)> 
             *m_ctx.ZConnection1, m_ctx.srok, m_cesta,
             {[this](const QString &text) { zprava(text, platform::DotazIcon::Stop); },
              [this](const QString &text) { zprava(text, platform::DotazIcon::Info); },
-             [this](int hodnota, int maximum) { prubeh(hodnota, maximum); }});
+             [this](int hodnota, int maximum) { platform::showProgress(*suiProgressBar1, hodnota, maximum); }});
         prace(prenosy);
     } catch (const std::exception &e) {
         platform::showError(e, this);

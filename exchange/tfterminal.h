@@ -46,7 +46,6 @@ public slots:
 private:
     class Prace;
     void zprava(const QString &text, platform::DotazIcon icon);
-    void prubeh(int hodnota, int maximum);
     // Runs one transfer with the buttons disabled; errors are shown.
     void proved(const std::function<void(terminal::PrenosyTerminalu &)> &prace);
     // Stop or start: the pressed button stays off and the other comes on once it went through.

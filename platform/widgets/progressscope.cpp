@@ -13,6 +13,23 @@ void showProgress(QProgressBar &bar, int done, int total)
     bar.show();
 }
 
+ProgressWithParts progressOnBars(QProgressBar *overall, QProgressBar *part)
+{
+    const QPointer<QProgressBar> overallBar(overall), partBar(part);
+    return {[overallBar, partBar](int done, int total) {
+                if (partBar)
+                    partBar->hide();
+                if (overallBar)
+                    showProgress(*overallBar, done, total);
+                processMessages();
+            },
+            [partBar](int done, int total) {
+                if (partBar)
+                    showProgress(*partBar, done, total);
+                processMessages();
+            }};
+}
+
 ProgressScope::ProgressScope(QProgressBar *bar, const QList<QWidget *> &controls, Shown shown) : m_bar(bar)
 {
     for (QWidget *c : controls) {
@@ -51,7 +68,7 @@ void ProgressScope::step(int done, int total) const
     processMessages();
 }
 
-std::function<void(int, int)> ProgressScope::steps() const
+Progress ProgressScope::steps() const
 {
     return [this](int done, int total) { step(done, total); };
 }

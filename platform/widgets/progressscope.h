@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/base/progress.h"
+
 #include <QList>
 #include <QPointer>
 #include <QProgressBar>
 
-#include <functional>
 #include <utility>
 
 class QWidget;
@@ -14,6 +15,10 @@ namespace platform {
 // One step of a long job on a bar: done of total (a total of 0: busy, no steps known); the bar
 // shows.
 void showProgress(QProgressBar &bar, int done, int total);
+
+// A job's progress with parts on two bars: each report shows on its bar and lets the window
+// repaint; the part bar goes when the overall bar moves on.
+ProgressWithParts progressOnBars(QProgressBar *overall, QProgressBar *part);
 
 // A long job a window shows on its progress bar. For the lifetime of the object the controls
 // that start the job are off and the bar shows (from 0, or from the job's first step); when the
@@ -35,8 +40,8 @@ public:
     // The job's progress on the bar (showProgress), then the window's messages processed so that
     // it repaints.
     void step(int done, int total) const;
-    // step as the function a job reports its progress through: (done, total).
-    std::function<void(int, int)> steps() const;
+    // step as the progress a job reports through.
+    Progress steps() const;
 
 private:
     QPointer<QProgressBar> m_bar;

@@ -129,10 +129,14 @@ protected:
         z.vzorovyRok = QStringLiteral("2018-2019");
         z.pocetjidel = ctx.pocetjidel;
         QList<int> kroky;
-        admin::PostupZalozeni p;
-        p.celkem = [&](int v) { kroky << v; };
-        p.zacniDilci = [&](int maximum) { dilciMaximum << maximum; };
-        z.zaloz(zpusob, p);
+        z.zaloz(zpusob, {[&](int procent, int celkem) {
+                             EXPECT_EQ(celkem, 100);
+                             kroky << procent;
+                         },
+                         [&](int hotovo, int celkem) {
+                             if (hotovo == 0)
+                                 dilciMaximum << celkem;
+                         }});
         return kroky;
     }
 

@@ -32,9 +32,8 @@ TEST_F(DemoVatTest, DecemberReportHasReducedRateBasesAndTaxes)
     p.rezim = billing::rvVykazDPH;
     p.mesicVypoctu = 12;
     p.rokVypoctu = 2026;
-    billing::Prubeh prubeh;
     billing::ZamekVypoctu zamek(conn);
-    billing::Vypocet(ctx, p, billing::vychoziUlohy(), prubeh).spust(zamek);
+    billing::Vypocet(ctx, p, billing::vychoziUlohy()).spust(zamek);
 
     // Every day eaten counts at the reduced rate; base and tax give back the gross price.
     ASSERT_GT(value("select count(*) from disketa where pocet>0").toInt(), 100);

@@ -62,9 +62,8 @@ protected:
         p.rokVypoctu = rezim == billing::rvKartaZaka ? 2027 : 2026;
         p.datumOd = QDateTime(QDate(2026, 12, 1), QTime());
         p.datumDo = QDateTime(QDate(2026, 12, 11), QTime());
-        billing::Prubeh prubeh;
         billing::ZamekVypoctu zamek(conn);
-        billing::Vypocet(ctx, p, billing::vychoziUlohy(), prubeh).spust(zamek);
+        billing::Vypocet(ctx, p, billing::vychoziUlohy()).spust(zamek);
     }
     platform::ReportData rows(const QString &sql)
     {

@@ -27,13 +27,6 @@ namespace billingtest {
 
 inline const QString kSrok = QStringLiteral("20182019");
 
-// Records what the run shows.
-class ZaznamPrubehu : public billing::Prubeh {
-public:
-    void varovani(const QString &text) override { varovaniTexty << text; }
-    QStringList varovaniTexty;
-};
-
 class SkolaTest : public testsupport::SchoolDbTest {
 protected:
     void SetUp() override
@@ -109,11 +102,11 @@ protected:
                   + set);
     }
 
-    // The run with the jobs given; warnings go to prubeh.
+    // The run with the jobs given; warnings go to varovaniTexty.
     void spust(const billing::Ulohy &ulohy = {}, billing::PracovniSoubor *dbf = nullptr)
     {
         billing::ZamekVypoctu zamek(conn);
-        billing::Vypocet v(ctx, p, ulohy, prubeh, dbf);
+        billing::Vypocet v(ctx, p, ulohy, {}, [this](const QString &text) { varovaniTexty << text; }, dbf);
         v.spust(zamek);
         prikazu = v.pocetPrikazu();
     }
@@ -145,7 +138,7 @@ protected:
     std::unique_ptr<testsupport::WorkingFolder> pracovni;
     common::ProgramContext ctx;
     billing::ParametryVypoctu p;
-    ZaznamPrubehu prubeh;
+    QStringList varovaniTexty;
     int prikazu = 0;
 };
 

@@ -117,7 +117,7 @@ TEST_F(VypocetTest, MonthBillsOfEveryDinerAndKind)
     EXPECT_EQ(rows[2]["zrusen"], "Z");
     EXPECT_EQ(rows[8]["jmeno"], "");
     // One warning per class without a price row, the empty class of the unknown diner too.
-    EXPECT_EQ(prubeh.varovaniTexty, QStringList({"neni trida ", "neni trida 7C"}));
+    EXPECT_EQ(varovaniTexty, QStringList({"neni trida ", "neni trida 7C"}));
 
     // The write-back: amount due and regular payment into each row of the month.
     const Radky jidlo = radky(QStringLiteral("select id, jidlo, mesic, srok, castka, pzal from jidlo order by srok, id, mesic, jidlo"));
@@ -287,7 +287,7 @@ TEST_F(VypocetTest, ClassFilterKeepsExactlyTheListedClasses)
             EXPECT_EQ(zustalo, c.zustanou) << "mode " << rezim << " filter " << c.filtr.toStdString();
         }
     }
-    EXPECT_TRUE(prubeh.varovaniTexty.isEmpty());
+    EXPECT_TRUE(varovaniTexty.isEmpty());
 }
 
 TEST_F(VypocetTest, DinerFilterLeavesOneDinerButWritesBackTheFilteredClasses)
@@ -301,7 +301,7 @@ TEST_F(VypocetTest, DinerFilterLeavesOneDinerButWritesBackTheFilteredClasses)
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0]["id"], "1");
     EXPECT_EQ(rows[1]["id"], "1");
-    EXPECT_TRUE(prubeh.varovaniTexty.isEmpty()) << "the rows of class 7C were filtered out first";
+    EXPECT_TRUE(varovaniTexty.isEmpty()) << "the rows of class 7C were filtered out first";
     // Every diner of 5A got the month's amounts, the other classes none.
     EXPECT_EQ(hodnota("select group_concat(distinct id order by id) from jidlo where srok='20182019' and mesic=3 and castka<>0"),
               "1,2,5");

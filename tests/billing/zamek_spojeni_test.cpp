@@ -30,7 +30,7 @@ TEST_F(ZamekSpojeniTest, AHoldLostWithItsSessionStopsTheWorkThatReliedOnIt)
     p.rezim = 6;
 
     billing::ZamekVypoctu vyuctovaniA(conn);   // A's settlement after "Generuj"
-    billing::Vypocet(ctx, p, {}, prubeh).spust(vyuctovaniA);
+    billing::Vypocet(ctx, p, {}).spust(vyuctovaniA);
     ASSERT_EQ(hodnota("select group_concat(distinct mesic) from disketa"), "3");
 
     db::Connection spojeniB(school.settings());
@@ -45,7 +45,7 @@ TEST_F(ZamekSpojeniTest, AHoldLostWithItsSessionStopsTheWorkThatReliedOnIt)
         billing::ParametryVypoctu dubenB = p;
         dubenB.mesicVypoctu = 4;
         billing::ZamekVypoctu zamekB(spojeniB);
-        billing::Vypocet(ctxB, dubenB, {}, prubeh).spust(zamekB);
+        billing::Vypocet(ctxB, dubenB, {}).spust(zamekB);
         spojeniB.exec(QStringLiteral("do RELEASE_LOCK(?)"), jmeno);
     }
 

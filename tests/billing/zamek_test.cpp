@@ -48,24 +48,6 @@ TEST_F(ZamekTest, OneBillingRunPerSchoolAtATime)
     EXPECT_NE(billing::ZamekVypoctu::jmeno(dlouhe), billing::ZamekVypoctu::jmeno(dlouhe.left(63) + "y"));
 }
 
-// Waits at its first update until the other workstation has been refused.
-class CekaNaDruhou : public billing::Prubeh {
-public:
-    explicit CekaNaDruhou(std::binary_semaphore &odmitnuta) : m_odmitnuta(odmitnuta) {}
-    void hlavni(int, int) override
-    {
-        if (!m_cekal) {
-            m_cekal = true;
-            dockal = m_odmitnuta.try_acquire_for(std::chrono::seconds(20));
-        }
-    }
-    bool dockal = false;
-
-private:
-    std::binary_semaphore &m_odmitnuta;
-    bool m_cekal = false;
-};
-
 TEST_F(ZamekTest, TwoWorkstationsStartingTogetherLeaveOneCompleteResult)
 {
     for (int id = 1; id <= 40; ++id) {
@@ -96,9 +78,16 @@ TEST_F(ZamekTest, TwoWorkstationsStartingTogetherLeaveOneCompleteResult)
         common::ProgramContext c = ctx;
         c.ZConnection1 = &spojeni;
         billing::ParametryVypoctu pozadavek = p;
-        CekaNaDruhou prubehStanice(odmitnuta);
+        // The run's first step waits until the other workstation has been refused.
+        bool cekal = false;
+        const platform::Progress cekaNaDruhou = [&](int, int) {
+            if (!cekal) {
+                cekal = true;
+                s.dockal = odmitnuta.try_acquire_for(std::chrono::seconds(20));
+            }
+        };
         billing::ZamekVypoctu zamek(spojeni);
-        billing::Vypocet v(c, pozadavek, {}, prubehStanice);
+        billing::Vypocet v(c, pozadavek, {}, {cekaNaDruhou, {}});
         spojeni.connect();
         start.arrive_and_wait();
         try {
@@ -112,7 +101,6 @@ TEST_F(ZamekTest, TwoWorkstationsStartingTogetherLeaveOneCompleteResult)
             s.zprava = QString::fromUtf8(e.what());
             odmitnuta.release();
         }
-        s.dockal = prubehStanice.dockal;
     };
     std::thread prvni(pracuj, std::ref(stanice[0]));
     std::thread druha(pracuj, std::ref(stanice[1]));

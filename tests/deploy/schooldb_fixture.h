@@ -60,9 +60,8 @@ inline QList<QStringList> vyuctuj(db::Connection &conn, int rezim, int mesic, in
     p.rezim = qint16(rezim);
     p.mesicVypoctu = qint16(mesic);
     p.rokVypoctu = qint16(core::kalendarniRok(mesic, ctx.skolniRokOd, ctx.skolniRokDo));
-    billing::Prubeh prubeh;
     billing::ZamekVypoctu zamek(conn);
-    billing::Vypocet v(ctx, p, billing::vychoziUlohy(), prubeh);
+    billing::Vypocet v(ctx, p, billing::vychoziUlohy());
     v.spust(zamek);
     return conn.selectTexts(QStringLiteral(
         "select id, jidlo, mesic, typplatby, celkem, odhlasek, pocet, kccelkem, kcpocet, pzal, jr_zaloha, kc, dni9, dni19,"

@@ -13,21 +13,9 @@
 #include "tests/billing/skola.h"
 #include "tests/billing/vypocet_jinde.h"
 
-#include <functional>
-
 using namespace billingtest;
 
 namespace {
-
-// Calls its hook at each update of the main bar.
-class SKrokem : public billing::Prubeh {
-public:
-    explicit SKrokem(std::function<void()> krok) : m_krok(std::move(krok)) {}
-    void hlavni(int, int) override { m_krok(); }
-
-private:
-    std::function<void()> m_krok;
-};
 
 class TrvaleBehemVypoctuTest : public SkolaTest {
 protected:
@@ -68,7 +56,7 @@ TEST_F(TrvaleBehemVypoctuTest, RefusedWhileAnotherWorkstationBillsOrPrints)
     int pokusu = 0;
     QStringList chyby;
     // Once the run has filled disketa, B tries at every later step.
-    SKrokem krokem([&] {
+    const platform::Progress krokem = [&](int, int) {
         if (hodnota("select count(*) from disketa") == "0")
             return;
         ++pokusu;
@@ -79,10 +67,10 @@ TEST_F(TrvaleBehemVypoctuTest, RefusedWhileAnotherWorkstationBillsOrPrints)
             if (e.zprava() != billing::ZamekVypoctu::zpravaObsazeno())
                 chyby << e.zprava();
         }
-    });
+    };
     {
         billing::ZamekVypoctu zamekA(conn);
-        billing::Vypocet(ctx, p, {}, krokem).spust(zamekA);
+        billing::Vypocet(ctx, p, {}, {krokem, {}}).spust(zamekA);
         EXPECT_GT(pokusu, 0);
         EXPECT_EQ(chyby, QStringList());
         EXPECT_EQ(bills(), samotnyVypocet);

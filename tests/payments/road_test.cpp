@@ -55,9 +55,8 @@ protected:
             v.prikaz(db::sql(v.conn(), QStringLiteral("delete from disketa where typplatby<>?"), jen));
         };
         (rezim == billing::rvBanky ? ulohy.Banky : ulohy.Slozenky) = filtr;
-        billing::Prubeh prubeh;
         billing::ZamekVypoctu zamek(conn);
-        billing::Vypocet(ctx, p, ulohy, prubeh).spust(zamek);
+        billing::Vypocet(ctx, p, ulohy).spust(zamek);
     }
 
     // Diners whose month is billed but not paid.

@@ -53,14 +53,12 @@ protected:
     // The October bill of meal kind 1 of diner 1, from a billing run that writes it back.
     QString vyuctovani()
     {
-        struct : billing::Prubeh {
-        } prubeh;
         billing::ParametryVypoctu p;
         p.mesicVypoctu = 10;
         p.rokVypoctu = 2026;
         p.rezim = 6;
         billing::ZamekVypoctu zamek(conn);
-        billing::Vypocet(ctx, p, {}, prubeh).spust(zamek);
+        billing::Vypocet(ctx, p, {}).spust(zamek);
         return rows(conn, QStringLiteral("select castka from jidlo where srok='20262027' and id=1 and jidlo=1 and mesic=10"))
             .value(0);
     }

@@ -131,4 +131,39 @@ TEST(ProgressScope, ABarShownAtTheFirstStepStaysAsItWasUntilThenAndATotalOfNoneI
     o.expectBack("after the job");
 }
 
+// The new year's files, billing's days: the part bar comes with its step's parts and goes when
+// the overall bar moves on; each report lets the window repaint.
+TEST(ProgressScope, ThePartBarGoesWhenTheOverallBarMovesOn)
+{
+    Okno o;
+    auto *dilci = new QProgressBar(&o.dialog);
+    dilci->hide();
+    const platform::ProgressWithParts prubeh = platform::progressOnBars(o.bar, dilci);
+    int repaints = 0;
+    const auto repaint = [&] { QMetaObject::invokeMethod(&o.dialog, [&] { ++repaints; }, Qt::QueuedConnection); };
+
+    repaint();
+    prubeh.overall(20, 100);
+    EXPECT_TRUE(o.bar->isVisible());
+    EXPECT_FALSE(dilci->isVisible());
+    for (int soubor = 0; soubor <= 6; ++soubor) {
+        repaint();
+        prubeh.part(soubor, 6);
+        EXPECT_TRUE(dilci->isVisible());
+        EXPECT_EQ(dilci->value(), soubor);
+        EXPECT_EQ(dilci->maximum(), 6);
+    }
+    repaint();
+    prubeh.overall(30, 100);
+    EXPECT_FALSE(dilci->isVisible());
+    EXPECT_EQ(o.bar->value(), 30);
+    EXPECT_EQ(o.bar->maximum(), 100);
+    EXPECT_EQ(repaints, 9);
+
+    delete dilci;
+    prubeh.part(1, 2);
+    prubeh.overall(40, 100);
+    EXPECT_EQ(o.bar->value(), 40) << "a bar gone with its window is left alone";
+}
+
 }  // namespace
