@@ -13,7 +13,7 @@
 #include "platform/dbffiles/dbftable.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
-#include "tests/admin/dbftables.h"
+#include "tests/admin/jidelnicek_fixture.h"
 #include "tests/common/tridy_fixture.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/workingfolder.h"
@@ -247,45 +247,29 @@ TEST_F(GridRowsTest, AWindowWithARowThatCannotBeWrittenAsksBeforeItCloses)
         EXPECT_TRUE(stayed) << "\"Zpět\" keeps the window and the row";
         EXPECT_TRUE(closed) << "\"Zahodit\" closes it";
         EXPECT_EQ(answers.pending(), 0);
-        for (const platform::ShownBox &b : answers.shown())
-            if (b.text.startsWith(c.ask))
+        for (const platform::ShownBox &b : answers.shown()) {
+            if (b.text.startsWith(c.ask)) {
                 EXPECT_EQ(b.buttons, QStringList({"Zahodit", "Zpět"}));
+            }
+        }
         EXPECT_EQ(rows(*c.okno), before) << "nothing written";
     }
 }
 
 // "Jídelníček" over its DBF tables: one week of two meal kinds.
-class JidelnicekKeysTest : public SchoolDbTest {
+class JidelnicekKeysTest : public JidelnicekFixture {
 protected:
-    JidelnicekKeysTest() : time(QDateTime(QDate(2026, 12, 16), QTime(10, 0)))
+    JidelnicekKeysTest()
     {
-        platform::setProgramDir(dir.path());
-        platform::useProgramFolders(folder);
-        folder.SetDatabaseName(dir.path().toStdString() + "/");
-        ctx.DsDatabase1 = &folder;
-        ctx.ZConnection1 = &conn;
-        ctx.pocetjidel = 2;
         zapisTabulku(dir.filePath(QStringLiteral("SVATKY.DBF")), {{"DEN", 'N', 2}, {"MESIC", 'N', 2}}, {{"24", "12"}});
         QList<QStringList> rows;
         for (int c = 1; c <= 2; ++c)
-            for (int i = 0; i < 7; ++i) {
-                const QDate d = QDate(2026, 12, 14).addDays(i);
-                rows << QStringList{d.toString(Qt::ISODate), admin::textDne(d), QString::number(c), QStringLiteral("polévka")};
-            }
-        zapisTabulku(dir.filePath(QStringLiteral("JIDELNIC.DBF")),
-                     {{"DATUM", 'D'}, {"DENTX", 'C', 20}, {"JIDLO", 'C', 1}, {"TEXT_A", 'C', 100}, {"TEXT_B", 'C', 100},
-                      {"TEXT_C", 'C', 100}, {"TEXT_D", 'C', 100}},
-                     rows);
+            for (int i = 0; i < 7; ++i)
+                rows << radekJidelnicku(QDate(2026, 12, 14).addDays(i), c, QStringLiteral("polévka"));
+        zapisTabulku(dir.filePath(QStringLiteral("JIDELNIC.DBF")), kPoleJidelnicku, rows);
     }
-    ~JidelnicekKeysTest() override { platform::setProgramDir(QString()); }
 
     QString textA(int row) { return ctiTabulku(dir.filePath(QStringLiteral("JIDELNIC.DBF")), {"TEXT_A"})[row][0]; }
-
-    QTemporaryDir dir;
-    WorkingFolder working{dir.path()};
-    platform::FakeTime time;
-    dbf::TDsDatabase folder{"DsDatabase1"};
-    common::ProgramContext ctx;
 };
 
 // The editor takes no more than the field's 100 characters; a longer text handed to the table

@@ -13,7 +13,7 @@
 #include "platform/base/inifile.h"
 #include "platform/widgets/modal.h"
 #include "platform/base/paths.h"
-#include "tests/admin/dbftables.h"
+#include "tests/admin/jidelnicek_fixture.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/testdb.h"
 #include "tests/support/workingfolder.h"
@@ -28,26 +28,12 @@ using namespace testsupport;
 
 namespace {
 
-const std::vector<dbf::FieldDef> kPoleJidelnicku = {{"DATUM", 'D'},        {"DENTX", 'C', 20},   {"JIDLO", 'C', 1},
-                                                    {"TEXT_A", 'C', 100}, {"TEXT_B", 'C', 100}, {"TEXT_C", 'C', 100},
-                                                    {"TEXT_D", 'C', 100}};
 const QStringList kDen = {"DATUM", "DENTX", "JIDLO", "TEXT_A"};
 
-QStringList radek(const QDate &d, int jidlo, const QString &text = QString())
-{
-    return {d.toString(Qt::ISODate), admin::textDne(d), QString::number(jidlo), text};
-}
-
-class JidelnicekTest : public SchoolDbTest {
+class JidelnicekTest : public JidelnicekFixture {
 protected:
-    JidelnicekTest() : time(QDateTime(QDate(2026, 12, 16), QTime(10, 0)))
+    JidelnicekTest()
     {
-        platform::setProgramDir(dir.path());
-        platform::useProgramFolders(folder);
-        folder.SetDatabaseName(dir.path().toStdString() + "/");
-        ctx.DsDatabase1 = &folder;
-        ctx.ZConnection1 = &conn;
-        ctx.pocetjidel = 2;
         ctx.vikend = false;
         ctx.ico = QStringLiteral("70985103");
         ctx.skolniRokOd = 2026;
@@ -57,7 +43,6 @@ protected:
         zapisTabulku(dir.filePath(QStringLiteral("zaci.dbf")), {{"id", 'N', 6}, {"prijmeni", 'C', 20}, {"heslo", 'C', 4}},
                      {{"1", "Nováková", "0000"}, {"2", "Dvořák"}, {"3", "Šťastný", "12"}});
     }
-    ~JidelnicekTest() override { platform::setProgramDir(QString()); }
 
     // Weeks of rows as the program keeps them: each week's seven days once per meal kind.
     void jidelnicek(const QDate &prvni, int tydnu)
@@ -66,7 +51,7 @@ protected:
         for (int t = 0; t < tydnu; ++t)
             for (int c = 1; c <= ctx.pocetjidel; ++c)
                 for (int i = 0; i < 7; ++i)
-                    rows << radek(prvni.addDays(7 * t + i), c, QStringLiteral("polévka %1").arg(c));
+                    rows << radekJidelnicku(prvni.addDays(7 * t + i), c, QStringLiteral("polévka %1").arg(c));
         zapisTabulku(dir.filePath(QStringLiteral("JIDELNIC.DBF")), kPoleJidelnicku, rows);
     }
     QList<QStringList> radky() { return ctiTabulku(dir.filePath(QStringLiteral("JIDELNIC.DBF")), kDen); }
@@ -84,12 +69,7 @@ protected:
         platform::IniFile(dir.filePath(QStringLiteral("obedars.ini"))).writeString(QStringLiteral("TFdenik"), key, value);
     }
 
-    QTemporaryDir dir;
-    WorkingFolder working{dir.path()};
-    platform::FakeTime time;
-    dbf::TDsDatabase folder{"DsDatabase1"};
     dbf::TDsDbfTable table{"DbfJNicek"};
-    common::ProgramContext ctx;
 };
 
 TEST(JidelnicekPravidla, ColourOfADay)
@@ -153,7 +133,7 @@ TEST_F(JidelnicekTest, NewWeekDropsTheOldestWeekAndAddsTheNextOne)
     for (int c = 1; c <= 2; ++c)
         for (int i = 0; i < 7; ++i) {
             const QDate d(2019, 1, 14 + i);
-            EXPECT_EQ(r[14 + 7 * (c - 1) + i], radek(d, c)) << c << ' ' << i;
+            EXPECT_EQ(r[14 + 7 * (c - 1) + i], radekJidelnicku(d, c)) << c << ' ' << i;
         }
     EXPECT_EQ(r[14][1], "14.01.19 pondělí");
 }
@@ -162,7 +142,7 @@ TEST_F(JidelnicekTest, NewWeekOnAShortOneWeekOrEmptyTable)
 {
     // Fewer rows than a week: refused, nothing deleted.
     zapisTabulku(dir.filePath(QStringLiteral("JIDELNIC.DBF")), kPoleJidelnicku,
-                 {radek(QDate(2019, 1, 7), 1), radek(QDate(2019, 1, 8), 1)});
+                 {radekJidelnicku(QDate(2019, 1, 7), 1), radekJidelnicku(QDate(2019, 1, 8), 1)});
     try {
         admin::novyTyden(tabulka(), 2, platform::Clock::today());
         ADD_FAILURE() << "a short table must be refused";
@@ -181,7 +161,7 @@ TEST_F(JidelnicekTest, NewWeekOnAShortOneWeekOrEmptyTable)
     QList<QStringList> r = radky();
     ASSERT_EQ(r.size(), 14);
     EXPECT_EQ(r[0][0], "2019-01-14");
-    EXPECT_EQ(r[13], radek(QDate(2019, 1, 20), 2));
+    EXPECT_EQ(r[13], radekJidelnicku(QDate(2019, 1, 20), 2));
     QFile::remove(dir.filePath(QStringLiteral("JIDELNIC.DBF")));
 
     // Empty: the coming Monday, not a day of 1899.
@@ -190,8 +170,8 @@ TEST_F(JidelnicekTest, NewWeekOnAShortOneWeekOrEmptyTable)
     table.Close();
     r = radky();
     ASSERT_EQ(r.size(), 14);
-    EXPECT_EQ(r[0], radek(QDate(2026, 12, 21), 1));
-    EXPECT_EQ(r[7], radek(QDate(2026, 12, 21), 2));
+    EXPECT_EQ(r[0], radekJidelnicku(QDate(2026, 12, 21), 1));
+    EXPECT_EQ(r[7], radekJidelnicku(QDate(2026, 12, 21), 2));
 }
 
 TEST_F(JidelnicekTest, ScriptFillsTheCurrentSchoolYear)

@@ -3,6 +3,7 @@
 #include "app/tform1.h"
 #include "app/wiring.h"
 #include "common/tridy.h"
+#include "payments/predani.h"
 #include "platform/base/clock.h"
 #include "platform/base/inifile.h"
 #include "platform/base/paths.h"
@@ -10,6 +11,7 @@
 #include "tests/support/workingfolder.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -69,6 +71,16 @@ inline void openEachMenuItem(TForm1 &f, const QStringList &items, const std::fun
         a->trigger();
         EXPECT_GT(shownCount(), before) << "a dialog was shown";
     }
+}
+
+// The settlement "Vyúčtování" hands December's result over to the postal orders, the bank and the
+// savings bank: their dialogs opened as its buttons open them.
+inline void openHandOverDialogs(QDialog &settlement, common::ProgramContext &ctx)
+{
+    const billing::PredaniVyuctovani predani = payments::predaniVyuctovani(ctx);
+    predani.tiskSlozenek(&settlement, QStringLiteral("12"), QStringLiteral("2026"));
+    predani.souborDoBanky(&settlement, QStringLiteral("12"), QStringLiteral("2026"));
+    predani.souborDoSporitelny(&settlement);
 }
 
 }  // namespace testsupport

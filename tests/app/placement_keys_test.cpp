@@ -1,7 +1,6 @@
 // Every window on a 1024x768 screen with its frame: the dialogs of the menu, the print previews
 // (the postal orders' too, 1100 pixels wide as made) and a frame the window manager has not
 // drawn yet, nor for the owner.
-#include "payments/predani.h"
 #include "platform/print/report.h"
 #include "platform/widgets/dotaz.h"
 #include "platform/widgets/modal.h"
@@ -103,10 +102,7 @@ TEST_F(PlacementKeysTest, EveryDialogAndPreviewOfTheMenuAndTheSettlementLiesWhol
         }
         if (title == QStringLiteral("Vyúčtování") && !handedOver) {
             handedOver = true;
-            const billing::PredaniVyuctovani predani = payments::predaniVyuctovani(f.context());
-            predani.tiskSlozenek(&d, QStringLiteral("12"), QStringLiteral("2026"));
-            predani.souborDoBanky(&d, QStringLiteral("12"), QStringLiteral("2026"));
-            predani.souborDoSporitelny(&d);
+            openHandOverDialogs(d, f.context());
             // "Tisk" of the settlement ("Sumárně") over the rows disketa holds.
             auto &tisk = platform::child<QAbstractButton>(d, QStringLiteral("suiButton6"));
             tisk.setEnabled(true);

@@ -1,7 +1,6 @@
 // Tab in the windows the menu's dialogs open (the search, the class pick, "Historie", a print
 // preview, the settlement's hand-over dialogs with "Tisk složenek") visits their controls in
 // reading order and leaves no control the clerk cannot reach.
-#include "payments/predani.h"
 #include "tests/app/taborder.h"
 #include "tests/support/hledani.h"
 
@@ -54,14 +53,9 @@ TEST_F(TabOrderTest, EveryWindowAMenuDialogOpensTabsInReadingOrder)
             ASSERT_TRUE(b->isEnabled()) << name.toStdString();
             b->click();
         }
-        // The settlement hands its result over to the postal orders, the bank and the savings
-        // bank: their dialogs opened as its buttons open them.
         if (title == QStringLiteral("Vyúčtování") && !handedOver) {
             handedOver = true;
-            const billing::PredaniVyuctovani predani = payments::predaniVyuctovani(f.context());
-            predani.tiskSlozenek(&d, QStringLiteral("12"), QStringLiteral("2026"));
-            predani.souborDoBanky(&d, QStringLiteral("12"), QStringLiteral("2026"));
-            predani.souborDoSporitelny(&d);
+            openHandOverDialogs(d, f.context());
         }
     });
     for (const char *item : {"Zaloen1", "Tisk2", "iskseznamu1", "dy2", "Vytovn1"}) {
